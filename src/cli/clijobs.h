@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Jobs of the tarvo executable that run without a window. Each takes the arguments after the job's own flag,
+// writes its result to standard output and its errors to standard error, and returns the exit status.
+int RunCheckJob(const std::vector<std::string>& args);
+int RunExportTextJob(const std::vector<std::string>& args);
+int RunFilterJob(const std::vector<std::string>& args);

@@ -1,0 +1,29 @@
+#include "data/outlinefile.h"
+
+#include "data/treewalk.h"
+
+std::unique_ptr<COutlineItem> LoadOutline(const std::string& path, int* cell) {
+    auto root = std::make_unique<COutlineItem>();
+    root->InitRoot(cell);
+    root->LoadFile(path);
+    if (root->GetName() != COutlineItem::kRootName)
+        throw NotAnOutlineError("not a Tarvo outline (root element " + root->GetName() + ")");
+    root->SetDirty(0);
+    return root;
+}
+
+void SaveOutline(COutlineItem& root, const std::string& path) {
+    const std::string upload = root.GetAttribute("uploadFile");
+    const std::string uniqueTime = root.GetAttribute("uniqueTime");
+    root.RemoveAllAttributes();
+    root.SetAttribute("uploadFile", upload);
+    root.SetAttribute("uniqueTime", uniqueTime);
+    root.SaveFile(path);
+    root.SetDirty(0);
+}
+
+std::size_t CountItems(const COutlineItem& root) {
+    std::size_t count = 0;
+    ForEachPreOrder(root, [&count](const COutlineItem&) { ++count; });
+    return count - 1;
+}

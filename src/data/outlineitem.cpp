@@ -1,0 +1,268 @@
+#include "data/outlineitem.h"
+
+#include "data/dates.h"
+#include "data/texthelpers.h"
+#include "data/treewalk.h"
+#include "filters/filter.h"
+#include "settings/configuration.h"
+
+#include <utility>
+
+namespace {
+const char* YesNo(bool on) { return on ? "yes" : "no"; }
+} // namespace
+
+const xml_item::ChildNames& OutlineChildNames() {
+    static const xml_item::ChildNames names{COutlineItem::kItemName, COutlineItem::kRootName};
+    return names;
+}
+
+xml_item::Ptr COutlineItem::CreateNew() const { return std::make_unique<COutlineItem>(); }
+
+void COutlineItem::LoadFile(const std::string& path) {
+    LoadXmlFile(path, &OutlineChildNames());
+    // Only the top level keeps its stored expansion; flags are read after that.
+    for (const Ptr& child : Children()) child->NormalizeExpansion();
+    for (const Ptr& child : Children()) static_cast<COutlineItem&>(*child).ApplyAttributesToFlags();
+}
+
+xml_item* COutlineItem::InsertSibling() {
+    auto* created = static_cast<COutlineItem*>(xml_item::InsertSibling());
+    if (!created) return nullptr;
+    created->InitNewItem();
+    created->SetName(kItemName);
+    created->SetTitle("New Sibling");
+    return created;
+}
+
+xml_item* COutlineItem::AddChild() {
+    auto* created = static_cast<COutlineItem*>(xml_item::AddChild());
+    created->InitNewItem();
+    created->SetName(kItemName);
+    created->SetTitle("New Child");
+    return created;
+}
+
+void COutlineItem::SetChecked(bool on) {
+    if (IsRoot()) return;
+    xml_item::SetChecked(on);
+    SetAttribute("checked", YesNo(on));
+}
+
+void COutlineItem::SetBold(bool on) {
+    if (IsRoot()) return;
+    xml_item::SetBold(on);
+    SetAttribute("dispBold", YesNo(on));
+}
+
+void COutlineItem::SetExpanded(bool on) {
+    xml_item::SetExpanded(on);
+    if (!IsRoot()) SetAttribute("expanded", YesNo(on));
+}
+
+void COutlineItem::SetPositionDirty() { SetAttribute("dirtyPosition", "1"); }
+
+void COutlineItem::SetContentDirty(bool on) {
+    if (!IsRoot()) SetAttribute("dirtyContent", on ? "1" : "0");
+}
+
+std::string COutlineItem::PropertyText(std::string_view name) const {
+    const xml_item* property = FindByName(name, /*isProperty=*/true);
+    return property ? property->GetValue() : std::string();
+}
+
+void COutlineItem::SetPropertyText(std::string_view name, const std::string& text) {
+    if (xml_item* property = FindByName(name, /*isProperty=*/true)) {
+        property->SetValue(text);
+        return;
+    }
+    // Items from other sources may lack a property the program relies on; it is made on first write.
+    auto created = std::make_unique<xml_item>();
+    created->SetName(std::string(name));
+    created->SetValue(text);
+    Add(std::move(created), /*isProperty=*/true);
+}
+
+std::string COutlineItem::GetTitle() const { return PropertyText("title"); }
+void COutlineItem::SetTitle(const std::string& text) { SetPropertyText("title", text); }
+
+void COutlineItem::InitNewItem() {
+    std::string colour = GetConfiguration().ColourToIndex(GetConfiguration().GetCurrentColour());
+    if (colour == "0") colour = "255";
+    const std::pair<const char*, std::string> defaults[] = {
+        {"dispBold", "no"},     {"dispColour", colour},  {"autoNumber", "1"},   {"checked", "no"},
+        {"deleted", "0"},       {"dirtyPosition", "0"},  {"dirtyContent", "1"}, {"progress", "0"},
+        {"expanded", "no"},     {"dispOverride", "-1:0"}, {"uniqueID", "0"},     {"expandedMemo", "no"},
+        {"expandedLinks", "no"}, {"priority", "0"},
+    };
+    for (const auto& [name, value] : defaults) SetAttribute(name, value);
+    const std::pair<const char*, std::string> properties[] = {
+        {"title", ""},
+        {"hhStartTime", "0"},
+        {"hhTargetTime", "0"},
+        {"hhFinishTime", "0"},
+        {"hhCreateTime", std::to_string(HandheldNow())},
+    };
+    for (const auto& [name, value] : properties) {
+        auto property = std::make_unique<xml_item>();
+        property->SetName(name);
+        property->SetValue(value);
+        Add(std::move(property), /*isProperty=*/true);
+    }
+}
+
+void COutlineItem::InitRoot(int* cell) {
+    ResetUploadState();
+    // Marked as the root first, so that naming it does not give it an item's change marker.
+    SetFlag(kFlagRoot, true);
+    SetName(kRootName);
+    SetDirtyCallback(cell);
+    SetContentDirty(false);
+}
+
+void COutlineItem::DemoteRoot() {
+    SetName(kItemName);
+    RemoveAttribute("uploadFile");
+    RemoveAttribute("uniqueTime");
+    SetFlag(kFlagRoot, false);
+    InitNewItem();
+    SetTitle(kRootName);
+}
+
+void COutlineItem::ResetUploadState() {
+    SetAttribute("uploadFile", "1");
+    SetAttribute("uniqueTime", "0");
+}
+
+void COutlineItem::ApplyAttributesToFlags() {
+    if (IsRoot()) return;
+    ForEachPreOrder(*this, [](COutlineItem& item) {
+        if (item.IsRoot()) return;
+        std::string note;
+        item.GetItemValue("note", note);
+        if (!note.empty()) item.SetFlag(kFlagHasNote, true);
+        if (item.GetAttribute("deleted") == "1") item.SetFlag(kFlagDeleted, true);
+        if (item.GetAttribute("checked") == "yes") item.SetFlag(kFlagChecked, true);
+        if (item.GetAttribute("expanded") == "yes") item.SetFlag(kFlagExpanded, true);
+        if (item.GetAttribute("dispBold") == "yes") item.SetFlag(kFlagBold, true);
+        if (item.FindByName("linkToDo", /*isProperty=*/true)) item.SetFlag(kFlagLinkToDo, true);
+        if (item.FindByName("linkDatebook", /*isProperty=*/true)) item.SetFlag(kFlagLinkDatebook, true);
+    });
+}
+
+std::string COutlineItem::GetNote() const { return PropertyText("note"); }
+
+void COutlineItem::SetNote(const std::string& text) {
+    if (HasLink()) return;
+    SetPropertyText("note", text);
+    SetFlag(kFlagHasNote, !text.empty());
+}
+
+void COutlineItem::SetColour(const std::string& text) {
+    if (IsRoot()) return;
+    const auto colour = static_cast<std::uint32_t>(ParseDecimal(text));
+    SetAttribute("dispColour", GetConfiguration().ColourToIndex(colour));
+}
+
+std::uint32_t COutlineItem::GetColour() const {
+    std::string index = IsRoot() ? "0" : GetAttribute("dispColour");
+    if (index == "0") index = "255";
+    return GetConfiguration().IndexToColour(index);
+}
+
+void COutlineItem::SetDeleted(bool on) {
+    SetAttribute("deleted", on ? "1" : "0");
+    SetFlag(kFlagDeleted, on);
+}
+
+bool COutlineItem::IsContentDirty() const { return GetAttribute("dirtyContent") != "0"; }
+
+void COutlineItem::DeleteChecked() {
+    ForEachPreOrder(*this, [this](COutlineItem& item) {
+        if (&item != this && item.IsChecked()) item.SetDeleted(true);
+    });
+}
+
+void COutlineItem::PurgeDeleted() {
+    std::vector<COutlineItem*> stack{this};
+    while (!stack.empty()) {
+        COutlineItem* item = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < item->GetCount(/*isProperty=*/false);) {
+            COutlineItem* child = item->ChildAt(i);
+            if (child->IsDeleted()) {
+                item->RemoveAt(i, /*isProperty=*/false, /*destroy=*/true);
+            } else {
+                stack.push_back(child);
+                ++i;
+            }
+        }
+    }
+    SetDirty(1);
+}
+
+int COutlineItem::GetRowIndex(const COutlineItem* target, bool showDeleted, bool showChecked) const {
+    if (target == this) return 0;
+    int count = 0;
+    std::vector<const COutlineItem*> stack;
+    const List& top = Children();
+    for (auto it = top.rbegin(); it != top.rend(); ++it) stack.push_back(static_cast<const COutlineItem*>(it->get()));
+    while (!stack.empty()) {
+        const COutlineItem* item = stack.back();
+        stack.pop_back();
+        if ((item->IsDeleted() && !showDeleted) || (item->IsChecked() && !showChecked)) continue;
+        ++count;
+        if (item == target) return count;
+        if (!item->IsExpanded()) continue;
+        const List& children = item->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(static_cast<const COutlineItem*>(it->get()));
+    }
+    return -1;
+}
+
+void COutlineItem::GetTagIDs(std::vector<std::string>& list) const {
+    for (const Ptr& property : Properties()) {
+        if (property->GetName() == "linkEAB" && property->GetAttribute("eabType") == kTagLinkType)
+            list.push_back(property->GetAttribute("eabID"));
+    }
+}
+
+void COutlineItem::SetTagIDs(const std::vector<std::string>& list) {
+    for (int i = GetCount(/*isProperty=*/true) - 1; i >= 0; --i) {
+        const xml_item* property = GetAt(i, /*isProperty=*/true);
+        if (property->GetName() == "linkEAB" && property->GetAttribute("eabType") == kTagLinkType)
+            RemoveAt(i, /*isProperty=*/true, /*destroy=*/true);
+    }
+    for (const std::string& id : list) {
+        auto link = std::make_unique<xml_item>();
+        link->SetName("linkEAB");
+        link->SetAttribute("eabType", kTagLinkType);
+        link->SetAttribute("eabID", id);
+        Add(std::move(link), /*isProperty=*/true);
+    }
+}
+
+void COutlineItem::ClearFilterMarks() {
+    ForEachPostOrder(*this, [](COutlineItem& item) { item.SetFlag(kFlagMatched | kFlagShown, false); });
+}
+
+void COutlineItem::ApplyFilter(const CFilter& filter) {
+    // Children first, so that a match below marks every ancestor up to the root as shown.
+    ForEachPostOrder(*this, [&filter](COutlineItem& item) {
+        if (item.IsRoot()) return;
+        COutlineItem* parent = item.ParentItem();
+        const bool parentIsRoot = !parent || parent->IsRoot();
+        if (filter.Evaluate(item)) {
+            item.SetFlag(kFlagShown, true);
+            if (!parentIsRoot) parent->SetFlag(kFlagShown, true);
+        }
+        if (!parentIsRoot && item.TestFlag(kFlagShown)) parent->SetFlag(kFlagShown, true);
+    });
+}
+
+void COutlineItem::CollectMarked(std::vector<COutlineItem*>& array) {
+    ForEachPreOrder(*this, [&array](COutlineItem& item) {
+        if (item.TestFlag(kFlagMatched)) array.push_back(&item);
+    });
+}

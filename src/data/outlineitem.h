@@ -1,0 +1,112 @@
+#pragma once
+
+#include "data/xmlitem.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFilter;
+class COutlineItem;
+
+// One row of a printout: column bit to text.
+using PrintRow = std::map<std::uint16_t, std::string>;
+using PrintRows = std::vector<PrintRow>;
+
+// Column bits of a print row and of the print column mask.
+namespace printcol {
+inline constexpr std::uint16_t kPriority = 1;
+inline constexpr std::uint16_t kDeleted = 2;
+inline constexpr std::uint16_t kChecked = 4;
+inline constexpr std::uint16_t kTitle = 8;
+inline constexpr std::uint16_t kProgress = 16;
+inline constexpr std::uint16_t kDue = 32;
+inline constexpr std::uint16_t kStart = 64;
+inline constexpr std::uint16_t kFinish = 128;
+inline constexpr std::uint16_t kCreate = 256;
+inline constexpr std::uint16_t kNoteLine = 512;
+} // namespace printcol
+
+// An outline item or the document root of a ZedevaVeri file. Its data stays in the element's attributes and
+// properties exactly as the file holds them; the flags word mirrors the ones that are tested often.
+class COutlineItem : public xml_item {
+public:
+    // Flag bits (an int word: the bit values are read across the program).
+    static constexpr std::uint32_t kFlagDeleted = 1;
+    static constexpr std::uint32_t kFlagRoot = 32;
+    static constexpr std::uint32_t kFlagMatched = 256;
+    static constexpr std::uint32_t kFlagShown = 512;
+    static constexpr std::uint32_t kFlagHasNote = 2048;
+    static constexpr std::uint32_t kFlagLinkToDo = 4096;
+    static constexpr std::uint32_t kFlagLinkDatebook = 8192;
+
+    static constexpr const char* kRootName = "VedovoZovoVudo";
+    static constexpr const char* kItemName = "item";
+    static constexpr const char* kTagLinkType = "2";
+
+    COutlineItem() = default;
+    ~COutlineItem() override = default;
+
+    [[nodiscard]] Ptr CreateNew() const override;
+    void LoadFile(const std::string& path) override;
+    xml_item* InsertSibling() override;
+    xml_item* AddChild() override;
+    void SetChecked(bool on) override;
+    void SetBold(bool on) override;
+    void SetExpanded(bool on) override;
+    void SetPositionDirty() override;
+    [[nodiscard]] bool IsRoot() const override { return TestFlag(kFlagRoot); }
+    void SetContentDirty(bool on) override;
+    [[nodiscard]] std::string GetTitle() const override;
+    [[nodiscard]] const char* GetClassName() const override { return "COutlineItem"; }
+
+    void InitNewItem();
+    void InitRoot(int* cell);
+    void DemoteRoot();
+    void ResetUploadState();
+    void ApplyAttributesToFlags();
+
+    [[nodiscard]] std::string GetNote() const;
+    void SetNote(const std::string& text);
+    [[nodiscard]] bool HasNote() const { return TestFlag(kFlagHasNote); }
+    [[nodiscard]] bool HasLink() const { return TestFlag(kFlagLinkToDo | kFlagLinkDatebook); }
+    void SetTitle(const std::string& text);
+    [[nodiscard]] std::string GetStartTime() const { return PropertyText("hhStartTime"); }
+    [[nodiscard]] std::string GetDueTime() const { return PropertyText("hhTargetTime"); }
+    [[nodiscard]] std::string GetFinishTime() const { return PropertyText("hhFinishTime"); }
+    [[nodiscard]] std::string GetCreateTime() const { return PropertyText("hhCreateTime"); }
+    [[nodiscard]] std::string GetPriority() const { return GetAttribute("priority"); }
+    [[nodiscard]] std::string GetProgress() const { return GetAttribute("progress"); }
+    void SetColour(const std::string& text);
+    [[nodiscard]] std::uint32_t GetColour() const;
+    void SetDeleted(bool on);
+    [[nodiscard]] bool IsDeleted() const { return TestFlag(kFlagDeleted); }
+    [[nodiscard]] bool IsContentDirty() const;
+    void DeleteChecked();
+    void PurgeDeleted();
+    [[nodiscard]] int GetRowIndex(const COutlineItem* target, bool showDeleted, bool showChecked) const;
+    void GetTagIDs(std::vector<std::string>& list) const;
+    void SetTagIDs(const std::vector<std::string>& list);
+    void ClearFilterMarks();
+    void ApplyFilter(const CFilter& filter);
+    void CollectMarked(std::vector<COutlineItem*>& array);
+
+    // Outline text and print rows.
+    std::string& BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const;
+    void AddItemsFromText(const std::string& text);
+    void CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent) const;
+    [[nodiscard]] static std::vector<std::string> SplitNoteLines(const std::string& text);
+
+    // Typed access to the children, which are all outline items.
+    [[nodiscard]] COutlineItem* ChildAt(int index) const { return static_cast<COutlineItem*>(GetAt(index, false)); }
+    [[nodiscard]] COutlineItem* ParentItem() const { return static_cast<COutlineItem*>(GetParent()); }
+
+private:
+    [[nodiscard]] std::string PropertyText(std::string_view name) const;
+    void SetPropertyText(std::string_view name, const std::string& text);
+};
+
+// The element names that form an outline's structure; every other sub-element is a property.
+const xml_item::ChildNames& OutlineChildNames();

@@ -1,0 +1,133 @@
+#include "data/outlineitem.h"
+
+#include "data/dates.h"
+#include "settings/configuration.h"
+
+namespace {
+
+constexpr std::size_t kNoteLineLength = 112;
+constexpr const char* kPrintIndent = "    ";
+
+std::string PrintedDate(const std::string& handheld) {
+    return FormatHandheldDate(handheld, GetConfiguration().GetAppSettings()->GetDateFormat());
+}
+
+PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string& indent) {
+    PrintRow row;
+    row[printcol::kTitle] = indent + item.GetTitle();
+    if (mask & printcol::kPriority) {
+        const std::string priority = item.GetPriority();
+        row[printcol::kPriority] = priority.empty() ? "-" : priority;
+    }
+    if (mask & printcol::kDeleted) row[printcol::kDeleted] = item.GetAttribute("deleted") != "0" ? "yes" : "";
+    if (mask & printcol::kChecked) row[printcol::kChecked] = item.GetAttribute("checked") != "no" ? "x" : "";
+    if (mask & printcol::kProgress) {
+        const std::string progress = item.GetProgress();
+        row[printcol::kProgress] = progress.empty() ? "0" : progress;
+    }
+    if (mask & printcol::kDue) row[printcol::kDue] = PrintedDate(item.GetDueTime());
+    if (mask & printcol::kStart) row[printcol::kStart] = PrintedDate(item.GetStartTime());
+    if (mask & printcol::kFinish) row[printcol::kFinish] = PrintedDate(item.GetFinishTime());
+    if (mask & printcol::kCreate) row[printcol::kCreate] = PrintedDate(item.GetCreateTime());
+    return row;
+}
+
+} // namespace
+
+std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const {
+    // One buffer, appended to in pre-order; the indent of an item is its depth in tabs after the given prefix.
+    struct Entry {
+        const COutlineItem* item;
+        std::size_t depth;
+    };
+    std::vector<Entry> stack{{this, 0}};
+    while (!stack.empty()) {
+        const auto [item, depth] = stack.back();
+        stack.pop_back();
+        text += indent;
+        text.append(depth, '\t');
+        text += item->GetTitle();
+        text += '\n';
+        if (includeNotes) {
+            const std::string note = item->GetNote();
+            if (!note.empty()) {
+                text += note;
+                text += '\n';
+            }
+        }
+        const List& children = item->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({static_cast<const COutlineItem*>(it->get()), depth + 1});
+    }
+    return text;
+}
+
+void COutlineItem::AddItemsFromText(const std::string& text) {
+    if (text.empty()) return;
+    COutlineItem holder;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+
+        auto created = std::make_unique<COutlineItem>();
+        COutlineItem* item = created.get();
+        item->InitNewItem();
+        holder.Add(std::move(created), /*isProperty=*/false);
+        std::size_t tabs = 0;
+        while (tabs < line.size() && line[tabs] == '\t') ++tabs;
+        // Each tab nests one level deeper below the previous line; tabs beyond that have nowhere to go.
+        for (std::size_t i = 0; i < tabs; ++i) item->Indent();
+        line.remove_prefix(tabs);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        item->SetTitle(std::string(line));
+    }
+    for (const Ptr& top : holder.Children()) {
+        xml_item* copy = Add(top->Clone(), /*isProperty=*/false);
+        copy->SetDirtyCallback(GetDirtyCallback());
+    }
+}
+
+void COutlineItem::CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent) const {
+    if (!rows) return;
+    struct Entry {
+        const COutlineItem* item;
+        std::size_t depth;
+    };
+    std::vector<Entry> stack{{this, 0}};
+    while (!stack.empty()) {
+        const auto [item, depth] = stack.back();
+        stack.pop_back();
+        if (!item->IsRoot()) {
+            if ((item->IsDeleted() && !(columnMask & printcol::kDeleted)) ||
+                (item->IsChecked() && !(columnMask & printcol::kChecked)))
+                continue;
+            std::string rowIndent = indent;
+            for (std::size_t i = 0; i < depth; ++i) rowIndent += kPrintIndent;
+            rows->push_back(MakePrintRow(*item, columnMask, rowIndent));
+            if ((columnMask & printcol::kNoteLine) && !item->GetTitle().empty()) {
+                for (std::string& line : SplitNoteLines(item->GetNote()))
+                    rows->push_back(PrintRow{{printcol::kNoteLine, std::move(line)}});
+            }
+        }
+        const List& children = item->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({static_cast<const COutlineItem*>(it->get()), depth + 1});
+    }
+}
+
+std::vector<std::string> COutlineItem::SplitNoteLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == '\r' || text[i] == '\n')) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+        for (std::size_t at = start; at < i; at += kNoteLineLength)
+            lines.push_back(text.substr(at, std::min(kNoteLineLength, i - at)));
+    }
+    return lines;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// Writes a file through a temporary file in the same folder: write, flush to disk, then rename over path.
+// The writer returns false when it could not write everything. Raises FileError and leaves path as it was on any
+// failure.
+void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writer);
+
+// Reads a whole file; raises FileError with the reason when it cannot.
+std::string ReadWholeFile(const std::string& path);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writes value in the given base (2..36) into buffer, most significant digit first, and returns buffer;
+// returns nullptr and writes nothing for any other base. The value 0 gives an empty text.
+char* FormatNumber(char* buffer, std::uint64_t value, int base);
+// The same into a string; empty for an unusable base.
+std::string FormatNumber(std::uint64_t value, int base);
+
+// Exchanges the lowest and the third byte of a colour value; the highest byte becomes 0.
+std::uint32_t SwapRedBlue(std::uint32_t colour);
+
+void AddStrings(std::vector<std::string>& list, std::initializer_list<std::string_view> texts);
+bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> texts);
+
+// Leading decimal digits (with an optional sign) of text; 0 when there are none. Saturates instead of overflowing.
+long ParseDecimal(std::string_view text);
+// Leading decimal digits of text as an unsigned 32-bit number, wrapping as the handheld clock does.
+std::uint32_t ParseUnsigned32(std::string_view text);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/xmlitem.h"
+
+#include <utility>
+#include <vector>
+
+// Walks over the children lists of a tree (properties are not visited), without recursion, so that trees of any
+// depth can be visited. The visitor may change the visited item but not the lists being walked.
+
+template <class Item, class Visitor> void ForEachPreOrder(Item& root, Visitor&& visit) {
+    std::vector<Item*> stack{&root};
+    while (!stack.empty()) {
+        Item* item = stack.back();
+        stack.pop_back();
+        visit(*item);
+        const xml_item::List& children = item->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(static_cast<Item*>(it->get()));
+    }
+}
+
+// Children before their parent, siblings in order.
+template <class Item, class Visitor> void ForEachPostOrder(Item& root, Visitor&& visit) {
+    std::vector<std::pair<Item*, std::size_t>> stack{{&root, 0}};
+    while (!stack.empty()) {
+        auto& [item, next] = stack.back();
+        const xml_item::List& children = item->Children();
+        if (next < children.size()) {
+            Item* child = static_cast<Item*>(children[next++].get());
+            stack.emplace_back(child, 0);
+            continue;
+        }
+        Item* done = item;
+        stack.pop_back();
+        visit(*done);
+    }
+}

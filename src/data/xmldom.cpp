@@ -1,0 +1,182 @@
+#include "data/xmldom.h"
+
+#include "data/safefile.h"
+#include "data/xmlerror.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Line breaks inside notes are kept exactly as they were written, so end-of-line normalisation is off.
+constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
+constexpr unsigned kWriteOptions = pugi::format_raw | pugi::format_no_declaration;
+
+std::string PositionText(const char* data, std::size_t size, std::ptrdiff_t offset) {
+    const std::size_t end = std::min(size, static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (data[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80) {
+            ++column; // count characters, not the continuation bytes of UTF-8
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+const char* BaseName(const char* name) {
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool IsTextNode(pugi::xml_node_type type) { return type == pugi::node_pcdata || type == pugi::node_cdata; }
+
+class FileWriter final : public pugi::xml_writer {
+public:
+    explicit FileWriter(std::FILE* file) : m_file(file) {}
+    void write(const void* data, std::size_t size) override {
+        if (m_ok && std::fwrite(data, 1, size, m_file) != size) m_ok = false;
+    }
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+private:
+    std::FILE* m_file;
+    bool m_ok = true;
+};
+
+class StringWriter final : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
+} // namespace
+
+XmlDocument::XmlDocument() : m_document(std::make_unique<pugi::xml_document>()) {}
+
+void XmlDocument::Parse(char* data, std::size_t size, pugi::xml_encoding encoding) {
+    const pugi::xml_parse_result result = m_document->load_buffer_inplace(data, size, kParseOptions, encoding);
+    if (result.status == pugi::status_out_of_memory) throw XmlError(hresult::kEOutOfMemory, "out of memory");
+    if (!result) {
+        throw XmlError(hresult::kEPointer, PositionText(data, size, result.offset) + ": " + result.description());
+    }
+    if (!m_document->document_element()) throw XmlError(hresult::kEPointer, "no element found");
+}
+
+XmlDocument XmlDocument::ParseText(std::string_view text) {
+    XmlDocument document;
+    document.m_buffer.assign(text);
+    document.Parse(document.m_buffer.data(), document.m_buffer.size(), pugi::encoding_utf8);
+    return document;
+}
+
+XmlDocument XmlDocument::ParseFile(const std::string& path) {
+    XmlDocument document;
+    document.m_buffer = ReadWholeFile(path);
+    // The declaration (or a byte order mark) decides how the bytes are decoded.
+    document.Parse(document.m_buffer.data(), document.m_buffer.size(), pugi::encoding_auto);
+    return document;
+}
+
+XmlDocument XmlDocument::Build(const xml_item& item, bool withDeclaration) {
+    XmlDocument document;
+    if (withDeclaration) {
+        pugi::xml_node declaration = document.m_document->append_child(pugi::node_pi);
+        declaration.set_name("xml");
+        declaration.set_value("version='1.0' encoding='utf-8'");
+    }
+    Append(*document.m_document, item);
+    return document;
+}
+
+void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
+    struct Entry {
+        const xml_item* item;
+        pugi::xml_node parent;
+    };
+    std::vector<Entry> stack{{&item, parent}};
+    while (!stack.empty()) {
+        Entry entry = stack.back();
+        stack.pop_back();
+        const xml_item& source = *entry.item;
+        pugi::xml_node element = entry.parent.append_child(source.GetName().c_str());
+        for (int i = 0, count = source.GetAttributeCount(); i < count; ++i) {
+            const std::string name = source.GetAttributeName(i);
+            element.append_attribute(name.c_str()).set_value(source.FindAttribute(name)->c_str());
+        }
+        if (!source.GetValue().empty()) element.append_child(pugi::node_pcdata).set_value(source.GetValue().c_str());
+        // Pushed in reverse so that properties come out first and everything keeps its order.
+        const xml_item::List& children = source.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), element});
+        const xml_item::List& properties = source.Properties();
+        for (auto it = properties.rbegin(); it != properties.rend(); ++it) stack.push_back({it->get(), element});
+    }
+}
+
+std::string XmlDocument::Text() const {
+    StringWriter writer;
+    m_document->save(writer, "", kWriteOptions, pugi::encoding_utf8);
+    return std::move(writer.text);
+}
+
+void XmlDocument::SaveAtomically(const std::string& path) const {
+    WriteFileAtomically(path, [this](std::FILE* file) {
+        FileWriter writer(file);
+        m_document->save(writer, "", kWriteOptions, pugi::encoding_utf8);
+        return writer.ok();
+    });
+}
+
+void XmlLoader::ReadElement(xml_item& object, const pugi::xml_node& element) {
+    object.SetName(element.name());
+    for (pugi::xml_attribute attribute : element.attributes())
+        object.SetAttribute(BaseName(attribute.name()), attribute.value());
+}
+
+void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_item::ChildNames* childNames) {
+    struct Frame {
+        xml_item* object;
+        xml_item::Ptr owned; // null for the target itself
+        pugi::xml_node next;
+        const xml_item::ChildNames* names;
+        bool isChild;
+    };
+    std::vector<Frame> stack;
+    ReadElement(target, element);
+    stack.push_back({&target, nullptr, element.first_child(), childNames, true});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next) {
+            const pugi::xml_node node = top.next;
+            top.next = node.next_sibling();
+            if (IsTextNode(node.type())) {
+                top.object->SetValue(node.value());
+                continue;
+            }
+            if (node.type() != pugi::node_element) continue; // comments and processing instructions carry no data
+            const xml_item::ChildNames* names = top.names;
+            const bool structural =
+                !names || std::find(names->begin(), names->end(), node.name()) != names->end();
+            xml_item::Ptr made = structural ? top.object->CreateNew() : std::make_unique<xml_item>();
+            // Children end up sharing the tree's cell; properties keep none.
+            made->m_dirtyCell = structural ? top.object->m_dirtyCell : nullptr;
+            ReadElement(*made, node);
+            xml_item* raw = made.get();
+            stack.push_back({raw, std::move(made), node.first_child(), structural ? names : nullptr, structural});
+            continue;
+        }
+        Frame done = std::move(stack.back());
+        stack.pop_back();
+        if (stack.empty()) break;
+        xml_item& parent = *stack.back().object;
+        if (done.isChild) {
+            done.object->AttachLoaded(&parent);
+            parent.MutableList(/*isProperty=*/false).push_back(std::move(done.owned));
+        } else {
+            parent.MutableList(/*isProperty=*/true).push_back(std::move(done.owned));
+        }
+    }
+}

@@ -1,0 +1,381 @@
+#include "data/xmlitem.h"
+
+#include "data/treewalk.h"
+#include "data/xmldom.h"
+
+#include <algorithm>
+
+namespace {
+const xml_item::List kEmptyList;
+} // namespace
+
+xml_item::~xml_item() {
+    // Unlink the subtree into a flat worklist so that a deep tree is freed without deep recursion.
+    List pending;
+    ReleaseParts(pending);
+    while (!pending.empty()) {
+        Ptr next = std::move(pending.back());
+        pending.pop_back();
+        next->ReleaseParts(pending);
+    }
+}
+
+void xml_item::ReleaseParts(List& into) {
+    for (List* list : {m_children.get(), m_properties.get()}) {
+        if (!list) continue;
+        for (Ptr& entry : *list) into.push_back(std::move(entry));
+        list->clear();
+    }
+}
+
+xml_item::Ptr xml_item::CreateNew() const { return std::make_unique<xml_item>(); }
+
+xml_item::Ptr xml_item::Clone() const {
+    // Built bottom-up with an explicit stack: children first, then text, attributes, properties, name and flags,
+    // each through the change-reporting operations so that derived classes see the copy being made.
+    struct Frame {
+        const xml_item* source;
+        Ptr copy;
+        std::size_t next = 0;
+        bool inProperties = false;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({this, CreateNew()});
+    Ptr result;
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        const List& list = top.inProperties ? top.source->Properties() : top.source->Children();
+        if (top.next < list.size()) {
+            const xml_item* source = list[top.next++].get();
+            stack.push_back({source, source->CreateNew()});
+            continue;
+        }
+        if (!top.inProperties) {
+            top.copy->SetValue(top.source->m_value);
+            if (top.source->m_attributes) {
+                for (const Attribute& attribute : *top.source->m_attributes)
+                    top.copy->SetAttribute(attribute.first, attribute.second);
+            }
+            top.inProperties = true;
+            top.next = 0;
+            continue;
+        }
+        top.copy->SetName(top.source->m_name);
+        top.copy->SetFlags(top.source->m_flags);
+        Frame done = std::move(stack.back());
+        stack.pop_back();
+        if (stack.empty()) {
+            result = std::move(done.copy);
+        } else {
+            stack.back().copy->Add(std::move(done.copy), stack.back().inProperties);
+        }
+    }
+    return result;
+}
+
+void xml_item::LoadFile(const std::string& path) { LoadXmlFile(path, nullptr); }
+
+void xml_item::LoadXmlFile(const std::string& path, const ChildNames* childNames) {
+    XmlDocument document = XmlDocument::ParseFile(path);
+    XmlLoader::Load(*this, document.Root(), childNames);
+}
+
+xml_item* xml_item::LoadXml(std::string_view text, const ChildNames* childNames) {
+    XmlDocument document = XmlDocument::ParseText(text);
+    XmlLoader::Load(*this, document.Root(), childNames);
+    return this;
+}
+
+void xml_item::SaveFile(const std::string& path) const {
+    XmlDocument document = XmlDocument::Build(*this, /*withDeclaration=*/true);
+    document.SaveAtomically(path);
+}
+
+std::string xml_item::GetXml() const { return XmlDocument::Build(*this, /*withDeclaration=*/false).Text(); }
+
+void xml_item::BuildDom(pugi::xml_node& parentNode) const { XmlDocument::Append(parentNode, *this); }
+
+xml_item* xml_item::InsertSibling() {
+    if (!m_parent) return nullptr;
+    Ptr created = CreateNew();
+    xml_item* raw = created.get();
+    m_parent->InsertChild(std::move(created), kInsertAfter, this);
+    raw->SetContentDirty(true);
+    return raw;
+}
+
+xml_item* xml_item::AddChild() {
+    xml_item* raw = Add(CreateNew(), /*isProperty=*/false);
+    raw->SetContentDirty(true);
+    return raw;
+}
+
+void xml_item::ExpandLevels(int levels) {
+    // Depth-limited pre-order walk; nothing is collapsed.
+    struct Entry {
+        xml_item* item;
+        int levels;
+    };
+    std::vector<Entry> stack{{this, levels}};
+    while (!stack.empty()) {
+        auto [item, left] = stack.back();
+        stack.pop_back();
+        if (left <= 0) continue;
+        item->SetExpanded(true);
+        const List& children = item->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), left - 1});
+    }
+}
+
+void xml_item::NormalizeExpansion() {
+    std::vector<xml_item*> stack{this};
+    while (!stack.empty()) {
+        xml_item* item = stack.back();
+        stack.pop_back();
+        const List& children = item->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if ((*it)->IsExpanded()) {
+                stack.push_back(it->get());
+            } else {
+                (*it)->CollapseAll();
+            }
+        }
+    }
+}
+
+void xml_item::CollapseAll() {
+    ForEachPostOrder(*this, [](xml_item& item) { item.SetExpanded(false); });
+}
+
+void xml_item::SetDirty(int value) {
+    if (m_dirtyCell) *m_dirtyCell = value;
+    SetContentDirty(value != 0);
+}
+
+bool xml_item::GetItemValue(const std::string& name, std::string& out) const {
+    if (const std::string* attribute = FindAttribute(name)) {
+        out = *attribute;
+    } else if (const xml_item* property = FindByName(name, /*isProperty=*/true)) {
+        out = property->m_value;
+    } else {
+        out = m_value;
+    }
+    return true;
+}
+
+void xml_item::SetItemValue(const std::string& name, const std::string& value) {
+    if (FindAttribute(name)) SetAttribute(name, value);
+    if (xml_item* property = FindByName(name, /*isProperty=*/true)) property->m_value = value;
+}
+
+void xml_item::SetChecked(bool on) { SetFlag(kFlagChecked, on); }
+void xml_item::SetBold(bool on) { SetFlag(kFlagBold, on); }
+void xml_item::SetExpanded(bool on) { SetFlag(kFlagExpanded, on); }
+
+void xml_item::SetName(std::string name) {
+    m_name = std::move(name);
+    SetContentDirty(true);
+}
+
+void xml_item::SetValue(std::string text) {
+    m_value = std::move(text);
+    SetContentDirty(true);
+}
+
+const xml_item::List* xml_item::ListOf(bool isProperty) const {
+    return isProperty ? m_properties.get() : m_children.get();
+}
+
+xml_item::List& xml_item::MutableList(bool isProperty) {
+    std::unique_ptr<List>& list = isProperty ? m_properties : m_children;
+    if (!list) list = std::make_unique<List>();
+    return *list;
+}
+
+const xml_item::List& xml_item::Children() const { return m_children ? *m_children : kEmptyList; }
+const xml_item::List& xml_item::Properties() const { return m_properties ? *m_properties : kEmptyList; }
+
+int xml_item::GetCount(bool isProperty) const {
+    const List* list = ListOf(isProperty);
+    return list ? static_cast<int>(list->size()) : -1;
+}
+
+xml_item* xml_item::GetAt(int index, bool isProperty) const {
+    const List* list = ListOf(isProperty);
+    if (!list || index < 0 || index >= static_cast<int>(list->size())) return nullptr;
+    return (*list)[static_cast<std::size_t>(index)].get();
+}
+
+xml_item* xml_item::FindByName(std::string_view name, bool isProperty) const {
+    const List* list = ListOf(isProperty);
+    if (!list) return nullptr;
+    for (const Ptr& entry : *list) {
+        if (entry->m_name == name) return entry.get();
+    }
+    return nullptr;
+}
+
+int xml_item::IndexOf(const xml_item* object, bool isProperty) const {
+    const List* list = ListOf(isProperty);
+    if (!list || !object) return -1;
+    // From the back: the entry looked for is most often one just appended.
+    for (std::size_t i = list->size(); i-- > 0;) {
+        if ((*list)[i].get() == object) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+xml_item* xml_item::Add(Ptr object, bool isProperty) {
+    xml_item* raw = object.get();
+    MutableList(isProperty).push_back(std::move(object));
+    raw->SetParent(this);
+    SetContentDirty(true);
+    return raw;
+}
+
+int xml_item::InsertChild(Ptr object, int where, const xml_item* reference) {
+    SetContentDirty(true);
+    if (!object) return -1;
+    xml_item* raw = object.get();
+    raw->SetParent(this);
+    List& children = MutableList(/*isProperty=*/false);
+    const int found = reference ? IndexOf(reference, /*isProperty=*/false) : 0;
+    // A reference that is not among the children appends rather than writing outside the list.
+    if ((where == kInsertBefore || where == kInsertAfter) && found >= 0) {
+        const int position = where == kInsertBefore ? found : found + 1;
+        children.insert(children.begin() + position, std::move(object));
+        raw->SetParent(this);
+        raw->SetContentDirty(true);
+        return position;
+    }
+    children.push_back(std::move(object));
+    return static_cast<int>(children.size()) - 1;
+}
+
+xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {
+    std::unique_ptr<List>& list = isProperty ? m_properties : m_children;
+    if (!list || index < 0 || index >= static_cast<int>(list->size())) return nullptr;
+    Ptr taken = std::move((*list)[static_cast<std::size_t>(index)]);
+    list->erase(list->begin() + index);
+    SetContentDirty(true);
+    if (destroy) taken.reset();
+    return taken;
+}
+
+xml_item::Ptr xml_item::RemoveByName(std::string_view name, bool isProperty, bool destroy) {
+    const xml_item* found = FindByName(name, isProperty);
+    if (!found) return nullptr;
+    return RemoveAt(IndexOf(found, isProperty), isProperty, destroy);
+}
+
+xml_item::Ptr xml_item::RemoveChild(const xml_item* object) {
+    const int index = IndexOf(object, /*isProperty=*/false);
+    if (index < 0) return nullptr;
+    return RemoveAt(index, /*isProperty=*/false, /*destroy=*/false);
+}
+
+xml_item::Ptr xml_item::Detach() { return m_parent ? m_parent->RemoveChild(this) : nullptr; }
+
+void xml_item::MoveChild(int index, xml_item* child) {
+    const int from = IndexOf(child, /*isProperty=*/false);
+    if (from < 0 || index < 0 || index >= GetCount(/*isProperty=*/false)) return;
+    List& children = *m_children;
+    Ptr taken = std::move(children[static_cast<std::size_t>(from)]);
+    children.erase(children.begin() + from);
+    children.insert(children.begin() + index, std::move(taken));
+    child->SetPositionDirty();
+}
+
+void xml_item::MoveUp() {
+    if (IsRoot() || !m_parent) return;
+    const int position = m_parent->IndexOf(this, /*isProperty=*/false);
+    if (position > 0) m_parent->MoveChild(position - 1, this);
+}
+
+void xml_item::MoveDown() {
+    if (IsRoot() || !m_parent) return;
+    const int position = m_parent->IndexOf(this, /*isProperty=*/false);
+    const int count = m_parent->GetCount(/*isProperty=*/false);
+    if (position != -1 && position + 1 != count && count != 1) m_parent->MoveChild(position + 1, this);
+}
+
+void xml_item::Indent() {
+    if (IsRoot() || !m_parent) return;
+    xml_item* parent = m_parent;
+    const int position = parent->IndexOf(this, /*isProperty=*/false);
+    if (position <= 0) return;
+    xml_item* previous = parent->GetAt(position - 1, /*isProperty=*/false);
+    previous->Add(parent->RemoveChild(this), /*isProperty=*/false);
+}
+
+void xml_item::Outdent() {
+    if (IsRoot() || !m_parent || m_parent->IsRoot()) return;
+    xml_item* parent = m_parent;
+    xml_item* grandparent = parent->m_parent;
+    if (!grandparent) return;
+    const int parentPosition = grandparent->IndexOf(parent, /*isProperty=*/false);
+    grandparent->Add(parent->RemoveChild(this), /*isProperty=*/false);
+    grandparent->MoveChild(parentPosition + 1, this);
+}
+
+void xml_item::SetParent(xml_item* parent) {
+    m_parent = parent;
+    int* cell = parent ? parent->m_dirtyCell : nullptr;
+    // A subtree always shares one cell, so the walk can stop where the cell is already the right one.
+    if (m_dirtyCell != cell) SetDirtyCallback(cell);
+    SetContentDirty(true);
+}
+
+void xml_item::AttachLoaded(xml_item* parent) {
+    m_parent = parent;
+    SetContentDirty(true);
+}
+
+void xml_item::SetDirtyCallback(int* cell) {
+    ForEachPreOrder(*this, [cell](xml_item& item) { item.m_dirtyCell = cell; });
+}
+
+const std::string* xml_item::FindAttribute(std::string_view name) const {
+    if (!m_attributes) return nullptr;
+    for (const Attribute& attribute : *m_attributes) {
+        if (attribute.first == name) return &attribute.second;
+    }
+    return nullptr;
+}
+
+std::string xml_item::GetAttribute(std::string_view name) const {
+    const std::string* value = FindAttribute(name);
+    return value ? *value : std::string();
+}
+
+bool xml_item::LookupAttribute(std::string_view name, std::string& out) const {
+    const std::string* value = FindAttribute(name);
+    if (!value) return false;
+    out = *value;
+    return true;
+}
+
+void xml_item::SetAttribute(std::string_view name, std::string_view value) {
+    if (!m_attributes) m_attributes = std::make_unique<std::vector<Attribute>>();
+    for (Attribute& attribute : *m_attributes) {
+        if (attribute.first == name) {
+            attribute.second.assign(value);
+            return;
+        }
+    }
+    m_attributes->emplace_back(std::string(name), std::string(value));
+}
+
+void xml_item::RemoveAttribute(std::string_view name) {
+    if (!m_attributes) return;
+    std::erase_if(*m_attributes, [name](const Attribute& attribute) { return attribute.first == name; });
+}
+
+void xml_item::RemoveAllAttributes() { m_attributes.reset(); }
+
+int xml_item::GetAttributeCount() const { return m_attributes ? static_cast<int>(m_attributes->size()) : -1; }
+
+std::string xml_item::GetAttributeName(int index) const {
+    if (!m_attributes || index < 0 || index >= static_cast<int>(m_attributes->size())) return {};
+    return (*m_attributes)[static_cast<std::size_t>(index)].first;
+}

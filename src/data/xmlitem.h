@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+// One XML element held as an object: name, own text, attributes, ordered properties (sub-elements that carry data)
+// and ordered children of the same class. Every object of a tree shares one dirty cell, owned by the tree's owner.
+class xml_item {
+public:
+    using Ptr = std::unique_ptr<xml_item>;
+    using List = std::vector<Ptr>;
+    using Attribute = std::pair<std::string, std::string>;
+    using ChildNames = std::vector<std::string>;
+
+    // Positions for InsertChild.
+    static constexpr int kInsertBefore = 1;
+    static constexpr int kInsertAfter = 2;
+    static constexpr int kAppend = 0;
+
+    // Flag bits the base class uses (an int word because the flags are part of the item's state format).
+    static constexpr std::uint32_t kFlagExpanded = 2;
+    static constexpr std::uint32_t kFlagChecked = 4;
+    static constexpr std::uint32_t kFlagBold = 8;
+
+    xml_item() = default;
+    xml_item(const xml_item&) = delete;
+    xml_item& operator=(const xml_item&) = delete;
+    virtual ~xml_item();
+
+    [[nodiscard]] virtual Ptr CreateNew() const;
+    [[nodiscard]] virtual Ptr Clone() const;
+    virtual void LoadFile(const std::string& path);
+    virtual xml_item* LoadXml(std::string_view text, const ChildNames* childNames = nullptr);
+    virtual void SaveFile(const std::string& path) const;
+    virtual xml_item* InsertSibling();
+    virtual xml_item* AddChild();
+    void ExpandLevels(int levels);
+    void NormalizeExpansion();
+    void SetDirty(int value);
+    bool GetItemValue(const std::string& name, std::string& out) const;
+    void SetItemValue(const std::string& name, const std::string& value);
+    virtual void SetChecked(bool on);
+    [[nodiscard]] bool IsChecked() const { return TestFlag(kFlagChecked); }
+    virtual void SetBold(bool on);
+    [[nodiscard]] bool IsBold() const { return TestFlag(kFlagBold); }
+    virtual void SetExpanded(bool on);
+    [[nodiscard]] bool IsExpanded() const { return TestFlag(kFlagExpanded); }
+    virtual void SetPositionDirty() {}
+    [[nodiscard]] virtual bool IsRoot() const { return false; }
+    virtual void SetContentDirty(bool /*on*/) {}
+    [[nodiscard]] virtual std::string GetTitle() const { return "Override GetTitle Function"; }
+    [[nodiscard]] virtual const char* GetClassName() const { return "xml_item"; }
+
+    // Name and own text.
+    [[nodiscard]] const std::string& GetName() const { return m_name; }
+    void SetName(std::string name);
+    [[nodiscard]] const std::string& GetValue() const { return m_value; }
+    void SetValue(std::string text);
+
+    // Properties (isProperty true) and children (false).
+    [[nodiscard]] int GetCount(bool isProperty) const;
+    [[nodiscard]] xml_item* GetAt(int index, bool isProperty) const;
+    [[nodiscard]] xml_item* FindByName(std::string_view name, bool isProperty) const;
+    [[nodiscard]] int IndexOf(const xml_item* object, bool isProperty) const;
+    xml_item* Add(Ptr object, bool isProperty);
+    int InsertChild(Ptr object, int where, const xml_item* reference);
+    Ptr RemoveAt(int index, bool isProperty, bool destroy);
+    Ptr RemoveByName(std::string_view name, bool isProperty, bool destroy);
+    Ptr RemoveChild(const xml_item* object);
+    Ptr Detach();
+    void MoveChild(int index, xml_item* child);
+    void MoveUp();
+    void MoveDown();
+    void Indent();
+    void Outdent();
+    void CollapseAll();
+    // The list itself, empty when never created; for walks that should not go through the index API.
+    [[nodiscard]] const List& Children() const;
+    [[nodiscard]] const List& Properties() const;
+
+    [[nodiscard]] xml_item* GetParent() const { return m_parent; }
+    void SetParent(xml_item* parent);
+    void SetDirtyCallback(int* cell);
+    [[nodiscard]] int* GetDirtyCallback() const { return m_dirtyCell; }
+    [[nodiscard]] int IsDirty() const { return m_dirtyCell ? *m_dirtyCell : 0; }
+
+    // Attributes, kept in the order they were first set.
+    [[nodiscard]] std::string GetAttribute(std::string_view name) const;
+    bool LookupAttribute(std::string_view name, std::string& out) const;
+    [[nodiscard]] const std::string* FindAttribute(std::string_view name) const;
+    void SetAttribute(std::string_view name, std::string_view value);
+    void RemoveAttribute(std::string_view name);
+    void RemoveAllAttributes();
+    [[nodiscard]] int GetAttributeCount() const;
+    [[nodiscard]] std::string GetAttributeName(int index) const;
+
+    [[nodiscard]] std::uint32_t GetFlags() const { return m_flags; }
+    void SetFlags(std::uint32_t word) { m_flags = word; }
+    void SetFlag(std::uint32_t mask, bool on) { m_flags = on ? (m_flags | mask) : (m_flags & ~mask); }
+    [[nodiscard]] bool TestFlag(std::uint32_t mask) const { return (m_flags & mask) != 0; }
+
+    [[nodiscard]] std::string GetXml() const;
+    void BuildDom(pugi::xml_node& parentNode) const;
+
+protected:
+    // Parses a whole file (encoding from its declaration) into this object.
+    void LoadXmlFile(const std::string& path, const ChildNames* childNames);
+
+private:
+    friend class XmlLoader;
+    List& MutableList(bool isProperty);
+    const List* ListOf(bool isProperty) const;
+    // Moves the lists out so that destruction of deep trees needs no recursion.
+    void ReleaseParts(List& into);
+    // Parent link and change report of loading; the dirty cell was handed down when the object was made.
+    void AttachLoaded(xml_item* parent);
+
+    std::string m_name;
+    std::string m_value;
+    std::unique_ptr<std::vector<Attribute>> m_attributes;
+    std::unique_ptr<List> m_properties;
+    std::unique_ptr<List> m_children;
+    xml_item* m_parent = nullptr;
+    int* m_dirtyCell = nullptr;
+    std::uint32_t m_flags = 0;
+};
