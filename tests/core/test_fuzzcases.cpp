@@ -1,0 +1,38 @@
+// Inputs that once broke the loader. Each must load or be refused with an error, and a loaded one must go
+// through the whole-tree operations and a save.
+#include "data/outlinefile.h"
+#include "data/xmlerror.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FuzzCases, EveryKeptInputLoadsOrIsRefusedCleanly) {
+    const fs::path folder = fs::path(TARVO_SOURCE_DIR) / "tests/core/fuzz_cases";
+    int seen = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().string());
+        ++seen;
+        int cell = 0;
+        try {
+            auto root = LoadOutline(entry.path().string(), &cell);
+            std::string text;
+            root->BuildOutlineText(text, "", true);
+            auto copy = root->Clone();
+            root->PurgeDeleted();
+            const fs::path saved = fs::temp_directory_path() / ("tarvo-fuzzcase-" + std::to_string(::getpid()));
+            SaveOutline(*root, saved.string());
+            LoadOutline(saved.string(), &cell);
+            fs::remove(saved);
+        } catch (const XmlError&) {
+        } catch (const NotAnOutlineError&) {
+        }
+    }
+    EXPECT_GT(seen, 0);
+}
+
+} // namespace
