@@ -8,12 +8,26 @@
 #include <time.h>
 
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
 enum class Logic { kOther, kAnd, kOr };
-enum class Attr { kOther, kItem, kNote, kPriority, kProgress, kDueDate, kStartDate, kFinishDate, kCreateDate,
-                  kTodoLink, kDateLink, kCheckBox, kTags };
+enum class Attr {
+    kOther,
+    kItem,
+    kNote,
+    kPriority,
+    kProgress,
+    kDueDate,
+    kStartDate,
+    kFinishDate,
+    kCreateDate,
+    kTodoLink,
+    kDateLink,
+    kCheckBox,
+    kTags
+};
 enum class Condition { kOther, kEquals, kNotEquals, kMoreThan, kLessThan, kContains, kNotContains };
 
 const std::string kEmpty;
@@ -31,7 +45,9 @@ Logic LogicOf(const xml_item& node) {
 }
 
 // True when a child's result settles its parent's result under the parent's logic.
-bool Decides(Logic logic, bool result) { return (logic == Logic::kOr && result) || (logic == Logic::kAnd && !result); }
+bool Decides(Logic logic, bool result) {
+    return (logic == Logic::kOr && result) || (logic == Logic::kAnd && !result);
+}
 
 Attr AttrOf(std::string_view text) {
     struct Entry {
@@ -39,10 +55,18 @@ Attr AttrOf(std::string_view text) {
         Attr attr;
     };
     static constexpr Entry kAttrs[] = {
-        {"item", Attr::kItem},           {"note", Attr::kNote},           {"priority", Attr::kPriority},
-        {"progress", Attr::kProgress},   {"due date", Attr::kDueDate},    {"start date", Attr::kStartDate},
-        {"finish date", Attr::kFinishDate}, {"create date", Attr::kCreateDate}, {"todo link", Attr::kTodoLink},
-        {"date link", Attr::kDateLink},  {"check box", Attr::kCheckBox}, {"tags", Attr::kTags},
+        {"item", Attr::kItem},
+        {"note", Attr::kNote},
+        {"priority", Attr::kPriority},
+        {"progress", Attr::kProgress},
+        {"due date", Attr::kDueDate},
+        {"start date", Attr::kStartDate},
+        {"finish date", Attr::kFinishDate},
+        {"create date", Attr::kCreateDate},
+        {"todo link", Attr::kTodoLink},
+        {"date link", Attr::kDateLink},
+        {"check box", Attr::kCheckBox},
+        {"tags", Attr::kTags},
     };
     for (const Entry& entry : kAttrs) {
         if (entry.text == text) return entry.attr;
@@ -56,9 +80,9 @@ Condition ConditionOf(std::string_view text) {
         Condition condition;
     };
     static constexpr Entry kConditions[] = {
-        {"equals", Condition::kEquals},     {"not equals", Condition::kNotEquals},
+        {"equals", Condition::kEquals},      {"not equals", Condition::kNotEquals},
         {"more than", Condition::kMoreThan}, {"less than", Condition::kLessThan},
-        {"contains", Condition::kContains}, {"not contains", Condition::kNotContains},
+        {"contains", Condition::kContains},  {"not contains", Condition::kNotContains},
     };
     for (const Entry& entry : kConditions) {
         if (entry.text == text) return entry.condition;
@@ -68,11 +92,16 @@ Condition ConditionOf(std::string_view text) {
 
 template <class T> bool Compare(Condition condition, T left, T right) {
     switch (condition) {
-    case Condition::kEquals: return left == right;
-    case Condition::kNotEquals: return left != right;
-    case Condition::kMoreThan: return left > right;
-    case Condition::kLessThan: return left < right;
-    default: return false;
+    case Condition::kEquals:
+        return left == right;
+    case Condition::kNotEquals:
+        return left != right;
+    case Condition::kMoreThan:
+        return left > right;
+    case Condition::kLessThan:
+        return left < right;
+    default:
+        return false;
     }
 }
 
@@ -83,10 +112,14 @@ const std::string& PropertyValue(const xml_item& item, std::string_view name) {
 
 const char* DatePropertyOf(Attr attr) {
     switch (attr) {
-    case Attr::kDueDate: return "hhTargetTime";
-    case Attr::kStartDate: return "hhStartTime";
-    case Attr::kFinishDate: return "hhFinishTime";
-    default: return "hhCreateTime";
+    case Attr::kDueDate:
+        return "hhTargetTime";
+    case Attr::kStartDate:
+        return "hhStartTime";
+    case Attr::kFinishDate:
+        return "hhFinishTime";
+    default:
+        return "hhCreateTime";
     }
 }
 
@@ -96,13 +129,16 @@ bool LooksLikeDate(std::string_view text) {
     int pieces = 0;
     std::size_t i = 0;
     while (i < text.size() && pieces < 3) {
-        while (i < text.size() && text[i] == '/') ++i;
+        while (i < text.size() && text[i] == '/')
+            ++i;
         if (i == text.size()) break;
         std::size_t start = i;
-        while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+        while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+            ++start;
         if (start < text.size() && (text[start] == '+' || text[start] == '-')) ++start;
         if (start >= text.size() || text[start] < '0' || text[start] > '9') return false;
-        while (i < text.size() && text[i] != '/') ++i;
+        while (i < text.size() && text[i] != '/')
+            ++i;
         ++pieces;
     }
     return pieces == 3;
@@ -120,8 +156,10 @@ std::time_t NextLocalMidnight(std::time_t now) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -142,9 +180,16 @@ struct CFilter::Cache {
     std::vector<std::string> tagNames;
 };
 
+CFilter::CFilter() = default;
 CFilter::~CFilter() = default;
 
-bool CFilter::IsListed() const { return AttributeText(*this, "isListed") != "0"; }
+xml_item::Ptr CFilter::CreateNew() const {
+    return std::make_unique<CFilter>();
+}
+
+bool CFilter::IsListed() const {
+    return AttributeText(*this, "isListed") != "0";
+}
 
 CFilter* CFilter::FilterAt(int index) const {
     const List& children = Children();
@@ -237,8 +282,7 @@ bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childRes
     case Attr::kStartDate:
     case Attr::kFinishDate:
     case Attr::kCreateDate: {
-        if (condition == Condition::kOther || condition == Condition::kContains ||
-            condition == Condition::kNotContains)
+        if (condition == Condition::kOther || condition == Condition::kContains || condition == Condition::kNotContains)
             return false;
         const std::optional<std::uint32_t> reference = ReferenceDate(value);
         if (!reference) return false;
@@ -271,7 +315,7 @@ bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childRes
 
 std::optional<std::uint32_t> CFilter::ReferenceDate(std::string_view value) const {
     Cache& cache = GetCache();
-    const std::string_view format = AttributeText(*GetConfiguration().GetAppSettings(), "dateformat");
+    const std::string_view format = AttributeText(*std::as_const(GetConfiguration()).GetAppSettings(), "dateformat");
     const std::time_t now = std::time(nullptr);
     if (cache.hasDate && now < cache.dateValidUntil && cache.dateValue == value && cache.dateFormat == format &&
         cache.dateZoneName == ::tzname[0] && cache.dateZoneOffset == ::timezone)
@@ -325,7 +369,7 @@ bool CFilter::HasListedTag(const COutlineItem& item, std::string_view value) con
     for (const Ptr& property : item.Properties()) {
         if (property->GetName() != "linkEAB" || AttributeText(*property, "eabType") != COutlineItem::kTagLinkType)
             continue;
-        const std::string& name = configuration.GetTagName(property->GetAttribute("eabID"));
+        const std::string& name = configuration.GetTagName(AttributeText(*property, "eabID"));
         if (name.empty()) continue;
         for (const std::string& wanted : cache.tagNames) {
             if (wanted == name) return true;

@@ -19,10 +19,10 @@ public:
     static constexpr const char* kElementName = "filter";
     static constexpr const char* kRootName = "Root Filter, do not edit";
 
-    CFilter() = default;
+    CFilter();
     ~CFilter() override;
 
-    [[nodiscard]] Ptr CreateNew() const override { return std::make_unique<CFilter>(); }
+    [[nodiscard]] Ptr CreateNew() const override;
     [[nodiscard]] const char* GetClassName() const override { return "CFilter"; }
 
     [[nodiscard]] std::string GetFilterName() const { return GetAttribute("name"); }

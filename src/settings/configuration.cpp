@@ -1,59 +1,202 @@
 #include "settings/configuration.h"
 
-#include "data/dates.h"
-#include "data/texthelpers.h"
+#include "data/xmlerror.h"
+#include "filters/filter.h"
+#include "settings/settingsfolder.h"
 
-#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
 
 namespace {
-constexpr const char* kDefaultApp =
-    R"(<app dateformat="mmddyyyy" lastUpdate="0" top="0" bottom="640" left="50" right="850" />)";
+std::unique_ptr<CConfiguration>& SingleConfiguration() {
+    static std::unique_ptr<CConfiguration> configuration;
+    return configuration;
 }
+} // namespace
 
-CConfiguration::CConfiguration() {
-    SetName("Tarvo");
-    auto app = std::make_unique<CPropTarvo>();
-    app->LoadXml(kDefaultApp);
-    m_app = app.get();
-    Add(std::move(app), /*isProperty=*/false);
-    FillPalette();
+CConfiguration::CConfiguration() : CConfiguration(std::string()) {}
+
+CConfiguration::CConfiguration(std::string folder) : m_folder(std::move(folder)) {
+    SetName(kElementName);
+    LoadTags();
+    m_rootFilter = std::make_unique<CFilter>();
+    m_rootFilter->SetFilterName(CFilter::kRootName);
+    LoadConfigurationFile();
+    auto entry = std::make_unique<CPropDocument>();
+    entry->SetDocumentTitle(CPropDocument::kDefaultTitle);
+    m_defaultDocument = AddDocumentEntry(std::move(entry));
+    LoadFiltersFile();
 }
 
 CConfiguration::~CConfiguration() = default;
 
-void CConfiguration::FillPalette() {
-    static constexpr std::uint32_t kLevels[6] = {0xFF, 0xCC, 0x99, 0x66, 0x33, 0x00};
-    for (int i = 0; i < 216; ++i) {
-        const int h = i / 108;
-        const int j = i % 108;
-        const std::uint32_t red = kLevels[j / 18];
-        const std::uint32_t blue = kLevels[3 * h + (j % 18) / 6];
-        const std::uint32_t green = kLevels[j % 6];
-        m_palette[i] = (red << 16) | (green << 8) | blue;
-    }
-    m_palette[0] = 0x000000;
-    static constexpr std::uint32_t kGreys[14] = {0x222222, 0x444444, 0x555555, 0x777777, 0x888888,
-                                                 0xAAAAAA, 0xBBBBBB, 0xDDDDDD, 0xEEEEEE, 0xC0C0C0,
-                                                 0x800000, 0x800080, 0x008000, 0x008080};
-    for (int i = 0; i < 14; ++i) m_palette[216 + i] = kGreys[i];
-    for (int i = 230; i < 256; ++i) m_palette[i] = 0x000000;
+std::string CConfiguration::PathOf(std::string_view fileName) const {
+    return SettingsFilePath(m_folder, fileName);
 }
 
-std::string CConfiguration::ColourToIndex(std::uint32_t colour) const {
-    const std::uint32_t rgb = SwapRedBlue(colour);
-    for (int i = 0; i < 256; ++i) {
-        if (m_palette[i] == rgb) return std::to_string(i);
+bool CConfiguration::ReadSettingsFile(std::string_view fileName, xml_item& into, FileState& state) {
+    // Without a folder nothing is read: the defaults must not depend on the process's current directory.
+    if (m_folder.empty()) return false;
+    const std::string path = PathOf(fileName);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return false;
+    try {
+        into.LoadFile(path);
+        return true;
+    } catch (const std::exception& failure) {
+        // The file holds the user's settings even if this run cannot read them: say so once, and keep it aside
+        // before it is replaced at exit.
+        state.unreadable = true;
+        std::cerr << "Tarvo: cannot read " << path << ": " << failure.what()
+                  << "; using the defaults (the file is kept as " << path << ".bad when the settings are next saved)\n";
+        return false;
     }
-    return "255";
 }
 
-std::uint32_t CConfiguration::IndexToColour(const std::string& index) const {
-    const long value = ParseDecimal(index);
-    if (value < 0 || value > 255) return 0; // outside the palette: black
-    return SwapRedBlue(m_palette[static_cast<std::size_t>(value)]);
+void CConfiguration::LoadConfigurationFile() {
+    xml_item file;
+    const bool read = ReadSettingsFile(kConfigurationFileName, file, m_configurationState);
+    const xml_item* appElement = nullptr;
+    std::vector<const xml_item*> documents;
+    if (read) {
+        for (const Ptr& child : file.Children()) {
+            if (child->GetName() == CPropTarvo::kElementName) {
+                if (!appElement) appElement = child.get();
+            } else if (child->GetName() == CPropDocument::kElementName) {
+                documents.push_back(child.get());
+            }
+        }
+    }
+    // The application entry always exists and comes first; parts a file lacks come from the defaults.
+    auto app = std::make_unique<CPropTarvo>();
+    app->LoadEntry(appElement);
+    m_app = static_cast<CPropTarvo*>(Add(std::move(app), /*isProperty=*/false));
+    for (const xml_item* element : documents) {
+        auto entry = std::make_unique<CPropDocument>();
+        entry->LoadEntry(*element);
+        if (entry->GetDocumentTitle() == CPropDocument::kDefaultTitle) continue; // never used; never written
+        AddDocumentEntry(std::move(entry));
+    }
+}
+
+void CConfiguration::LoadFiltersFile() {
+    // Loaded as filter nodes throughout; the top element is the root, whose own attributes are not read.
+    CFilter file;
+    if (ReadSettingsFile(kFiltersFileName, file, m_filtersState)) {
+        while (file.GetCount(/*isProperty=*/false) > 0)
+            m_rootFilter->Add(file.RemoveAt(0, /*isProperty=*/false, /*destroy=*/false), /*isProperty=*/false);
+    }
+    RebuildFilterList();
+}
+
+void CConfiguration::LoadTags() {
+    m_tags.Clear();
+    if (!m_folder.empty()) m_tags.Load(PathOf(CTagVocabulary::kFileName));
+}
+
+CPropDocument* CConfiguration::AddDocumentEntry(std::unique_ptr<CPropDocument> entry) {
+    auto* added = static_cast<CPropDocument*>(Add(std::move(entry), /*isProperty=*/false));
+    // Attaching handed down the configuration's own (absent) dirty cell; the entry reports into its flag again.
+    added->WireChangedFlag();
+    added->ClearChanged();
+    // The first entry of a name wins, as a lookup in child order would find it.
+    m_documents.emplace(added->GetDocumentTitle(), added);
+    return added;
+}
+
+CPropTarvo* CConfiguration::GetAppSettings() {
+    m_app->LoadRadioFields();
+    return m_app;
+}
+
+CPropDocument* CConfiguration::GetDocumentSettings(std::string_view name) {
+    std::string resolved(name);
+    if (resolved.empty() && m_activeTitle) resolved = m_activeTitle();
+    if (resolved.empty()) resolved = m_lastOpenedName;
+    if (resolved.empty() || resolved == CPropDocument::kDefaultTitle) return m_defaultDocument;
+
+    CPropDocument* entry = nullptr;
+    if (const auto found = m_documents.find(resolved); found != m_documents.end()) {
+        entry = found->second;
+    } else {
+        auto created = std::make_unique<CPropDocument>();
+        created->SetDocumentTitle(resolved);
+        entry = AddDocumentEntry(std::move(created));
+    }
+    entry->LoadRadioFields();
+    return entry;
+}
+
+void CConfiguration::RebuildFilterList() {
+    m_listedFilters.Rebuild(*m_rootFilter);
+}
+
+void CConfiguration::PreserveUnreadable(std::string_view fileName, FileState& state) {
+    if (!state.unreadable || state.preserved) return;
+    const std::string path = PathOf(fileName);
+    const std::string kept = path + ".bad";
+    std::error_code error;
+    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        // A file that cannot be read cannot be copied either; moving it aside needs no reading.
+        error.clear();
+        std::filesystem::rename(path, kept, error);
+    }
+    if (error && std::filesystem::exists(path))
+        throw FileError("Cannot keep " + path + " as " + kept + ": " + error.message());
+    state.preserved = true;
+}
+
+void CConfiguration::WriteConfigurationFile() {
+    PreserveUnreadable(kConfigurationFileName, m_configurationState);
+    xml_item file;
+    file.SetName(kElementName);
+    for (const Ptr& child : Children()) {
+        if (child->GetName() == CPropDocument::kElementName) {
+            const auto* entry = static_cast<const CPropDocument*>(child.get());
+            if (entry == m_defaultDocument) continue;
+            // Entries read from the file are kept, so that the settings of documents not opened in this run
+            // survive; entries made in this run are written once something changed them.
+            if (!entry->IsStored() && !entry->IsChanged()) continue;
+        }
+        file.Add(child->Clone(), /*isProperty=*/false);
+    }
+    file.SaveFile(PathOf(kConfigurationFileName));
+}
+
+void CConfiguration::WriteFiltersFile() {
+    PreserveUnreadable(kFiltersFileName, m_filtersState);
+    m_rootFilter->SaveFile(PathOf(kFiltersFileName));
+}
+
+void CConfiguration::Save() {
+    if (m_folder.empty()) throw FileError("Cannot save the settings: no settings folder was given");
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    if (error) throw FileError("Cannot create the settings folder " + m_folder + ": " + error.message());
+    // Both files are attempted; the first failure is reported.
+    std::exception_ptr failure;
+    for (void (CConfiguration::*write)() :
+         {&CConfiguration::WriteConfigurationFile, &CConfiguration::WriteFiltersFile}) {
+        try {
+            (this->*write)();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 CConfiguration& GetConfiguration() {
-    static CConfiguration configuration;
-    return configuration;
+    std::unique_ptr<CConfiguration>& configuration = SingleConfiguration();
+    if (!configuration) configuration = std::make_unique<CConfiguration>();
+    return *configuration;
+}
+
+CConfiguration& CreateConfiguration(const std::string& folder) {
+    std::unique_ptr<CConfiguration>& configuration = SingleConfiguration();
+    configuration.reset();
+    configuration = std::make_unique<CConfiguration>(folder);
+    return *configuration;
 }

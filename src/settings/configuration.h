@@ -1,41 +1,117 @@
 #pragma once
 
 #include "data/xmlitem.h"
+#include "filters/filterlist.h"
+#include "settings/palette.h"
+#include "settings/propdocument.h"
+#include "settings/proptarvo.h"
+#include "settings/tags.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
-// The application entry of the configuration: element "app".
-class CPropTarvo : public xml_item {
-public:
-    [[nodiscard]] std::string GetDateFormat() const { return GetAttribute("dateformat"); }
-    void SetDateFormat(const std::string& format) { SetAttribute("dateformat", format); }
-};
+class CFilter;
 
-// Everything Tarvo remembers between runs, and the few values shared during a run.
-class CConfiguration : public xml_item {
+// Everything Tarvo remembers between runs, and the few values shared during a run. The element "Tarvo" holds the
+// application entry and the document entries; the filter tree, the tags, the palette and the listed filters sit
+// beside it.
+class CConfiguration final : public xml_item {
 public:
+    static constexpr const char* kElementName = "Tarvo";
+    static constexpr const char* kConfigurationFileName = "TarvoConfigurationFile.xml";
+    static constexpr const char* kFiltersFileName = "TarvoFilters.xml";
+
+    // The defaults alone: reads no file and has no folder to save into.
     CConfiguration();
+    // Reads the tags, configuration and filters files of a settings folder; missing files give the defaults.
+    explicit CConfiguration(std::string folder);
     ~CConfiguration() override;
 
-    [[nodiscard]] CPropTarvo* GetAppSettings() const { return m_app; }
+    [[nodiscard]] const std::string& GetFolder() const { return m_folder; }
+
+    // The application entry, its page fields set from the stored date format.
+    [[nodiscard]] CPropTarvo* GetAppSettings();
+    [[nodiscard]] const CPropTarvo* GetAppSettings() const { return m_app; }
+
+    // The entry of a document name (see DocumentNameOf), made on first use. An empty name means the active
+    // document, else the one opened last, else the default entry, which is never written.
+    [[nodiscard]] CPropDocument* GetDocumentSettings(std::string_view name);
+    [[nodiscard]] CPropDocument* GetDefaultDocumentSettings() const { return m_defaultDocument; }
+    // Where the title of the active document comes from (the UI sets it; none in the core).
+    void SetActiveDocumentTitleSource(std::function<std::string()> source) { m_activeTitle = std::move(source); }
+    // Records a document as the one opened last.
+    void NoteOpenedDocument(std::string_view path) { m_lastOpenedName = DocumentNameOf(path); }
+
+    // Writes the configuration file and the filters file. Entries made in this run are written only once changed.
+    // Raises FileError or XmlError with the reason when a file cannot be written; the old file then stays.
+    void Save();
 
     // Colours are platform colour values (0x00BBGGRR); the palette holds 0xRRGGBB.
-    [[nodiscard]] std::string ColourToIndex(std::uint32_t colour) const;
-    [[nodiscard]] std::uint32_t IndexToColour(const std::string& index) const;
+    [[nodiscard]] std::string ColourToIndex(std::uint32_t colour) const { return m_palette.ColourToIndex(colour); }
+    [[nodiscard]] std::uint32_t IndexToColour(const std::string& index) const { return m_palette.IndexToColour(index); }
     void SetCurrentColour(std::uint32_t colour) { m_currentColour = colour; }
     [[nodiscard]] std::uint32_t GetCurrentColour() const { return m_currentColour; }
-    [[nodiscard]] const std::array<std::uint32_t, 256>& Palette() const { return m_palette; }
+    [[nodiscard]] const std::array<std::uint32_t, 256>& Palette() const { return m_palette.Entries(); }
+
+    // The filter tree; its children are the filters.
+    [[nodiscard]] CFilter* GetRootFilter() const { return m_rootFilter.get(); }
+    // Must run whenever nodes of the filter tree were added or removed, since the map points into the tree.
+    void RebuildFilterList();
+    [[nodiscard]] int GetListedFilterCount() const { return m_listedFilters.GetCount(); }
+    [[nodiscard]] CFilter* GetListedFilter(int position) const { return m_listedFilters.Get(position); }
+    [[nodiscard]] int FindListedFilter(std::string_view name) const { return m_listedFilters.Find(name); }
+    [[nodiscard]] const CListedFilters& ListedFilters() const { return m_listedFilters; }
+
+    // Reads the tags file of the settings folder again.
+    void LoadTags();
+    [[nodiscard]] const std::string& GetTagName(std::string_view id) const { return m_tags.GetTagName(id); }
+    [[nodiscard]] const std::string& GetTagID(std::string_view name) const { return m_tags.GetTagID(name); }
+    [[nodiscard]] const CTagVocabulary& GetTags() const { return m_tags; }
+    [[nodiscard]] CTagVocabulary& GetTags() { return m_tags; }
 
 private:
-    void FillPalette();
+    // A settings file that was present but could not be read: kept as NAME.bad before it is first replaced.
+    struct FileState {
+        bool unreadable = false;
+        bool preserved = false;
+    };
 
+    void LoadConfigurationFile();
+    void LoadFiltersFile();
+    CPropDocument* AddDocumentEntry(std::unique_ptr<CPropDocument> entry);
+    [[nodiscard]] std::string PathOf(std::string_view fileName) const;
+    // Reads a settings file into an element; false when it is missing or unreadable (reported once).
+    bool ReadSettingsFile(std::string_view fileName, xml_item& into, FileState& state);
+    void PreserveUnreadable(std::string_view fileName, FileState& state);
+    void WriteConfigurationFile();
+    void WriteFiltersFile();
+
+    std::string m_folder;
     CPropTarvo* m_app = nullptr;
-    std::array<std::uint32_t, 256> m_palette{};
+    CPropDocument* m_defaultDocument = nullptr;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, CPropDocument*, NameHash, std::equal_to<>> m_documents;
+    std::function<std::string()> m_activeTitle;
+    std::string m_lastOpenedName;
+    std::unique_ptr<CFilter> m_rootFilter;
+    CListedFilters m_listedFilters;
+    CTagVocabulary m_tags;
+    CColourPalette m_palette;
     std::uint32_t m_currentColour = 0;
+    FileState m_configurationState;
+    FileState m_filtersState;
 };
 
-// The single configuration object; made with the defaults on first use.
+// The single configuration object. Until CreateConfiguration runs it holds the defaults and reads no file.
 CConfiguration& GetConfiguration();
+// Makes the single configuration object from a settings folder (see ResolveSettingsFolder), replacing an earlier
+// one; references to the earlier object are no longer valid.
+CConfiguration& CreateConfiguration(const std::string& folder);

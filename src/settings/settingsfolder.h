@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The folder that holds the configuration, filters and tags files: the given folder when there is one, else
+// $TARVO_CONFIG_DIR, else $XDG_CONFIG_HOME/Tarvo, else ~/.config/Tarvo.
+[[nodiscard]] std::string ResolveSettingsFolder(std::string_view configDir = {});
+
+// The path of a settings file in a folder.
+[[nodiscard]] std::string SettingsFilePath(const std::string& folder, std::string_view fileName);
