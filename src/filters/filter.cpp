@@ -7,6 +7,7 @@
 
 #include <time.h>
 
+#include <cctype>
 #include <typeinfo>
 #include <utility>
 
@@ -108,6 +109,28 @@ template <class T> bool Compare(Condition condition, T left, T right) {
 const std::string& PropertyValue(const xml_item& item, std::string_view name) {
     const xml_item* property = item.FindByName(name, /*isProperty=*/true);
     return property ? property->GetValue() : kEmpty;
+}
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Case-sensitive substring search that only matches whole characters of UTF-8 text. A value that is itself valid
+// UTF-8 can only match on character boundaries; the check keeps a stray byte from matching inside a character.
+bool ContainsText(std::string_view text, std::string_view value) {
+    if (value.empty()) return true;
+    for (std::size_t at = text.find(value); at != std::string_view::npos; at = text.find(value, at + 1)) {
+        const std::size_t end = at + value.size();
+        if (!IsContinuationByte(text[at]) && (end == text.size() || !IsContinuationByte(text[end]))) return true;
+    }
+    return false;
+}
+
+// A value is a number when digits follow its optional white space and sign; "high" or "" would otherwise count as 0
+// and select every item without a priority.
+bool IsNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
 
 const char* DatePropertyOf(Attr attr) {
@@ -268,13 +291,13 @@ bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childRes
     case Attr::kItem:
     case Attr::kNote: {
         const std::string& text = PropertyValue(item, attr == Attr::kItem ? "title" : "note");
-        // UTF-8 cannot match in the middle of a character, so a byte search respects multi-byte characters.
-        if (condition == Condition::kContains) return text.find(value) != std::string::npos;
-        if (condition == Condition::kNotContains) return text.find(value) == std::string::npos;
+        if (condition == Condition::kContains) return ContainsText(text, value);
+        if (condition == Condition::kNotContains) return !ContainsText(text, value);
         return false;
     }
     case Attr::kPriority:
     case Attr::kProgress: {
+        if (!IsNumber(value)) return false;
         const long own = ParseDecimal(AttributeText(item, attr == Attr::kPriority ? "priority" : "progress"));
         return Compare(condition, own, ParseDecimal(value));
     }
