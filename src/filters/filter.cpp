@@ -203,7 +203,8 @@ struct CFilter::Cache {
     std::vector<std::string> tagNames;
 };
 
-CFilter::CFilter() = default;
+// Every node is an element "filter", also the ones made in memory (the root, the Filters dialog's new nodes).
+CFilter::CFilter() { SetName(kElementName); }
 CFilter::~CFilter() = default;
 
 xml_item::Ptr CFilter::CreateNew() const {
