@@ -1,0 +1,180 @@
+#include "treelist/cellcombo.h"
+
+#include "treelist/filterrowrules.h"
+
+#include "data/outlineitem.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+const char* const kTagWizard = "Tag Wizard";
+}
+
+CCellCombo::CCellCombo(CTreeListCtrl* ctrl, int row, int column, const std::vector<std::string>* choices)
+    : QComboBox(ctrl->viewport()), m_ctrl(ctrl), m_node(ctrl->GetNode(row)), m_row(row), m_column(column) {
+    setObjectName(QStringLiteral("CCellCombo"));
+    if (choices)
+        m_choices = *choices;
+    setFont(ctrl->font());
+    setEditable(false);
+    setMaxVisibleItems(10);
+    const QFontMetrics fm(ctrl->font());
+    // Entries a little taller than the text, easier to hit.
+    const int entryHeight = static_cast<int>(fm.height() * 1.3);
+    for (const std::string& entry : Entries()) {
+        addItem(QString::fromStdString(entry));
+        setItemData(count() - 1, QSize(0, entryHeight), Qt::SizeHintRole);
+    }
+    setCurrentIndex(-1);
+    // Opening the list counts as a change of the row's item, even when the edit is cancelled.
+    if (m_node && m_node->row->item)
+        m_node->row->item->SetDirty(1);
+    view()->installEventFilter(this);
+    view()->window()->installEventFilter(this);
+}
+
+CCellCombo::~CCellCombo() = default;
+
+int CCellCombo::GetRow() const { return m_node ? m_node->rowIndex : m_row; }
+
+std::vector<std::string> CCellCombo::Entries() const {
+    if (!m_node || !m_node->row->item || !m_ctrl)
+        return {};
+    const CTreeListRow& row = *m_node->row;
+    const xml_item* item = row.item;
+    const char* kind = item->GetClassName();
+    if (std::strcmp(kind, "COutlineItem") == 0) {
+        if (m_ctrl->GetColumnType(m_column) != "tags")
+            return m_choices;
+        std::vector<std::string> ids;
+        static_cast<const COutlineItem*>(item)->GetTagIDs(ids);
+        std::vector<std::string> entries;
+        for (const std::string& id : ids)
+            entries.push_back(m_ctrl->LookupTagName(id));
+        entries.emplace_back(kTagWizard);
+        return entries;
+    }
+    if (std::strcmp(kind, "CFilter") == 0) {
+        CTreeListRow view = row;
+        view.cellChoices[m_column] = m_choices;
+        return filterrow::CellEntries(m_column, m_node->HasChildren(), view, item->GetAttribute("value"));
+    }
+    return {};
+}
+
+void CCellCombo::SelectString(const QString& text) { setCurrentIndex(findText(text, Qt::MatchExactly)); }
+
+bool CCellCombo::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
+            e->accept();
+            return true;
+        }
+    }
+    return QComboBox::event(e);
+}
+
+bool CCellCombo::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+        m_cancelled = true;
+    if (watched == view()->window() && e->type() == QEvent::Hide)
+        // The list reports its choice after it has closed; end the edit once that is done.
+        QTimer::singleShot(0, this, [this] { OnCloseUp(); });
+    return QComboBox::eventFilter(watched, e);
+}
+
+void CCellCombo::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        m_cancelled = true;
+        [[fallthrough]];
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        e->accept();
+        if (m_ctrl)
+            m_ctrl->setFocus(Qt::OtherFocusReason);
+        EndEdit();
+        return;
+    default:
+        QComboBox::keyPressEvent(e);
+        return;
+    }
+}
+
+void CCellCombo::OnCloseUp() {
+    if (m_ended)
+        return;
+    if (m_ctrl && hasFocus())
+        m_ctrl->setFocus(Qt::OtherFocusReason);
+    EndEdit();
+}
+
+void CCellCombo::focusOutEvent(QFocusEvent* e) {
+    QComboBox::focusOutEvent(e);
+    // The dropped list takes the focus while it is open; only a real loss ends the edit.
+    if (e->reason() != Qt::PopupFocusReason && !view()->isVisible())
+        EndEdit();
+}
+
+std::string CCellCombo::ApplyChoice(std::string text) {
+    CTreeListRow& row = *m_node->row;
+    xml_item* item = row.item;
+    if (!item || !m_ctrl)
+        return text;
+    const char* kind = item->GetClassName();
+    if (std::strcmp(kind, "COutlineItem") == 0 && m_ctrl->GetColumnType(m_column) == "tags") {
+        auto* outline = static_cast<COutlineItem*>(item);
+        std::vector<std::string> ids;
+        outline->GetTagIDs(ids);
+        if (text == kTagWizard) {
+            ids = m_ctrl->RunTagWizard(ids);
+            outline->SetTagIDs(ids);
+            return ids.empty() ? std::string() : m_ctrl->LookupTagName(ids.front());
+        }
+        // The chosen tag becomes the item's first one; a name without a tag changes nothing.
+        const std::string id = m_ctrl->LookupTagID(text);
+        const auto it = std::find(ids.begin(), ids.end(), id);
+        if (!id.empty() && it != ids.end()) {
+            std::rotate(ids.begin(), it, it + 1);
+            outline->SetTagIDs(ids);
+        }
+        return text;
+    }
+    if (std::strcmp(kind, "CFilter") == 0 && m_column == filterrow::kAttribute)
+        filterrow::ApplyAttribute(row, text);
+    return text;
+}
+
+void CCellCombo::EndEdit() {
+    if (m_ended)
+        return;
+    m_ended = true;
+    const int selected = currentIndex();
+    std::string text = currentText().toStdString();
+    TreeListEditResult result;
+    result.editorId = static_cast<int>(TreeListEditorId::Combo);
+    result.row = GetRow();
+    result.column = m_column;
+    result.param = selected >= 0 ? itemData(selected).toInt() : 0;
+    hide();
+    if (m_ctrl && m_ctrl->m_editor == this)
+        m_ctrl->m_editor = nullptr;
+    if (selected >= 0 && m_node) {
+        // Escape changes nothing, neither the tags nor the other cells of a filter row.
+        if (!m_cancelled) {
+            result.text = ApplyChoice(std::move(text));
+            if (m_ctrl)
+                m_ctrl->viewport()->update();
+        }
+        if (m_ctrl)
+            m_ctrl->OnEndLabelEdit(result);
+    }
+    deleteLater();
+}

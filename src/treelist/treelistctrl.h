@@ -1,0 +1,352 @@
+#pragma once
+
+#include "treelist/treelistnode.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CCellCombo;
+class CCellEdit;
+class CImageStrip;
+class QFontMetrics;
+class QHeaderView;
+class QPainter;
+class QStandardItemModel;
+class QTimer;
+class xml_item;
+
+// Where a point lies in the control: row, column index and what part of column 0 (an int flag word, as the list
+// view's hit test defines it).
+struct TreeListHit {
+    static constexpr int kNowhere = 1;
+    static constexpr int kOnItemIcon = 2;
+    static constexpr int kOnItemLabel = 4;
+    static constexpr int kOnItemStateIcon = 8;
+    static constexpr int kOnItem = kOnItemIcon | kOnItemLabel | kOnItemStateIcon;
+
+    QPoint pt;
+    int row = -1;
+    int column = -1;
+    int flags = kNowhere;
+};
+
+// What an in-place editor reports when its edit ends: no text when it was cancelled.
+struct TreeListEditResult {
+    int editorId = 0;
+    int row = -1;
+    int column = 0;
+    std::optional<std::string> text;
+    int param = 0;
+};
+
+// Identifiers of the in-place editors.
+enum class TreeListEditorId : int { Label = 4659, Cell = 4660, Combo = 4661 };
+
+// Commands that the view forwards to the control.
+enum class TreeListCommand : int {
+    ExpandAll = 32786,
+    Collapse = 32787,
+    ExpandOneLevel = 32788,
+    NewChild = 32789,
+    NewSibling = 32790,
+    RefreshView = 32819,
+};
+
+// Column alignment of the header and of the cells.
+enum class ColumnFormat { Left, Right, Center };
+
+// The program's tree with columns: a forest of nodes whose expanded branches are shown as rows, painted by the
+// control itself under a movable, resizable header. Derived controls decide through the virtual hooks what a row
+// looks like and what edits, checks, expansions and deletions mean for their data.
+class CTreeListCtrl : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    // Positions for InsertNode.
+    static constexpr int kInsertBefore = 1;
+    static constexpr int kInsertAfter = 2;
+    static constexpr int kAppend = 0;
+
+    explicit CTreeListCtrl(QWidget* parent = nullptr);
+    ~CTreeListCtrl() override;
+
+    // Look: the image list (16 x 15 cells) sets indentWidth and imageHeight; without one no row is painted.
+    void SetImageList(const CImageStrip* images);
+    [[nodiscard]] const CImageStrip* GetImageList() const { return m_images; }
+    void SetCheckBoxes(bool on);
+    [[nodiscard]] bool HasCheckBoxes() const { return m_checkBoxes; }
+    void SetGridLines(bool on);
+    [[nodiscard]] int GetIndentWidth() const { return m_indentWidth; }
+    [[nodiscard]] int GetImageHeight() const { return m_imageHeight; }
+    [[nodiscard]] int GetRowHeight() const { return m_rowHeight; }
+
+    // Columns. Column 0 holds the tree and stays first in the header.
+    int InsertColumn(int index, const QString& title, int width, ColumnFormat format = ColumnFormat::Left,
+                     int image = -1);
+    void DeleteColumn(int index);
+    [[nodiscard]] int GetColumnCount() const;
+    [[nodiscard]] int GetColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+    [[nodiscard]] ColumnFormat GetColumnFormat(int column) const;
+    [[nodiscard]] QString GetColumnTitle(int column) const;
+    [[nodiscard]] int ColumnAtPosition(int position) const;
+    [[nodiscard]] int ColumnPosition(int column) const;
+    [[nodiscard]] QHeaderView* Header() const { return m_header; }
+    // Header titles in display order.
+    [[nodiscard]] std::vector<std::string> GetColumnOrderTitles() const;
+    // Hands the header order to the active document's column list (through ReorderColumns).
+    void SaveColumnOrder();
+
+    // Nodes.
+    CTreeListNode* AddRootNode(std::unique_ptr<CTreeListRow> row = nullptr);
+    CTreeListNode* InsertNode(CTreeListNode* reference, std::unique_ptr<CTreeListRow> row, bool show, int where);
+    [[nodiscard]] CTreeListRow* GetRow(const CTreeListNode* node) const { return node ? node->row.get() : nullptr; }
+    void SetRow(CTreeListNode* node, std::unique_ptr<CTreeListRow> row, bool refresh);
+    [[nodiscard]] static bool HasChildren(const CTreeListNode* node) { return node && node->HasChildren(); }
+    [[nodiscard]] static bool IsCollapsed(const CTreeListNode* node) { return node && node->collapsed != 0; }
+    static void SetCollapsed(CTreeListNode* node, bool on) { node->collapsed = on ? 1 : 0; }
+    [[nodiscard]] static int GetLevel(const CTreeListNode* node) { return node->level; }
+    static void SetLevel(CTreeListNode* node, int level) { node->level = level; }
+    [[nodiscard]] static int GetRowIndex(const CTreeListNode* node) { return node ? node->rowIndex : -1; }
+    static void SetRowIndex(CTreeListNode* node, int index) { node->rowIndex = index; }
+    [[nodiscard]] static CTreeListNode* GetParentNode(const CTreeListNode* node) { return node->parent; }
+    static void SetParentNode(CTreeListNode* node, CTreeListNode* parent) { node->parent = parent; }
+    // Iteration: a position is an index, -1 past the end.
+    [[nodiscard]] int GetFirstRootPosition() const { return m_roots.empty() ? -1 : 0; }
+    CTreeListNode* GetNextRoot(int& position) const;
+    [[nodiscard]] static int GetFirstChildPosition(const CTreeListNode* node) { return node->children.empty() ? -1 : 0; }
+    static CTreeListNode* GetNextChild(const CTreeListNode* node, int& position);
+    [[nodiscard]] const std::vector<CTreeListNode::Ptr>& GetRoots() const { return m_roots; }
+
+    [[nodiscard]] int FindRowIndex(const CTreeListNode* node) const;
+    [[nodiscard]] bool IsRootNode(const CTreeListNode* node) const;
+    void RemoveRootNode(CTreeListNode* node);
+    bool RemoveNode(CTreeListNode* node, bool destroy);
+    int ExpandNode(CTreeListNode* node, int rowIndex, bool force);
+    void CollapseRows(CTreeListNode* node, int mark, int firstRow);
+    void CollapseNode(CTreeListNode* node);
+    void ExpandAll(CTreeListNode* node, int& lastRow);
+    void RestoreExpansion(CTreeListNode* node, int& lastRow);
+    void RemoveNodeAndRows(CTreeListNode* node, int rowIndex);
+    void DeleteAllNodes();
+    void RenumberRows();
+    void RefreshRowTexts(CTreeListNode* node);
+    void RedrawRow(int rowIndex);
+    [[nodiscard]] CTreeListNode* FindNodeAfter(CTreeListNode* start, CTreeListNode* target, bool reset,
+                                               bool shownOnly) const;
+    [[nodiscard]] static bool IsInSubtree(const CTreeListNode* root, const CTreeListNode* node);
+    [[nodiscard]] int CountNodes() const;
+
+    // Rows.
+    [[nodiscard]] int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    [[nodiscard]] CTreeListNode* GetNode(int rowIndex) const;
+    [[nodiscard]] int GetSelectedIndex() const { return m_selected ? m_selected->rowIndex : -1; }
+    [[nodiscard]] xml_item* GetSelectedItem() const;
+    void SelectRow(int rowIndex);
+    [[nodiscard]] bool GetCheck(int rowIndex) const;
+    void SetCheck(int rowIndex, bool on);
+    [[nodiscard]] int GetTopIndex() const;
+    [[nodiscard]] int GetCountPerPage() const;
+    bool EnsureVisible(int rowIndex, bool partialOK);
+
+    // Display flags, defined by the derived controls.
+    void SetDisplayFlag(std::uint32_t mask, bool on) { m_displayFlags = on ? (m_displayFlags | mask) : (m_displayFlags & ~mask); }
+    [[nodiscard]] std::uint32_t TestDisplayFlag(std::uint32_t mask) const { return m_displayFlags & mask; }
+
+    // Focused cell: display position in the header, 0 = column 0.
+    [[nodiscard]] int GetFocusColumn() const { return m_focusColumn; }
+    void SetFocusColumn(int position) { m_focusColumn = position; }
+    [[nodiscard]] QPoint GetLastClick() const { return m_lastClick; }
+
+    // Geometry in viewport coordinates.
+    [[nodiscard]] QRect RowRect(int rowIndex) const;
+    [[nodiscard]] QRect LabelRect(int rowIndex) const;
+    [[nodiscard]] QRect IconRect(int rowIndex) const;
+    [[nodiscard]] QRect SubItemRect(int rowIndex, int column) const;
+    [[nodiscard]] QRect ExpandBox(int level, const QRect& bounds) const;
+    [[nodiscard]] TreeListHit HitTest(QPoint pt) const;
+    // Text fitted into width with margin: the longest prefix that fits, followed by "...".
+    [[nodiscard]] static QString FitText(const QFontMetrics& metrics, const QString& text, int width, int margin);
+
+    // Editors.
+    CCellEdit* OpenCellEditor(int rowIndex, int column);
+    CCellEdit* OpenLabelEditor(int rowIndex, int column);
+    CCellCombo* OpenCellCombo(int rowIndex, int column, const std::vector<std::string>* choices);
+    void OpenDateDialog(int rowIndex, int column);
+    bool OpenFocusedCellCombo();
+    void ScrollColumnIntoView(int column);
+    // Makes an open editor report its text now, as if it lost the focus.
+    void EndEditing();
+    [[nodiscard]] QWidget* ActiveEditor() const { return m_editor; }
+    // Called by an editor when its edit ends (exactly once per editor).
+    void OnEndLabelEdit(const TreeListEditResult& result);
+    [[nodiscard]] CTreeListNode* NodeOfEditorRow(int rowIndex) const { return GetNode(rowIndex); }
+
+    // Commands of the view; false when the id is not one of them.
+    bool ExecuteCommand(int id);
+
+    // Drag state.
+    [[nodiscard]] bool IsDragging() const { return m_dragging != 0; }
+    [[nodiscard]] int GetDragSource() const { return m_dragSource; }
+    [[nodiscard]] int GetDropTarget() const { return m_dropTarget; }
+    [[nodiscard]] int GetDropHilited() const { return m_dropHilite ? m_dropHilite->rowIndex : -1; }
+
+    // Runs fn once the mouse press or key being processed is done (at once when none is): hooks that rebuild
+    // all rows use it so that the press never touches a destroyed node.
+    void RunAfterInput(std::function<void()> fn);
+
+    // Lookups the drop-down list needs for outline rows; the outline control answers them from its settings.
+    [[nodiscard]] virtual std::string GetColumnType(int column) const;
+    [[nodiscard]] virtual std::string LookupTagName(const std::string& id) const;
+    [[nodiscard]] virtual std::string LookupTagID(const std::string& name) const;
+    [[nodiscard]] virtual std::vector<std::string> RunTagWizard(const std::vector<std::string>& ids);
+    // Receives the header titles in their new order (SaveColumnOrder).
+    virtual void ReorderColumns(const std::vector<std::string>& titles);
+
+protected:
+    // Hooks of the derived controls, with the base behaviour.
+    [[nodiscard]] virtual std::unique_ptr<CTreeListRow> CloneRow(const CTreeListRow& row);
+    [[nodiscard]] virtual int GetRowImage(CTreeListNode* node);
+    [[nodiscard]] virtual QColor GetFocusCellColour();
+    [[nodiscard]] virtual QColor GetRowTextColour(CTreeListNode* node);
+    [[nodiscard]] virtual QColor GetRowBackColour(CTreeListNode* node);
+    [[nodiscard]] virtual bool IsRowBold(CTreeListNode* node);
+    [[nodiscard]] virtual bool CanEditRow(CTreeListNode* node);
+    [[nodiscard]] virtual int GetColumnEditKind(int column);
+    virtual void OnCellEdited(CTreeListNode* node, const TreeListEditResult& result);
+    virtual void OnCellClicked(Qt::KeyboardModifiers modifiers, QPoint pt, const TreeListHit& hit);
+    [[nodiscard]] virtual QPixmap CreateDragImage(int rowIndex);
+    virtual bool OnExpanding(CTreeListNode* node, int rowIndex);
+    virtual void OnExpanded(CTreeListNode* node, int rowIndex);
+    virtual bool OnCollapsing(CTreeListNode* node);
+    virtual void OnCollapsed(CTreeListNode* node);
+    virtual bool OnDeleteKey(CTreeListNode* node, int rowIndex);
+    virtual bool OnPreClick(const TreeListHit& hit);
+    virtual void OnRowClicked(CTreeListNode* node);
+    virtual void OnNewChild(CTreeListNode* node);
+    virtual void OnNewSibling(CTreeListNode* node);
+    virtual void OnCheckChanged(CTreeListNode* node);
+    virtual void OnUpDownKey(int rowIndex, int key);
+    virtual void OnColumnsReordered();
+    virtual void OnColumnResized();
+    // The message after a header column drag; tests and dialogs may show it differently.
+    virtual void ShowRefreshMessage(const QString& text);
+
+    // Drag and drop of a subtree under a new parent.
+    bool CopySubtree(CTreeListNode* parent, CTreeListNode* source, int where);
+
+    // Qt events.
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    friend class CCellEdit;
+    friend class CCellCombo;
+
+    // Rows.
+    void InsertRows(int position, const std::vector<CTreeListNode*>& nodes, bool applyChecks);
+    void RemoveRows(int first, int last);
+    int EndOfSubtreeRows(int rowIndex) const;
+    void ReplaceDescendantRows(CTreeListNode* node, const std::vector<CTreeListNode*>& nodes);
+    void RenumberFrom(int first);
+    void AfterRowsChanged();
+    void MarkCollapsedBelow(CTreeListNode* node, int mark);
+    void ForgetNodes(const CTreeListNode* subtree);
+    void UpdateScrollBars();
+    void UpdateHeaderGeometry();
+    void UpdateRowHeight();
+    [[nodiscard]] int ColumnLeft(int column) const;
+
+    // Painting.
+    void DrawItem(QPainter& painter, int rowIndex, const QRect& clip);
+    void DrawTreeLines(QPainter& painter, const CTreeListNode* node, const QRect& bounds);
+    void DrawDropDownMarker(QPainter& painter, const QRect& cell);
+    void DrawDragImage(QPainter& painter);
+
+    // Input.
+    bool ClickSteps(QPoint pt, const TreeListHit& hit, std::uint64_t generation);
+    void OnDblClick();
+    bool PreTranslateKey(QKeyEvent* e);
+    bool OnListKeyDown(int key);
+    void ListDefaultKey(QKeyEvent* e);
+    void MoveFocusColumn(int delta);
+    void OnHeaderSectionMoved();
+
+    // Drag and drop.
+    void BeginDrag(int rowIndex, QPoint pt);
+    void DragMove(QMouseEvent* e);
+    void OnDragTimer();
+    void EndDrag(bool drop);
+    void CancelDrag();
+    void SetDropHilite(CTreeListNode* node);
+
+    // Commands.
+    void CmdExpandAll();
+    void CmdCollapse();
+    void CmdExpandOneLevel();
+
+    struct InputScope;
+
+    int m_indentWidth = 0;
+    int m_imageHeight = 0;
+    int m_focusColumn = 0;
+    int m_dragSource = -1;
+    int m_dropTarget = -1;
+    int m_dragging = 0;
+    std::vector<CTreeListNode::Ptr> m_roots;
+    std::vector<CTreeListNode::Ptr> m_detached;
+    QColor m_linePen{192, 192, 192};
+    QColor m_boxPen{198, 198, 198};
+    QColor m_signPen{0, 0, 0};
+    QColor m_boxBrush{255, 255, 255};
+    const CImageStrip* m_images = nullptr;
+    QPoint m_lastClick;
+    std::uint32_t m_displayFlags = 0;
+
+    std::vector<CTreeListNode*> m_rows;
+    CTreeListNode* m_selected = nullptr;
+    CTreeListNode* m_dropHilite = nullptr;
+    bool m_checkBoxes = false;
+    bool m_gridLines = false;
+    int m_rowHeight = 20;
+    QHeaderView* m_header = nullptr;
+    QStandardItemModel* m_headerModel = nullptr;
+    QPointer<QWidget> m_editor;
+
+    // Press and drag bookkeeping.
+    std::uint64_t m_generation = 0;
+    int m_inputDepth = 0;
+    std::vector<std::function<void()>> m_afterInput;
+    int m_pressRow = -1;
+    QPoint m_pressPos;
+    bool m_lastPressOnBox = false;
+    bool m_headerResizing = false;
+    bool m_headerResized = false;
+    QTimer* m_dragTimer = nullptr;
+    QPixmap m_dragPixmap;
+    QPoint m_dragPos;
+    bool m_dragImageShown = false;
+    CTreeListNode* m_dragNode = nullptr;
+    int m_preTranslatedKey = 0;
+    std::uint64_t m_preTranslatedTime = 0;
+};

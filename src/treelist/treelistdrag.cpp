@@ -1,0 +1,224 @@
+// Dragging a row with its subtree onto another row, which becomes its new parent.
+#include "treelist/imagestrip.h"
+#include "treelist/treelistctrl.h"
+
+#include "data/xmlitem.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <utility>
+
+QPixmap CTreeListCtrl::CreateDragImage(int rowIndex) {
+    const CTreeListNode* node = GetNode(rowIndex);
+    const int width = GetColumnWidth(0);
+    if (!node || width <= 0 || m_rowHeight <= 0)
+        return {};
+    QPixmap pixmap(width * devicePixelRatio(), m_rowHeight * devicePixelRatio());
+    pixmap.setDevicePixelRatio(devicePixelRatio());
+    pixmap.fill(palette().color(QPalette::Base));
+    QPainter p(&pixmap);
+    if (m_images)
+        m_images->Draw(p, node->listImage, 0, (m_rowHeight - m_imageHeight) / 2, 0, false, QColor());
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(QRect(m_indentWidth + 4, 0, width - m_indentWidth - 4, m_rowHeight), Qt::AlignVCenter | Qt::TextSingleLine,
+               QString::fromStdString(node->row->label));
+    return pixmap;
+}
+
+void CTreeListCtrl::BeginDrag(int rowIndex, QPoint pt) {
+    if (rowIndex < 0)
+        return;
+    m_dragSource = rowIndex;
+    QPixmap image = CreateDragImage(rowIndex);
+    if (image.isNull()) {
+        m_dragSource = -1;
+        return;
+    }
+    m_dragPixmap = std::move(image);
+    m_dragPos = pt;
+    m_dragImageShown = true;
+    m_dragNode = GetNode(rowIndex);
+    viewport()->grabMouse();
+    m_dragging = 1;
+    viewport()->update();
+}
+
+void CTreeListCtrl::SetDropHilite(CTreeListNode* node) {
+    if (m_dropHilite == node)
+        return;
+    if (m_dropHilite)
+        RedrawRow(m_dropHilite->rowIndex);
+    m_dropHilite = node;
+    if (node)
+        RedrawRow(node->rowIndex);
+}
+
+void CTreeListCtrl::DragMove(QMouseEvent* e) {
+    m_dragTimer->stop();
+    const Qt::MouseButtons buttons = e->buttons();
+    if (QWidget::mouseGrabber() != viewport() || buttons == Qt::RightButton || buttons == Qt::MiddleButton) {
+        CancelDrag();
+        return;
+    }
+    const QPoint pt = e->position().toPoint();
+    viewport()->update(QRect(m_dragPos, m_dragPixmap.deviceIndependentSize().toSize()));
+    m_dragPos = pt;
+    viewport()->update(QRect(m_dragPos, m_dragPixmap.deviceIndependentSize().toSize()));
+    m_dropTarget = HitTest(pt).row;
+    CTreeListNode* target = GetNode(m_dropTarget);
+    SetDropHilite(target);
+    if (target) {
+        const int vh = viewport()->height();
+        const bool topZone = pt.y() >= 0 && pt.y() <= m_imageHeight;
+        const bool bottomZone = pt.y() >= vh - m_imageHeight && pt.y() <= vh;
+        if (topZone || bottomZone || (target->HasChildren() && target->collapsed))
+            m_dragTimer->start();
+    }
+}
+
+void CTreeListCtrl::OnDragTimer() {
+    if (!m_dragging)
+        return;
+    if (QWidget::mouseGrabber() != viewport()) {
+        CancelDrag();
+        return;
+    }
+    m_dragTimer->start();
+    // The cursor rests where the last move left it.
+    const QPoint pt = m_dragPos;
+    const int vh = viewport()->height();
+    const auto scrollLine = [this](QAbstractSlider::SliderAction action) {
+        const int before = GetTopIndex();
+        m_dragImageShown = false;
+        verticalScrollBar()->triggerAction(action);
+        m_dragImageShown = true;
+        viewport()->update();
+        return GetTopIndex() != before;
+    };
+    if (pt.y() >= 0 && pt.y() <= m_imageHeight) {
+        if (scrollLine(QAbstractSlider::SliderSingleStepSub))
+            return;
+        m_dragTimer->stop();
+    } else if (pt.y() >= vh - m_imageHeight && pt.y() <= vh) {
+        if (scrollLine(QAbstractSlider::SliderSingleStepAdd))
+            return;
+        m_dragTimer->stop();
+    }
+    m_dropTarget = HitTest(pt).row;
+    CTreeListNode* node = GetNode(m_dropTarget);
+    if (node && node->HasChildren() && node->collapsed && m_dragSource != -1) {
+        m_dragImageShown = false;
+        if (OnExpanding(node, m_dropTarget)) {
+            const int last = ExpandNode(node, m_dropTarget, /*force=*/false);
+            OnExpanded(node, m_dropTarget);
+            EnsureVisible(last, /*partialOK=*/true);
+        }
+        m_dragSource = FindRowIndex(m_dragNode);
+        m_dragImageShown = true;
+        viewport()->update();
+    }
+    m_dragTimer->stop();
+}
+
+void CTreeListCtrl::CancelDrag() {
+    if (!m_dragging)
+        return;
+    m_dragTimer->stop();
+    m_dragging = 0;
+    SetDropHilite(nullptr);
+    m_dragImageShown = false;
+    m_dragPixmap = QPixmap();
+    if (QWidget::mouseGrabber() == viewport())
+        viewport()->releaseMouse();
+    m_dragNode = nullptr;
+    m_dragSource = -1;
+    viewport()->update();
+}
+
+void CTreeListCtrl::EndDrag(bool drop) {
+    CTreeListNode* dragged = m_dragNode;
+    m_dragTimer->stop();
+    m_dragImageShown = false;
+    m_dragPixmap = QPixmap();
+    if (QWidget::mouseGrabber() == viewport())
+        viewport()->releaseMouse();
+    m_dragging = 0;
+    SetDropHilite(nullptr);
+    m_dragNode = nullptr;
+    viewport()->update();
+    CTreeListNode* target = GetNode(m_dropTarget);
+    if (!drop || !target || !dragged || m_dropTarget == m_dragSource || m_dragSource == -1)
+        return;
+    if (!dragged->parent || dragged->parent == target || IsInSubtree(dragged, target))
+        return;
+    // Rows need not nest like the items (a flat list): an item never goes under its own descendant.
+    if (xml_item* item = dragged->row->item) {
+        for (const xml_item* a = target->row->item; a; a = a->GetParent())
+            if (a == item)
+                return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    EndEditing();
+    if (CopySubtree(target, dragged, kAppend)) {
+        SelectRow(target->rowIndex);
+        m_dragSource = -1;
+        RemoveNode(dragged, /*destroy=*/true);
+        RenumberRows();
+        viewport()->update();
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* source, int where) {
+    if (!parent || !source)
+        return false;
+    // Moves item under newParent at where (next to reference), unless it is there already.
+    const auto moveItem = [](xml_item* item, xml_item* newParent, int at, const xml_item* reference) {
+        if (!item || !newParent)
+            return;
+        if (item->GetParent() == newParent && at == xml_item::kAppend && newParent->Children().back().get() == item)
+            return;
+        if (xml_item::Ptr owned = item->Detach())
+            newParent->InsertChild(std::move(owned), at, reference);
+    };
+
+    auto copy = CloneRow(*source->row);
+    xml_item* item = copy->item;
+    if (item) {
+        item->SetPositionDirty();
+        item->SetDirty(1);
+    }
+    const bool sibling = where == kInsertBefore || where == kInsertAfter;
+    CTreeListNode* top = InsertNode(parent, std::move(copy), /*show=*/parent->collapsed == 0, where);
+    if (!top)
+        return false;
+    xml_item* parentItem = parent->row->item;
+    if (sibling)
+        moveItem(item, parentItem ? parentItem->GetParent() : nullptr, where, parentItem);
+    else
+        moveItem(item, parentItem, xml_item::kAppend, nullptr);
+
+    // The children follow without rows, one level at a time, so depth costs no stack.
+    std::vector<std::pair<CTreeListNode*, CTreeListNode*>> pending{{top, source}};
+    while (!pending.empty()) {
+        auto [copyNode, sourceNode] = pending.back();
+        pending.pop_back();
+        for (const auto& child : sourceNode->children) {
+            auto row = CloneRow(*child->row);
+            xml_item* childItem = row->item;
+            CTreeListNode* made = InsertNode(copyNode, std::move(row), /*show=*/false, kAppend);
+            // A child item that already hangs under the moved item stays where it is among its siblings, so
+            // items without rows (hidden ones) keep their order too.
+            if (childItem && childItem->GetParent() != copyNode->row->item)
+                moveItem(childItem, copyNode->row->item, xml_item::kAppend, nullptr);
+            if (child->HasChildren())
+                pending.emplace_back(made, child.get());
+        }
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "treelist/treelistrow.h"
+
+#include <memory>
+#include <vector>
+
+// One node of the tree-list control's forest. It owns its row record and its children; destroying it destroys the
+// whole subtree without recursion, so trees of any depth can be dropped.
+class CTreeListNode {
+public:
+    using Ptr = std::unique_ptr<CTreeListNode>;
+
+    explicit CTreeListNode(std::unique_ptr<CTreeListRow> row);
+    CTreeListNode(const CTreeListNode&) = delete;
+    CTreeListNode& operator=(const CTreeListNode&) = delete;
+    virtual ~CTreeListNode();
+
+    std::vector<Ptr> children;
+    CTreeListNode* parent = nullptr;
+    std::unique_ptr<CTreeListRow> row;
+    int collapsed = 0;
+    int rowIndex = -1;
+    int level = 1;
+    // Check state of the node's list row while it is shown; set from the row record when the row is inserted.
+    int listChecked = 0;
+    // Image of the node's list row; painting keeps the last one the image hook gave.
+    int listImage = 0;
+
+    [[nodiscard]] bool HasChildren() const { return !children.empty(); }
+    [[nodiscard]] bool IsLastChild() const { return parent == nullptr || parent->children.back().get() == this; }
+    // Position among the parent's children (or -1 for a root).
+    [[nodiscard]] int IndexInParent() const;
+    // Unlinks child from this node and hands it over; null when it is not a child.
+    Ptr TakeChild(const CTreeListNode* child);
+};
