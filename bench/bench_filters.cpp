@@ -1,0 +1,126 @@
+// The filter pass over a 100,000-item outline next to loading that outline, and the settings lookups that run
+// around a pass (document entry, listed filter) with 1,000 of each.
+#include "data/outlinefile.h"
+#include "filters/filter.h"
+#include "settings/configuration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Outline() {
+    return std::string(TARVO_BENCH_DATA) + "/outline-100000.xml";
+}
+
+COutlineItem& LoadedOutline() {
+    static int cell = 0;
+    static std::unique_ptr<COutlineItem> root = LoadOutline(Outline(), &cell);
+    return *root;
+}
+
+// Three conditions of different kinds: a number, a date against a reference day, and a text search.
+std::unique_ptr<CFilter> ThreeConditions(const char* logic) {
+    auto filter = std::make_unique<CFilter>();
+    filter->SetFilterName(logic);
+    filter->SetAttribute("logic", logic);
+    const char* conditions[][3] = {
+        {"priority", "more than", "2"}, {"due date", "less than", "today"}, {"item", "contains", "report"}};
+    for (const auto& [attr, condition, value] : conditions) {
+        auto node = std::make_unique<CFilter>();
+        node->SetAttribute("attr", attr);
+        node->SetAttribute("condition", condition);
+        node->SetAttribute("value", value);
+        filter->Add(std::move(node), /*isProperty=*/false);
+    }
+    return filter;
+}
+
+void LoadFile100k(benchmark::State& state) {
+    for (auto _ : state) {
+        int cell = 0;
+        auto root = LoadOutline(Outline(), &cell);
+        benchmark::DoNotOptimize(root.get());
+    }
+}
+BENCHMARK(LoadFile100k)->Unit(benchmark::kMillisecond);
+
+void FilterPass100k(benchmark::State& state, const char* logic) {
+    COutlineItem& root = LoadedOutline();
+    const auto filter = ThreeConditions(logic);
+    for (auto _ : state) {
+        root.ClearFilterMarks();
+        root.ApplyFilter(*filter);
+    }
+    std::vector<COutlineItem*> matched;
+    root.CollectMarked(matched);
+    state.counters["matched"] = static_cast<double>(matched.size());
+}
+BENCHMARK_CAPTURE(FilterPass100k, and, "and")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FilterPass100k, or, "or")->Unit(benchmark::kMillisecond);
+
+// The same pass with a filter that reads nothing of the items: what walking the outline and marking costs.
+void FilterPass100kNoConditions(benchmark::State& state) {
+    COutlineItem& root = LoadedOutline();
+    CFilter filter;
+    filter.SetAttribute("logic", "and");
+    filter.Add(std::make_unique<CFilter>(), /*isProperty=*/false);
+    for (auto _ : state) {
+        root.ClearFilterMarks();
+        root.ApplyFilter(filter);
+    }
+}
+BENCHMARK(FilterPass100kNoConditions)->Unit(benchmark::kMillisecond);
+
+// A configuration with 1,000 document entries and 1,000 listed filters.
+CConfiguration& LargeConfiguration() {
+    static std::unique_ptr<CConfiguration> configuration = [] {
+        auto made = std::make_unique<CConfiguration>();
+        for (int i = 0; i < 1000; ++i)
+            made->GetDocumentSettings("document " + std::to_string(i) + ".xml");
+        for (int i = 0; i < 1000; ++i) {
+            auto filter = std::make_unique<CFilter>();
+            filter->SetFilterName("filter " + std::to_string(i));
+            made->GetRootFilter()->Add(std::move(filter), /*isProperty=*/false);
+        }
+        made->RebuildFilterList();
+        return made;
+    }();
+    return *configuration;
+}
+
+std::vector<std::string> Names(const char* prefix, const char* suffix) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i)
+        names.push_back(prefix + std::to_string((i * 617) % 1000) + suffix);
+    return names;
+}
+
+void GetDocumentSettings1000(benchmark::State& state) {
+    CConfiguration& configuration = LargeConfiguration();
+    const std::vector<std::string> names = Names("document ", ".xml");
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(configuration.GetDocumentSettings(names[next]));
+        next = next + 1 == names.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(GetDocumentSettings1000);
+
+void FindListedFilter1000(benchmark::State& state) {
+    const CConfiguration& configuration = LargeConfiguration();
+    const std::vector<std::string> names = Names("filter ", "");
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(configuration.GetListedFilter(configuration.FindListedFilter(names[next])));
+        next = next + 1 == names.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(FindListedFilter1000);
+
+} // namespace
+
+BENCHMARK_MAIN();
