@@ -40,7 +40,7 @@ public:
 
     // The entry of a document name (see DocumentNameOf), made on first use. An empty name means the active
     // document, else the one opened last, else the default entry, which is never written.
-    [[nodiscard]] CPropDocument* GetDocumentSettings(std::string_view name);
+    CPropDocument* GetDocumentSettings(std::string_view name);
     [[nodiscard]] CPropDocument* GetDefaultDocumentSettings() const { return m_defaultDocument; }
     // Where the title of the active document comes from (the UI sets it; none in the core).
     void SetActiveDocumentTitleSource(std::function<std::string()> source) { m_activeTitle = std::move(source); }

@@ -219,8 +219,7 @@ TEST(ShowColumns, AColumnLeftOutByAReorderComesBackInsteadOfADuplicate) {
     CColumnItem* tags = columns.FindColumn("tags");
     columns.ReorderColumns({"item", "priority"});
     ASSERT_EQ(columns.FindColumn("tags"), nullptr);
-    entry->GetColumns();
-    EXPECT_EQ(columns.FindColumn("tags"), tags);
+    EXPECT_EQ(entry->GetColumns()->FindColumn("tags"), tags);
     int elements = 0;
     for (const xml_item::Ptr& child : entry->Children())
         elements += child->GetName() == "column" ? 1 : 0;

@@ -279,7 +279,9 @@ TEST(Palette, EntriesAndConversions) {
                              {0xFF3399, "40"}, {0x00FFFF, "120"}, {0x000080, "226"}};
     for (const Conversion& c : conversions) {
         EXPECT_EQ(configuration.ColourToIndex(c.colour), c.index) << std::hex << c.colour;
-        if (c.colour != 0xFFFFFF) EXPECT_EQ(configuration.IndexToColour(c.index), c.colour) << c.index;
+        if (c.colour != 0xFFFFFF) {
+            EXPECT_EQ(configuration.IndexToColour(c.index), c.colour) << c.index;
+        }
     }
     for (const char* outside : {"256", "-1", "99999999999999999999"})
         EXPECT_EQ(configuration.IndexToColour(outside), 0u) << outside;
