@@ -111,7 +111,9 @@ const std::string& PropertyValue(const xml_item& item, std::string_view name) {
     return property ? property->GetValue() : kEmpty;
 }
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Case-sensitive substring search that only matches whole characters of UTF-8 text. A value that is itself valid
 // UTF-8 can only match on character boundaries; the check keeps a stray byte from matching inside a character.
@@ -128,7 +130,8 @@ bool ContainsText(std::string_view text, std::string_view value) {
 // and select every item without a priority.
 bool IsNumber(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
@@ -204,7 +207,9 @@ struct CFilter::Cache {
 };
 
 // Every node is an element "filter", also the ones made in memory (the root, the Filters dialog's new nodes).
-CFilter::CFilter() { SetName(kElementName); }
+CFilter::CFilter() {
+    SetName(kElementName);
+}
 CFilter::~CFilter() = default;
 
 xml_item::Ptr CFilter::CreateNew() const {
