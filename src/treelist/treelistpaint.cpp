@@ -165,8 +165,11 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
         if (c.width() <= 0 || c.right() < clip.left() || c.left() > clip.right())
             continue;
         const QString text = QString::fromStdString(row.GetText(k));
-        const QString fitted = FitText(fm, text, c.width(), 6);
-        const QRect textRect = c.adjusted(6, 0, -6, 0);
+        // The drop-down marker of the selected row keeps the text clear of it.
+        const bool marker = selected && row.IsDropDownCell(k);
+        const int reserve = marker ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+        const QString fitted = FitText(fm, text, c.width() - reserve, 6);
+        const QRect textRect = c.adjusted(6, 0, -6 - reserve, 0);
         if (selected && !m_dragging && focusedColumn == k) {
             p.fillRect(c, GetFocusCellColour());
             DrawFocusRect(p, c);
@@ -180,7 +183,7 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
         }
         p.setPen(fg);
         p.drawText(textRect, textFlags | align, fitted);
-        if (selected && row.IsDropDownCell(k))
+        if (marker)
             DrawDropDownMarker(p, c);
     }
 }
@@ -225,19 +228,19 @@ void CTreeListCtrl::DrawTreeLines(QPainter& p, const CTreeListNode* node, const 
 
 void CTreeListCtrl::DrawDropDownMarker(QPainter& p, const QRect& cell) {
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    QRect r = cell;
+    QRect r = cell.adjusted(0, 1, -1, -1);
     r.setLeft(std::max(cell.left(), cell.right() + 1 - extent));
-    QStyleOptionButton button;
-    button.rect = r;
-    button.state = QStyle::State_Enabled | QStyle::State_Raised;
-    button.palette = palette();
-    style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, &p, this);
-    QStyleOption arrow;
-    arrow.rect = r.adjusted(3, 3, -3, -3);
-    arrow.state = QStyle::State_Enabled;
-    arrow.palette = palette();
-    arrow.palette.setColor(QPalette::ButtonText, Qt::black);
-    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &p, this);
+    p.fillRect(r, palette().color(QPalette::Button));
+    p.setPen(palette().color(QPalette::Mid));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    // A small solid triangle pointing down.
+    const QPoint c = r.center();
+    const QPoint tri[3] = {QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 3, c.y() - 1), QPoint(c.x(), c.y() + 2)};
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    p.drawPolygon(tri, 3);
+    p.setBrush(Qt::NoBrush);
 }
 
 void CTreeListCtrl::DrawDragImage(QPainter& p) {
