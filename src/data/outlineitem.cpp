@@ -138,9 +138,7 @@ void COutlineItem::ApplyAttributesToFlags() {
     if (IsRoot()) return;
     ForEachPreOrder(*this, [](COutlineItem& item) {
         if (item.IsRoot()) return;
-        std::string note;
-        item.GetItemValue("note", note);
-        if (!note.empty()) item.SetFlag(kFlagHasNote, true);
+        if (!item.ItemValue("note").empty()) item.SetFlag(kFlagHasNote, true);
         if (item.GetAttribute("deleted") == "1") item.SetFlag(kFlagDeleted, true);
         if (item.GetAttribute("checked") == "yes") item.SetFlag(kFlagChecked, true);
         if (item.GetAttribute("expanded") == "yes") item.SetFlag(kFlagExpanded, true);

@@ -19,8 +19,8 @@ PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string
         const std::string priority = item.GetPriority();
         row[printcol::kPriority] = priority.empty() ? "-" : priority;
     }
-    if (mask & printcol::kDeleted) row[printcol::kDeleted] = item.GetAttribute("deleted") != "0" ? "yes" : "";
-    if (mask & printcol::kChecked) row[printcol::kChecked] = item.GetAttribute("checked") != "no" ? "x" : "";
+    if (mask & printcol::kDeleted) row.emplace(printcol::kDeleted, item.GetAttribute("deleted") != "0" ? "yes" : "");
+    if (mask & printcol::kChecked) row.emplace(printcol::kChecked, item.GetAttribute("checked") != "no" ? "x" : "");
     if (mask & printcol::kProgress) {
         const std::string progress = item.GetProgress();
         row[printcol::kProgress] = progress.empty() ? "0" : progress;

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
 // Line breaks inside notes are kept exactly as they were written, so end-of-line normalisation is off.
 constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
 constexpr unsigned kWriteOptions = pugi::format_raw | pugi::format_no_declaration;
+// Subtrees of up to this many items are written as one piece.
+constexpr std::size_t kPieceItems = 512;
+constexpr const char* kSplitMark = "tarvo-split";
 
 std::string PositionText(const char* data, std::size_t size, std::ptrdiff_t offset) {
     const std::size_t end = std::min(size, static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
@@ -30,6 +34,19 @@ std::string PositionText(const char* data, std::size_t size, std::ptrdiff_t offs
 const char* BaseName(const char* name) {
     const char* colon = std::strrchr(name, ':');
     return colon ? colon + 1 : name;
+}
+
+void AppendAttribute(pugi::xml_node& element, const xml_item::Attribute& attribute) {
+    // Names are not zero-terminated in the packed list; they are short, so a copy on the stack does.
+    char name[256];
+    if (attribute.name.size() < sizeof name) {
+        std::memcpy(name, attribute.name.data(), attribute.name.size());
+        name[attribute.name.size()] = '\0';
+        element.append_attribute(name).set_value(attribute.value.data(), attribute.value.size());
+    } else {
+        element.append_attribute(std::string(attribute.name).c_str())
+            .set_value(attribute.value.data(), attribute.value.size());
+    }
 }
 
 bool IsTextNode(pugi::xml_node_type type) { return type == pugi::node_pcdata || type == pugi::node_cdata; }
@@ -81,17 +98,6 @@ XmlDocument XmlDocument::ParseFile(const std::string& path) {
     return document;
 }
 
-XmlDocument XmlDocument::Build(const xml_item& item, bool withDeclaration) {
-    XmlDocument document;
-    if (withDeclaration) {
-        pugi::xml_node declaration = document.m_document->append_child(pugi::node_pi);
-        declaration.set_name("xml");
-        declaration.set_value("version='1.0' encoding='utf-8'");
-    }
-    Append(*document.m_document, item);
-    return document;
-}
-
 void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
     struct Entry {
         const xml_item* item;
@@ -103,11 +109,10 @@ void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
         stack.pop_back();
         const xml_item& source = *entry.item;
         pugi::xml_node element = entry.parent.append_child(source.GetName().c_str());
-        for (int i = 0, count = source.GetAttributeCount(); i < count; ++i) {
-            const std::string name = source.GetAttributeName(i);
-            element.append_attribute(name.c_str()).set_value(source.FindAttribute(name)->c_str());
-        }
-        if (!source.GetValue().empty()) element.append_child(pugi::node_pcdata).set_value(source.GetValue().c_str());
+        for (const xml_item::Attribute& attribute : source.Attributes())
+            AppendAttribute(element, attribute);
+        const std::string& text = source.GetValue();
+        if (!text.empty()) element.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
         // Pushed in reverse so that properties come out first and everything keeps its order.
         const xml_item::List& children = source.Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), element});
@@ -116,24 +121,121 @@ void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
     }
 }
 
-std::string XmlDocument::Text() const {
-    StringWriter writer;
-    m_document->save(writer, "", kWriteOptions, pugi::encoding_utf8);
-    return std::move(writer.text);
-}
-
-void XmlDocument::SaveAtomically(const std::string& path) const {
-    WriteFileAtomically(path, [this](std::FILE* file) {
+void XmlDocument::SaveAtomically(const xml_item& item, const std::string& path) {
+    WriteFileAtomically(path, [&item](std::FILE* file) {
         FileWriter writer(file);
-        m_document->save(writer, "", kWriteOptions, pugi::encoding_utf8);
+        Write(item, /*withDeclaration=*/true, writer);
         return writer.ok();
     });
 }
 
+std::string XmlDocument::WriteText(const xml_item& item, bool withDeclaration) {
+    StringWriter writer;
+    Write(item, withDeclaration, writer);
+    return std::move(writer.text);
+}
+
+namespace {
+
+// Items with more than kPieceItems items in their subtree, found in one pass without recursion.
+std::unordered_set<const xml_item*> LargeSubtrees(const xml_item& root) {
+    std::unordered_set<const xml_item*> large;
+    struct Entry {
+        const xml_item* item;
+        std::size_t next;
+        std::size_t size;
+    };
+    std::vector<Entry> stack{{&root, 0, 1}};
+    while (!stack.empty()) {
+        Entry& top = stack.back();
+        const xml_item::List& children = top.item->Children();
+        if (top.next < children.size()) {
+            const xml_item* child = children[top.next++].get();
+            stack.push_back({child, 0, 1});
+            continue;
+        }
+        const Entry done = top;
+        stack.pop_back();
+        if (done.size > kPieceItems) large.insert(done.item);
+        if (!stack.empty()) stack.back().size += done.size;
+    }
+    return large;
+}
+
+// The text of an element before and after its children: attributes, own text and properties, then the end tag.
+std::pair<std::string, std::string> HeadAndTail(const xml_item& item) {
+    pugi::xml_document document;
+    pugi::xml_node element = document.append_child(item.GetName().c_str());
+    for (const xml_item::Attribute& attribute : item.Attributes())
+        AppendAttribute(element, attribute);
+    if (!item.GetValue().empty()) element.append_child(pugi::node_pcdata).set_value(item.GetValue().c_str());
+    for (const xml_item::Ptr& property : item.Properties()) XmlDocument::Append(element, *property);
+    element.append_child(kSplitMark);
+    StringWriter writer;
+    document.save(writer, "", kWriteOptions, pugi::encoding_utf8);
+    // The mark is the element's last child, so its last occurrence is the one added here.
+    const std::size_t mark = writer.text.rfind(std::string("<") + kSplitMark);
+    const std::size_t end = writer.text.find('>', mark) + 1;
+    return {writer.text.substr(0, mark), writer.text.substr(end)};
+}
+
+} // namespace
+
+void XmlDocument::Write(const xml_item& item, bool withDeclaration, pugi::xml_writer& out) {
+    pugi::xml_document piece;
+    if (withDeclaration) {
+        pugi::xml_node declaration = piece.append_child(pugi::node_pi);
+        declaration.set_name("xml");
+        declaration.set_value("version='1.0' encoding='utf-8'");
+        piece.save(out, "", kWriteOptions, pugi::encoding_utf8);
+        piece.reset();
+    }
+    const std::unordered_set<const xml_item*> large = LargeSubtrees(item);
+    struct Entry {
+        const xml_item* item;
+        std::string tail; // set for an end tag still to be written
+    };
+    std::vector<Entry> stack;
+    stack.push_back({&item, {}});
+    while (!stack.empty()) {
+        Entry entry = std::move(stack.back());
+        stack.pop_back();
+        if (!entry.item) {
+            out.write(entry.tail.data(), entry.tail.size());
+        } else if (large.count(entry.item)) {
+            auto [head, tail] = HeadAndTail(*entry.item);
+            out.write(head.data(), head.size());
+            stack.push_back({nullptr, std::move(tail)});
+            const xml_item::List& children = entry.item->Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), {}});
+        } else {
+            Append(piece, *entry.item);
+            piece.save(out, "", kWriteOptions, pugi::encoding_utf8);
+            piece.reset();
+        }
+    }
+}
+
 void XmlLoader::ReadElement(xml_item& object, const pugi::xml_node& element) {
+    std::size_t count = 0;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+        ++count;
+    if (count > 0) object.ReserveAttributes(count + 1); // one more for a change marker the object may add
     object.SetName(element.name());
     for (pugi::xml_attribute attribute : element.attributes())
         object.SetAttribute(BaseName(attribute.name()), attribute.value());
+}
+
+void XmlLoader::ReserveLists(xml_item& object, const pugi::xml_node& element, const xml_item::ChildNames* names) {
+    std::size_t children = 0;
+    std::size_t properties = 0;
+    for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
+        const bool structural = !names || std::find(names->begin(), names->end(), node.name()) != names->end();
+        ++(structural ? children : properties);
+    }
+    if (children > 0) object.ReserveList(/*isProperty=*/false, children);
+    if (properties > 0) object.ReserveList(/*isProperty=*/true, properties);
 }
 
 void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_item::ChildNames* childNames) {
@@ -146,6 +248,7 @@ void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_
     };
     std::vector<Frame> stack;
     ReadElement(target, element);
+    ReserveLists(target, element, childNames);
     stack.push_back({&target, nullptr, element.first_child(), childNames, true});
     while (!stack.empty()) {
         Frame& top = stack.back();
@@ -164,6 +267,7 @@ void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_
             // Children end up sharing the tree's cell; properties keep none.
             made->m_dirtyCell = structural ? top.object->m_dirtyCell : nullptr;
             ReadElement(*made, node);
+            ReserveLists(*made, node, structural ? names : nullptr);
             xml_item* raw = made.get();
             stack.push_back({raw, std::move(made), node.first_child(), structural ? names : nullptr, structural});
             continue;

@@ -9,21 +9,22 @@
 #include <string_view>
 #include <vector>
 
-// The edge between xml_item trees and XML text. A document lives only for the one load or save that made it.
+// The edge between xml_item trees and XML text. A parsed document lives only for the one load that made it.
 class XmlDocument {
 public:
     // Parse whole text or a whole file; raise XmlError (not well-formed) or FileError (cannot read).
     static XmlDocument ParseText(std::string_view text);
     static XmlDocument ParseFile(const std::string& path);
-    // A document holding item's tree, optionally after the UTF-8 declaration.
-    static XmlDocument Build(const xml_item& item, bool withDeclaration);
     // Appends item's tree below parent in one pass: attributes, own text, properties, children.
     static void Append(pugi::xml_node parent, const xml_item& item);
+    // Writes item's tree as XML text, optionally after the UTF-8 declaration. Large trees are written in
+    // pieces, each built and freed in turn, so the memory it takes stays small and hot.
+    static void Write(const xml_item& item, bool withDeclaration, pugi::xml_writer& out);
+    static std::string WriteText(const xml_item& item, bool withDeclaration);
+    // Writes item's tree through a temporary file beside path that then replaces it.
+    static void SaveAtomically(const xml_item& item, const std::string& path);
 
     [[nodiscard]] pugi::xml_node Root() const { return m_document->document_element(); }
-    [[nodiscard]] std::string Text() const;
-    // Writes through a temporary file beside path that then replaces it; the old file survives any failure.
-    void SaveAtomically(const std::string& path) const;
 
 private:
     XmlDocument();
@@ -40,4 +41,6 @@ public:
 
 private:
     static void ReadElement(xml_item& object, const pugi::xml_node& element);
+    // Sizes the lists up front; only lists that will get entries are made.
+    static void ReserveLists(xml_item& object, const pugi::xml_node& element, const xml_item::ChildNames* names);
 };

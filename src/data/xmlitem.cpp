@@ -7,6 +7,7 @@
 
 namespace {
 const xml_item::List kEmptyList;
+const AttributeList kNoAttributes;
 } // namespace
 
 xml_item::~xml_item() {
@@ -52,10 +53,8 @@ xml_item::Ptr xml_item::Clone() const {
         }
         if (!top.inProperties) {
             top.copy->SetValue(top.source->m_value);
-            if (top.source->m_attributes) {
-                for (const Attribute& attribute : *top.source->m_attributes)
-                    top.copy->SetAttribute(attribute.first, attribute.second);
-            }
+            for (const Attribute& attribute : top.source->Attributes())
+                top.copy->SetAttribute(attribute.name, attribute.value);
             top.inProperties = true;
             top.next = 0;
             continue;
@@ -86,12 +85,9 @@ xml_item* xml_item::LoadXml(std::string_view text, const ChildNames* childNames)
     return this;
 }
 
-void xml_item::SaveFile(const std::string& path) const {
-    XmlDocument document = XmlDocument::Build(*this, /*withDeclaration=*/true);
-    document.SaveAtomically(path);
-}
+void xml_item::SaveFile(const std::string& path) const { XmlDocument::SaveAtomically(*this, path); }
 
-std::string xml_item::GetXml() const { return XmlDocument::Build(*this, /*withDeclaration=*/false).Text(); }
+std::string xml_item::GetXml() const { return XmlDocument::WriteText(*this, /*withDeclaration=*/false); }
 
 void xml_item::BuildDom(pugi::xml_node& parentNode) const { XmlDocument::Append(parentNode, *this); }
 
@@ -128,18 +124,18 @@ void xml_item::ExpandLevels(int levels) {
 }
 
 void xml_item::NormalizeExpansion() {
-    std::vector<xml_item*> stack{this};
+    // One walk: below every collapsed child, the whole subtree is collapsed too.
+    struct Entry {
+        xml_item* item;
+        bool collapse;
+    };
+    std::vector<Entry> stack{{this, false}};
     while (!stack.empty()) {
-        xml_item* item = stack.back();
+        const Entry entry = stack.back();
         stack.pop_back();
-        const List& children = item->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if ((*it)->IsExpanded()) {
-                stack.push_back(it->get());
-            } else {
-                (*it)->CollapseAll();
-            }
-        }
+        if (entry.collapse) entry.item->SetExpanded(false);
+        for (const Ptr& child : entry.item->Children())
+            stack.push_back({child.get(), entry.collapse || !child->IsExpanded()});
     }
 }
 
@@ -153,14 +149,14 @@ void xml_item::SetDirty(int value) {
 }
 
 bool xml_item::GetItemValue(const std::string& name, std::string& out) const {
-    if (const std::string* attribute = FindAttribute(name)) {
-        out = *attribute;
-    } else if (const xml_item* property = FindByName(name, /*isProperty=*/true)) {
-        out = property->m_value;
-    } else {
-        out = m_value;
-    }
+    out = ItemValue(name);
     return true;
+}
+
+std::string_view xml_item::ItemValue(std::string_view name) const {
+    if (const std::optional<std::string_view> attribute = FindAttribute(name)) return *attribute;
+    if (const xml_item* property = FindByName(name, /*isProperty=*/true)) return property->m_value;
+    return m_value;
 }
 
 void xml_item::SetItemValue(const std::string& name, const std::string& value) {
@@ -335,47 +331,45 @@ void xml_item::SetDirtyCallback(int* cell) {
     ForEachPreOrder(*this, [cell](xml_item& item) { item.m_dirtyCell = cell; });
 }
 
-const std::string* xml_item::FindAttribute(std::string_view name) const {
-    if (!m_attributes) return nullptr;
-    for (const Attribute& attribute : *m_attributes) {
-        if (attribute.first == name) return &attribute.second;
-    }
-    return nullptr;
+std::optional<std::string_view> xml_item::FindAttribute(std::string_view name) const {
+    if (!m_attributes) return std::nullopt;
+    return m_attributes->Find(name);
 }
 
 std::string xml_item::GetAttribute(std::string_view name) const {
-    const std::string* value = FindAttribute(name);
-    return value ? *value : std::string();
+    return std::string(FindAttribute(name).value_or(std::string_view()));
 }
 
 bool xml_item::LookupAttribute(std::string_view name, std::string& out) const {
-    const std::string* value = FindAttribute(name);
+    const std::optional<std::string_view> value = FindAttribute(name);
     if (!value) return false;
-    out = *value;
+    out.assign(*value);
     return true;
 }
 
 void xml_item::SetAttribute(std::string_view name, std::string_view value) {
-    if (!m_attributes) m_attributes = std::make_unique<std::vector<Attribute>>();
-    for (Attribute& attribute : *m_attributes) {
-        if (attribute.first == name) {
-            attribute.second.assign(value);
-            return;
-        }
-    }
-    m_attributes->emplace_back(std::string(name), std::string(value));
+    if (!m_attributes) m_attributes = std::make_unique<AttributeList>();
+    m_attributes->Set(name, value);
 }
 
+void xml_item::ReserveAttributes(std::size_t count) {
+    if (!m_attributes) m_attributes = std::make_unique<AttributeList>();
+    m_attributes->Reserve(count);
+}
+
+void xml_item::ReserveList(bool isProperty, std::size_t count) { MutableList(isProperty).reserve(count); }
+
 void xml_item::RemoveAttribute(std::string_view name) {
-    if (!m_attributes) return;
-    std::erase_if(*m_attributes, [name](const Attribute& attribute) { return attribute.first == name; });
+    if (m_attributes) m_attributes->Remove(name);
 }
 
 void xml_item::RemoveAllAttributes() { m_attributes.reset(); }
 
+const AttributeList& xml_item::Attributes() const { return m_attributes ? *m_attributes : kNoAttributes; }
+
 int xml_item::GetAttributeCount() const { return m_attributes ? static_cast<int>(m_attributes->size()) : -1; }
 
 std::string xml_item::GetAttributeName(int index) const {
-    if (!m_attributes || index < 0 || index >= static_cast<int>(m_attributes->size())) return {};
-    return (*m_attributes)[static_cast<std::size_t>(index)].first;
+    if (!m_attributes || index < 0) return {};
+    return std::string(m_attributes->NameAt(static_cast<std::size_t>(index)));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/attributelist.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,7 +20,7 @@ class xml_item {
 public:
     using Ptr = std::unique_ptr<xml_item>;
     using List = std::vector<Ptr>;
-    using Attribute = std::pair<std::string, std::string>;
+    using Attribute = AttributeList::Entry;
     using ChildNames = std::vector<std::string>;
 
     // Positions for InsertChild.
@@ -46,6 +49,8 @@ public:
     void NormalizeExpansion();
     void SetDirty(int value);
     bool GetItemValue(const std::string& name, std::string& out) const;
+    // The text GetItemValue gives, without copying it.
+    [[nodiscard]] std::string_view ItemValue(std::string_view name) const;
     void SetItemValue(const std::string& name, const std::string& value);
     virtual void SetChecked(bool on);
     [[nodiscard]] bool IsChecked() const { return TestFlag(kFlagChecked); }
@@ -95,11 +100,13 @@ public:
     // Attributes, kept in the order they were first set.
     [[nodiscard]] std::string GetAttribute(std::string_view name) const;
     bool LookupAttribute(std::string_view name, std::string& out) const;
-    [[nodiscard]] const std::string* FindAttribute(std::string_view name) const;
+    [[nodiscard]] std::optional<std::string_view> FindAttribute(std::string_view name) const;
     void SetAttribute(std::string_view name, std::string_view value);
     void RemoveAttribute(std::string_view name);
     void RemoveAllAttributes();
     [[nodiscard]] int GetAttributeCount() const;
+    // The attributes in order, empty when there are none; for walks over all of them.
+    [[nodiscard]] const AttributeList& Attributes() const;
     [[nodiscard]] std::string GetAttributeName(int index) const;
 
     [[nodiscard]] std::uint32_t GetFlags() const { return m_flags; }
@@ -120,12 +127,14 @@ private:
     const List* ListOf(bool isProperty) const;
     // Moves the lists out so that destruction of deep trees needs no recursion.
     void ReleaseParts(List& into);
+    void ReserveAttributes(std::size_t count);
+    void ReserveList(bool isProperty, std::size_t count);
     // Parent link and change report of loading; the dirty cell was handed down when the object was made.
     void AttachLoaded(xml_item* parent);
 
     std::string m_name;
     std::string m_value;
-    std::unique_ptr<std::vector<Attribute>> m_attributes;
+    std::unique_ptr<AttributeList> m_attributes;
     std::unique_ptr<List> m_properties;
     std::unique_ptr<List> m_children;
     xml_item* m_parent = nullptr;

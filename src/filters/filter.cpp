@@ -34,7 +34,7 @@ enum class Condition { kOther, kEquals, kNotEquals, kMoreThan, kLessThan, kConta
 const std::string kEmpty;
 
 std::string_view AttributeText(const xml_item& node, std::string_view name) {
-    const std::string* text = node.FindAttribute(name);
+    const std::optional<std::string_view> text = node.FindAttribute(name);
     return text ? std::string_view(*text) : std::string_view();
 }
 

@@ -31,7 +31,7 @@ constexpr std::array<DefaultColumn, 8> kDefaultColumns = {{
 }};
 
 int NumberAttribute(const xml_item& item, std::string_view name) {
-    const std::string* text = item.FindAttribute(name);
+    const std::optional<std::string_view> text = item.FindAttribute(name);
     return text ? static_cast<int>(ParseDecimal(*text)) : 0;
 }
 
@@ -63,7 +63,7 @@ void CColumnItem::SetOrder(int order) {
 
 void CColumnItem::SetNumber(std::string_view name, int value) {
     const std::string text = std::to_string(value);
-    const std::string* old = FindAttribute(name);
+    const std::optional<std::string_view> old = FindAttribute(name);
     if (old && *old == text) return;
     SetAttribute(name, text);
     SetDirty(1);

@@ -58,7 +58,7 @@ CColumnItem* CPropColumns::GetColumn(int position) const {
 
 CColumnItem* CPropColumns::FindColumn(std::string_view type) const {
     for (CColumnItem* column : m_columns) {
-        const std::string* own = column->FindAttribute("type");
+        const std::optional<std::string_view> own = column->FindAttribute("type");
         if (own && *own == type) return column;
     }
     return nullptr;

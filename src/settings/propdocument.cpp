@@ -77,14 +77,14 @@ xml_item& CPropDocument::View(std::string_view name) {
 
 int CPropDocument::ViewNumber(std::string_view view, std::string_view attribute) const {
     const xml_item* element = FindByName(view, /*isProperty=*/false);
-    const std::string* text = element ? element->FindAttribute(attribute) : nullptr;
+    const std::optional<std::string_view> text = element ? element->FindAttribute(attribute) : std::nullopt;
     return text ? static_cast<int>(ParseDecimal(*text)) : 0;
 }
 
 void CPropDocument::SetViewNumber(std::string_view view, std::string_view attribute, int value) {
     xml_item& element = View(view);
     const std::string text = std::to_string(value);
-    const std::string* old = element.FindAttribute(attribute);
+    const std::optional<std::string_view> old = element.FindAttribute(attribute);
     if (old && *old == text) return;
     element.SetAttribute(attribute, text);
     m_changed = 1;

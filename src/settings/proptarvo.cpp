@@ -6,7 +6,7 @@ namespace {
 constexpr std::string_view kOpenFile = "OpenFile";
 
 int NumberAttribute(const xml_item& item, std::string_view name) {
-    const std::string* text = item.FindAttribute(name);
+    const std::optional<std::string_view> text = item.FindAttribute(name);
     return text ? static_cast<int>(ParseDecimal(*text)) : 0;
 }
 } // namespace

@@ -29,7 +29,11 @@ std::string Shape(const COutlineItem& item) {
     for (const auto& child : item.Children()) {
         const auto& outline = static_cast<const COutlineItem&>(*child);
         out += outline.GetTitle();
-        if (outline.GetCount(false) > 0) out += "(" + Shape(outline) + ")";
+        if (outline.GetCount(false) > 0) {
+            out += '(';
+            out += Shape(outline);
+            out += ')';
+        }
         out += ";";
     }
     return out;

@@ -368,3 +368,38 @@ TEST(XmlItemText, GetXmlWritesAttributesTextPropertiesThenChildren) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(XmlItemAttributes, ValuesOfAnyLengthSurviveChangesAroundThem) {
+    xml_item item;
+    const std::string longValue(300, 'v'); // needs more than one byte for its length
+    item.SetAttribute("a", "1");
+    item.SetAttribute("ab", longValue);
+    item.SetAttribute("abc", "3");
+    item.SetAttribute("a", "one, longer now");
+    EXPECT_EQ(item.GetAttribute("ab"), longValue);
+    item.SetAttribute("ab", "short");
+    item.SetAttribute("abc", std::string(200, 'w'));
+    EXPECT_EQ(item.GetAttribute("a"), "one, longer now");
+    EXPECT_EQ(item.GetAttribute("ab"), "short");
+    EXPECT_EQ(item.GetAttribute("abc"), std::string(200, 'w'));
+    item.RemoveAttribute("ab");
+    item.RemoveAttribute("missing");
+    EXPECT_EQ(item.GetAttributeCount(), 2);
+    EXPECT_EQ(item.GetAttributeName(0), "a");
+    EXPECT_EQ(item.GetAttributeName(1), "abc");
+    EXPECT_EQ(item.GetAttributeName(2), "");
+    EXPECT_EQ(item.GetAttribute("ab"), "");
+    item.SetAttribute("", "empty name");
+    item.SetAttribute("z", "");
+    std::string out = "x";
+    EXPECT_TRUE(item.LookupAttribute("z", out));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(item.GetAttribute(""), "empty name");
+    std::vector<std::string> seen;
+    for (const auto& attribute : item.Attributes()) seen.push_back(std::string(attribute.name) + "=" + std::string(attribute.value).substr(0, 5));
+    EXPECT_EQ(seen, (std::vector<std::string>{"a=one, ", "abc=wwwww", "=empty", "z="}));
+}
+
+} // namespace

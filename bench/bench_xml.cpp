@@ -1,0 +1,177 @@
+// Loading, saving, copying and converting outlines, side by side with pugixml doing the least the same job needs.
+// Sizes are items: outline-10000.xml, outline-100000.xml and outline-1000000.xml in TARVO_BENCH_DATA.
+#include "data/outlinefile.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <malloc.h>
+#include <new>
+#include <string>
+#include <sys/mman.h>
+
+namespace {
+
+std::atomic<long long> g_liveBytes{0};
+
+void* CountedAlloc(std::size_t size) {
+    void* block = std::malloc(size);
+    if (block) g_liveBytes += static_cast<long long>(malloc_usable_size(block));
+    return block;
+}
+
+void CountedFree(void* block) {
+    if (!block) return;
+    g_liveBytes -= static_cast<long long>(malloc_usable_size(block));
+    std::free(block);
+}
+
+std::string Outline(std::int64_t items) {
+    return std::string(TARVO_BENCH_DATA) + "/outline-" + std::to_string(items) + ".xml";
+}
+
+std::string Scratch() { return (std::filesystem::temp_directory_path() / "tarvo-bench-save.xml").string(); }
+
+// Touches every element and attribute, as the least a loader has to do with the parsed text.
+std::size_t Walk(pugi::xml_node root) {
+    std::size_t seen = 0;
+    for (pugi::xml_node node = root;;) {
+        seen += std::strlen(node.name()) + std::strlen(node.value());
+        for (pugi::xml_attribute attribute : node.attributes())
+            seen += std::strlen(attribute.name()) + std::strlen(attribute.value());
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling()) node = node.parent();
+        if (node == root) break;
+        node = node.next_sibling();
+    }
+    return seen;
+}
+
+void PugiParseAndWalk(benchmark::State& state) {
+    for (auto _ : state) {
+        pugi::xml_document document;
+        document.load_file(Outline(state.range(0)).c_str());
+        benchmark::DoNotOptimize(Walk(document));
+    }
+}
+
+void LoadFile(benchmark::State& state) {
+    for (auto _ : state) {
+        int cell = 0;
+        auto root = LoadOutline(Outline(state.range(0)), &cell);
+        benchmark::DoNotOptimize(root.get());
+        state.PauseTiming(); // freeing the tree is not part of loading it
+        root.reset();
+        state.ResumeTiming();
+    }
+}
+
+void PugiSave(benchmark::State& state) {
+    pugi::xml_document document;
+    document.load_file(Outline(state.range(0)).c_str());
+    for (auto _ : state) document.save_file(Scratch().c_str(), "", pugi::format_raw);
+}
+
+void SaveFile(benchmark::State& state) {
+    int cell = 0;
+    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    for (auto _ : state) root->SaveFile(Scratch());
+}
+
+void Clone(benchmark::State& state) {
+    int cell = 0;
+    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    for (auto _ : state) {
+        auto copy = root->Clone();
+        benchmark::DoNotOptimize(copy.get());
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BuildOutlineText(benchmark::State& state) {
+    int cell = 0;
+    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    std::size_t length = 0;
+    for (auto _ : state) {
+        std::string text;
+        root->BuildOutlineText(text, "", /*includeNotes=*/true);
+        length = text.size();
+    }
+    state.counters["text_MB"] = static_cast<double>(length) / 1e6;
+}
+
+// Live heap after loading: pugixml's document (its page allocator and the file buffer it keeps) against the
+// item tree once the parse is over. Reported as counters; the time is not the point.
+void Memory(benchmark::State& state) {
+    double pugiBytes = 0;
+    double treeBytes = 0;
+    for (auto _ : state) {
+        const long long before = g_liveBytes;
+        {
+            pugi::xml_document document;
+            document.load_file(Outline(state.range(0)).c_str());
+            pugiBytes = static_cast<double>(g_liveBytes - before);
+        }
+        int cell = 0;
+        const long long start = g_liveBytes;
+        auto root = LoadOutline(Outline(state.range(0)), &cell);
+        treeBytes = static_cast<double>(g_liveBytes - start);
+    }
+    state.counters["pugixml_MB"] = pugiBytes / 1e6;
+    state.counters["tree_MB"] = treeBytes / 1e6;
+    state.counters["ratio"] = treeBytes / pugiBytes;
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    for (std::int64_t items : {10000, 100000, 1000000}) benchmark->Arg(items);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(PugiParseAndWalk)->Apply(Sizes);
+BENCHMARK(LoadFile)->Apply(Sizes);
+BENCHMARK(PugiSave)->Apply(Sizes);
+BENCHMARK(SaveFile)->Apply(Sizes);
+BENCHMARK(Clone)->Apply(Sizes);
+BENCHMARK(BuildOutlineText)->Apply(Sizes);
+BENCHMARK(Memory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The global allocation functions count through malloc, so freeing their blocks with free is right.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (void* block = CountedAlloc(size)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { CountedFree(block); }
+void operator delete(void* block, std::size_t) noexcept { CountedFree(block); }
+
+// On a virtual machine the first touch of memory the guest never used costs far more than later touches; the
+// largest outline would pay that alone. Touching enough memory once up front gives every size the same footing.
+void WarmUpMemory() {
+    constexpr std::size_t kBytes = std::size_t{6} << 30;
+    void* block = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return;
+    auto* bytes = static_cast<volatile char*>(block);
+    for (std::size_t at = 0; at < kBytes; at += 4096) bytes[at] = 1;
+    ::munmap(block, kBytes);
+}
+
+int main(int argc, char** argv) {
+    WarmUpMemory();
+    pugi::set_memory_management_functions(CountedAlloc, CountedFree);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    std::filesystem::remove(Scratch());
+    return 0;
+}
