@@ -111,7 +111,8 @@ void CCellCombo::keyPressEvent(QKeyEvent* e) {
 void CCellCombo::OnCloseUp() {
     if (m_ended)
         return;
-    if (m_ctrl && hasFocus())
+    // The control takes the keyboard back, also when the popup left no window active.
+    if (m_ctrl)
         m_ctrl->setFocus(Qt::OtherFocusReason);
     EndEdit();
 }
