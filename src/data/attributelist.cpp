@@ -1,17 +1,14 @@
 #include "data/attributelist.h"
 
+#include <algorithm>
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
 // Lengths are written as base-128 numbers: one byte for anything under 128.
-void AppendLength(std::string& out, std::size_t length) {
-    while (length >= 0x80) {
-        out.push_back(static_cast<char>((length & 0x7F) | 0x80));
-        length >>= 7;
-    }
-    out.push_back(static_cast<char>(length));
-}
 
 std::size_t ReadLength(const char*& at) {
     std::size_t length = 0;
@@ -24,13 +21,54 @@ std::size_t ReadLength(const char*& at) {
     }
 }
 
-std::string EncodedLength(std::size_t length) {
-    std::string out;
-    AppendLength(out, length);
+// Writes length at out and returns the end; out needs room for ten bytes.
+char* WriteLength(char* out, std::size_t length) {
+    while (length >= 0x80) {
+        *out++ = static_cast<char>((length & 0x7F) | 0x80);
+        length >>= 7;
+    }
+    *out++ = static_cast<char>(length);
     return out;
 }
 
 } // namespace
+
+AttributeList::~AttributeList() { Destroy(); }
+
+AttributeList& AttributeList::operator=(AttributeList&& other) noexcept {
+    if (this != &other) {
+        Destroy();
+        m_block = std::exchange(other.m_block, nullptr);
+    }
+    return *this;
+}
+
+void AttributeList::Destroy() {
+    std::free(m_block);
+    m_block = nullptr;
+}
+
+void AttributeList::EnsureCapacity(std::size_t bytes) {
+    if (m_block && Head().capacity >= bytes) return;
+    const std::size_t old = m_block ? Head().capacity : 0;
+    const std::size_t capacity = std::max(bytes, old + old / 2);
+    auto* grown = static_cast<char*>(std::realloc(m_block, sizeof(Header) + capacity));
+    if (!grown) throw std::bad_alloc();
+    if (!m_block) *reinterpret_cast<Header*>(grown) = Header{0, 0, 0};
+    m_block = grown;
+    Head().capacity = static_cast<std::uint32_t>(capacity);
+}
+
+void AttributeList::Reserve(std::size_t attributes) { EnsureCapacity(Bytes() + attributes * 16); }
+
+void AttributeList::Splice(std::size_t at, std::size_t removed, std::string_view inserted) {
+    const std::size_t bytes = Bytes();
+    EnsureCapacity(bytes - removed + inserted.size());
+    char* data = Data();
+    std::memmove(data + at + inserted.size(), data + at + removed, bytes - at - removed);
+    std::memcpy(data + at, inserted.data(), inserted.size());
+    Head().bytes = static_cast<std::uint32_t>(bytes - removed + inserted.size());
+}
 
 void AttributeList::Iterator::Decode() {
     if (m_at >= m_end) {
@@ -47,13 +85,17 @@ void AttributeList::Iterator::Decode() {
 }
 
 std::optional<AttributeList::Slot> AttributeList::Locate(std::string_view name) const {
-    const char* const base = m_data.data();
+    if (!m_block) return std::nullopt;
+    const char* const base = Data();
     const char* at = base;
-    const char* const end = base + m_data.size();
+    const char* const end = base + Bytes();
     while (at < end) {
         const char* entry = at;
         const std::size_t nameLength = ReadLength(at);
-        const bool same = nameLength == name.size() && std::memcmp(at, name.data(), nameLength) == 0;
+        // Same length, then the last byte, before the full comparison: names often share their first letters.
+        const bool same = nameLength == name.size() &&
+                          (nameLength == 0 || (at[nameLength - 1] == name.back() &&
+                                               std::memcmp(at, name.data(), nameLength) == 0));
         at += nameLength;
         const char* valueSize = at;
         const std::size_t valueLength = ReadLength(at);
@@ -70,31 +112,35 @@ std::optional<AttributeList::Slot> AttributeList::Locate(std::string_view name) 
 std::optional<std::string_view> AttributeList::Find(std::string_view name) const {
     const std::optional<Slot> slot = Locate(name);
     if (!slot) return std::nullopt;
-    return std::string_view(m_data.data() + slot->value, slot->valueLength);
+    return std::string_view(Data() + slot->value, slot->valueLength);
 }
 
 void AttributeList::Set(std::string_view name, std::string_view value) {
     if (const std::optional<Slot> slot = Locate(name)) {
         if (slot->valueLength == value.size()) {
-            m_data.replace(slot->value, value.size(), value);
+            std::memcpy(Data() + slot->value, value.data(), value.size());
         } else {
-            std::string replacement = EncodedLength(value.size());
-            replacement.append(value);
-            m_data.replace(slot->valueSize, slot->next - slot->valueSize, replacement);
+            char length[10];
+            const std::size_t lengthBytes = static_cast<std::size_t>(WriteLength(length, value.size()) - length);
+            Splice(slot->valueSize, slot->next - slot->valueSize, std::string_view(length, lengthBytes));
+            Splice(slot->valueSize + lengthBytes, 0, value);
         }
         return;
     }
-    AppendLength(m_data, name.size());
-    m_data.append(name);
-    AppendLength(m_data, value.size());
-    m_data.append(value);
-    ++m_count;
+    const std::size_t at = Bytes();
+    EnsureCapacity(at + name.size() + value.size() + 20);
+    char* out = WriteLength(Data() + at, name.size());
+    std::memcpy(out, name.data(), name.size());
+    out = WriteLength(out + name.size(), value.size());
+    std::memcpy(out, value.data(), value.size());
+    Head().bytes = static_cast<std::uint32_t>(out + value.size() - Data());
+    ++Head().count;
 }
 
 void AttributeList::Remove(std::string_view name) {
     if (const std::optional<Slot> slot = Locate(name)) {
-        m_data.erase(slot->entry, slot->next - slot->entry);
-        --m_count;
+        Splice(slot->entry, slot->next - slot->entry, {});
+        --Head().count;
     }
 }
 

@@ -5,12 +5,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The attributes of one element, kept in the order they were first set, packed into one buffer: for each
 // attribute its name's length, the name, its value's length and the value. An outline item has about fifteen
 // attributes and is read far more often than written, so one compact block beats one allocation per attribute.
 class AttributeList {
 public:
+    AttributeList() = default;
+    ~AttributeList();
+    AttributeList(AttributeList&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+    AttributeList& operator=(AttributeList&& other) noexcept;
+    AttributeList(const AttributeList&) = delete;
+    AttributeList& operator=(const AttributeList&) = delete;
+
+    // A list that was never made differs from an empty one; only a made list holds attributes.
+    [[nodiscard]] bool Exists() const { return m_block != nullptr; }
+    void Create() { Reserve(0); }
+    void Destroy();
+
     struct Entry {
         std::string_view name;
         std::string_view value;
@@ -36,17 +49,18 @@ public:
         Entry m_entry;
     };
 
-    [[nodiscard]] Iterator begin() const { return {m_data.data(), m_data.data() + m_data.size()}; }
-    [[nodiscard]] Iterator end() const { return {m_data.data() + m_data.size(), m_data.data() + m_data.size()}; }
-    [[nodiscard]] std::size_t size() const { return m_count; }
-    [[nodiscard]] bool empty() const { return m_count == 0; }
+    [[nodiscard]] Iterator begin() const { return {Data(), Data() + Bytes()}; }
+    [[nodiscard]] Iterator end() const { return {Data() + Bytes(), Data() + Bytes()}; }
+    [[nodiscard]] std::size_t size() const { return m_block ? Head().count : 0; }
+    [[nodiscard]] bool empty() const { return size() == 0; }
 
     [[nodiscard]] std::optional<std::string_view> Find(std::string_view name) const;
     // Overwrites the value of an existing attribute, or appends a new one.
     void Set(std::string_view name, std::string_view value);
     void Remove(std::string_view name);
     [[nodiscard]] std::string_view NameAt(std::size_t index) const;
-    void Reserve(std::size_t attributes) { m_data.reserve(m_data.size() + attributes * 16); }
+    // Room for about that many more attributes; makes the list when there is none.
+    void Reserve(std::size_t attributes);
 
 private:
     // Position and extent of an attribute's value, found by name.
@@ -59,6 +73,20 @@ private:
     };
     [[nodiscard]] std::optional<Slot> Locate(std::string_view name) const;
 
-    std::string m_data;
-    std::uint32_t m_count = 0;
+    // One heap block: this header, then the bytes. The item holds just the pointer, so a lookup costs one miss.
+    struct Header {
+        std::uint32_t bytes;
+        std::uint32_t capacity;
+        std::uint32_t count;
+    };
+    [[nodiscard]] const Header& Head() const { return *reinterpret_cast<const Header*>(m_block); }
+    [[nodiscard]] Header& Head() { return *reinterpret_cast<Header*>(m_block); }
+    [[nodiscard]] const char* Data() const { return m_block ? m_block + sizeof(Header) : nullptr; }
+    [[nodiscard]] char* Data() { return m_block + sizeof(Header); }
+    [[nodiscard]] std::size_t Bytes() const { return m_block ? Head().bytes : 0; }
+    void EnsureCapacity(std::size_t bytes);
+    // Replaces the bytes [at, at + removed) by inserted.
+    void Splice(std::size_t at, std::size_t removed, std::string_view inserted);
+
+    char* m_block = nullptr;
 };

@@ -246,11 +246,12 @@ void COutlineItem::ClearFilterMarks() {
 }
 
 void COutlineItem::ApplyFilter(const CFilter& filter) {
+    const CFilterPass pass(filter);
     // Children first, so that a match below marks every ancestor up to the root as shown.
     ForEachPostOrder(*this, [&filter](COutlineItem& item) {
-        if (item.IsRoot()) return;
+        if (item.TestFlag(kFlagRoot)) return;
         COutlineItem* parent = item.ParentItem();
-        const bool parentIsRoot = !parent || parent->IsRoot();
+        const bool parentIsRoot = !parent || parent->TestFlag(kFlagRoot);
         if (filter.Evaluate(item)) {
             item.SetFlag(kFlagShown, true);
             if (!parentIsRoot) parent->SetFlag(kFlagShown, true);

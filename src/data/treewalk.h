@@ -5,6 +5,11 @@
 #include <utility>
 #include <vector>
 
+// Asks for the children's objects ahead of the walk reaching them, so that their cache misses overlap.
+inline void PrefetchChildren(const xml_item::List& children) {
+    for (const xml_item::Ptr& child : children) __builtin_prefetch(child.get());
+}
+
 // Walks over the children lists of a tree (properties are not visited), without recursion, so that trees of any
 // depth can be visited. The visitor may change the visited item but not the lists being walked.
 
@@ -15,6 +20,7 @@ template <class Item, class Visitor> void ForEachPreOrder(Item& root, Visitor&& 
         stack.pop_back();
         visit(*item);
         const xml_item::List& children = item->Children();
+        PrefetchChildren(children);
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(static_cast<Item*>(it->get()));
     }
 }
@@ -25,6 +31,7 @@ template <class Item, class Visitor> void ForEachPostOrder(Item& root, Visitor&&
     while (!stack.empty()) {
         auto& [item, next] = stack.back();
         const xml_item::List& children = item->Children();
+        if (next == 0) PrefetchChildren(children);
         if (next < children.size()) {
             Item* child = static_cast<Item*>(children[next++].get());
             stack.emplace_back(child, 0);

@@ -7,7 +7,6 @@
 
 namespace {
 const xml_item::List kEmptyList;
-const AttributeList kNoAttributes;
 } // namespace
 
 xml_item::~xml_item() {
@@ -188,8 +187,7 @@ xml_item::List& xml_item::MutableList(bool isProperty) {
     return *list;
 }
 
-const xml_item::List& xml_item::Children() const { return m_children ? *m_children : kEmptyList; }
-const xml_item::List& xml_item::Properties() const { return m_properties ? *m_properties : kEmptyList; }
+const xml_item::List& xml_item::EmptyList() { return kEmptyList; }
 
 int xml_item::GetCount(bool isProperty) const {
     const List* list = ListOf(isProperty);
@@ -332,8 +330,7 @@ void xml_item::SetDirtyCallback(int* cell) {
 }
 
 std::optional<std::string_view> xml_item::FindAttribute(std::string_view name) const {
-    if (!m_attributes) return std::nullopt;
-    return m_attributes->Find(name);
+    return m_attributes.Find(name);
 }
 
 std::string xml_item::GetAttribute(std::string_view name) const {
@@ -348,28 +345,26 @@ bool xml_item::LookupAttribute(std::string_view name, std::string& out) const {
 }
 
 void xml_item::SetAttribute(std::string_view name, std::string_view value) {
-    if (!m_attributes) m_attributes = std::make_unique<AttributeList>();
-    m_attributes->Set(name, value);
+    m_attributes.Set(name, value);
 }
 
 void xml_item::ReserveAttributes(std::size_t count) {
-    if (!m_attributes) m_attributes = std::make_unique<AttributeList>();
-    m_attributes->Reserve(count);
+    m_attributes.Reserve(count);
 }
 
 void xml_item::ReserveList(bool isProperty, std::size_t count) { MutableList(isProperty).reserve(count); }
 
 void xml_item::RemoveAttribute(std::string_view name) {
-    if (m_attributes) m_attributes->Remove(name);
+    m_attributes.Remove(name);
 }
 
-void xml_item::RemoveAllAttributes() { m_attributes.reset(); }
+void xml_item::RemoveAllAttributes() { m_attributes.Destroy(); }
 
-const AttributeList& xml_item::Attributes() const { return m_attributes ? *m_attributes : kNoAttributes; }
+const AttributeList& xml_item::Attributes() const { return m_attributes; }
 
-int xml_item::GetAttributeCount() const { return m_attributes ? static_cast<int>(m_attributes->size()) : -1; }
+int xml_item::GetAttributeCount() const { return m_attributes.Exists() ? static_cast<int>(m_attributes.size()) : -1; }
 
 std::string xml_item::GetAttributeName(int index) const {
-    if (!m_attributes || index < 0) return {};
-    return std::string(m_attributes->NameAt(static_cast<std::size_t>(index)));
+    if (index < 0) return {};
+    return std::string(m_attributes.NameAt(static_cast<std::size_t>(index)));
 }

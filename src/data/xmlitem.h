@@ -90,6 +90,7 @@ public:
     // The list itself, empty when never created; for walks that should not go through the index API.
     [[nodiscard]] const List& Children() const;
     [[nodiscard]] const List& Properties() const;
+    static const List& EmptyList();
 
     [[nodiscard]] xml_item* GetParent() const { return m_parent; }
     void SetParent(xml_item* parent);
@@ -134,10 +135,14 @@ private:
 
     std::string m_name;
     std::string m_value;
-    std::unique_ptr<AttributeList> m_attributes;
+    AttributeList m_attributes;
     std::unique_ptr<List> m_properties;
     std::unique_ptr<List> m_children;
     xml_item* m_parent = nullptr;
     int* m_dirtyCell = nullptr;
     std::uint32_t m_flags = 0;
 };
+
+// Inline: every walk over a tree goes through these.
+inline const xml_item::List& xml_item::Children() const { return m_children ? *m_children : EmptyList(); }
+inline const xml_item::List& xml_item::Properties() const { return m_properties ? *m_properties : EmptyList(); }

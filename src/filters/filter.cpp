@@ -3,6 +3,7 @@
 #include "data/dates.h"
 #include "data/outlineitem.h"
 #include "data/texthelpers.h"
+#include "data/treewalk.h"
 #include "settings/configuration.h"
 
 #include <time.h>
@@ -206,6 +207,46 @@ struct CFilter::Cache {
     std::vector<std::string> tagNames;
 };
 
+struct CFilter::Prepared {
+    Logic logic = Logic::kOther;
+    bool hasAttr = false;
+    Attr attr = Attr::kOther;
+    Condition condition = Condition::kOther;
+    std::string value;
+    bool valueIsNumber = false;
+    long number = 0;
+    std::optional<std::uint32_t> date;
+};
+
+void CFilter::Prepare() const {
+    auto prepared = std::make_unique<Prepared>();
+    prepared->logic = LogicOf(*this);
+    const std::string_view attrText = AttributeText(*this, "attr");
+    prepared->hasAttr = !attrText.empty();
+    prepared->attr = AttrOf(attrText);
+    prepared->condition = ConditionOf(AttributeText(*this, "condition"));
+    prepared->value.assign(AttributeText(*this, "value"));
+    prepared->valueIsNumber = IsNumber(prepared->value);
+    prepared->number = ParseDecimal(prepared->value);
+    if (prepared->attr >= Attr::kDueDate && prepared->attr <= Attr::kCreateDate)
+        prepared->date = ReferenceDate(prepared->value);
+    m_prepared = std::move(prepared);
+}
+
+void CFilter::Unprepare() const { m_prepared.reset(); }
+
+CFilterPass::CFilterPass(const CFilter& filter) : m_filter(filter) {
+    ForEachPreOrder(m_filter, [](const xml_item& node) {
+        if (const CFilter* filterNode = AsFilter(&node)) filterNode->Prepare();
+    });
+}
+
+CFilterPass::~CFilterPass() {
+    ForEachPreOrder(m_filter, [](const xml_item& node) {
+        if (const CFilter* filterNode = AsFilter(&node)) filterNode->Unprepare();
+    });
+}
+
 // Every node is an element "filter", also the ones made in memory (the root, the Filters dialog's new nodes).
 CFilter::CFilter() {
     SetName(kElementName);
@@ -249,10 +290,11 @@ bool CFilter::Evaluate(COutlineItem& item) const {
         std::size_t next;
         bool running;
     };
+    const auto logicOf = [](const CFilter& node) { return node.m_prepared ? node.m_prepared->logic : LogicOf(node); };
     static thread_local std::vector<Frame> stack;
     stack.clear();
     item.SetFlag(COutlineItem::kFlagMatched, false);
-    stack.push_back({this, LogicOf(*this), 0, false});
+    stack.push_back({this, logicOf(*this), 0, false});
     bool result = false;
     while (true) {
         Frame& frame = stack.back();
@@ -261,7 +303,7 @@ bool CFilter::Evaluate(COutlineItem& item) const {
         if (frame.next < children.size()) {
             const CFilter* child = AsFilter(children[frame.next++].get());
             if (child && !child->Children().empty()) {
-                stack.push_back({child, LogicOf(*child), 0, false});
+                stack.push_back({child, logicOf(*child), 0, false});
                 continue;
             }
             // A node that is not a filter node accepts nothing.
@@ -286,12 +328,20 @@ bool CFilter::Evaluate(COutlineItem& item) const {
 }
 
 bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childResult) const {
-    const std::string_view attrText = AttributeText(*this, "attr");
-    if (attrText.empty()) return hasChildren && childResult;
-    const Attr attr = AttrOf(attrText);
+    Prepared fresh;
+    if (!m_prepared) {
+        const std::string_view attrText = AttributeText(*this, "attr");
+        fresh.hasAttr = !attrText.empty();
+        fresh.attr = AttrOf(attrText);
+        fresh.condition = ConditionOf(AttributeText(*this, "condition"));
+        fresh.value.assign(AttributeText(*this, "value"));
+    }
+    const Prepared& node = m_prepared ? *m_prepared : fresh;
+    if (!node.hasAttr) return hasChildren && childResult;
+    const Attr attr = node.attr;
     if (attr == Attr::kOther) return false;
-    const Condition condition = ConditionOf(AttributeText(*this, "condition"));
-    const std::string_view value = AttributeText(*this, "value");
+    const Condition condition = node.condition;
+    const std::string_view value = node.value;
 
     switch (attr) {
     case Attr::kItem:
@@ -303,9 +353,9 @@ bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childRes
     }
     case Attr::kPriority:
     case Attr::kProgress: {
-        if (!IsNumber(value)) return false;
+        if (m_prepared ? !node.valueIsNumber : !IsNumber(value)) return false;
         const long own = ParseDecimal(AttributeText(item, attr == Attr::kPriority ? "priority" : "progress"));
-        return Compare(condition, own, ParseDecimal(value));
+        return Compare(condition, own, m_prepared ? node.number : ParseDecimal(value));
     }
     case Attr::kDueDate:
     case Attr::kStartDate:
@@ -313,7 +363,7 @@ bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childRes
     case Attr::kCreateDate: {
         if (condition == Condition::kOther || condition == Condition::kContains || condition == Condition::kNotContains)
             return false;
-        const std::optional<std::uint32_t> reference = ReferenceDate(value);
+        const std::optional<std::uint32_t> reference = m_prepared ? node.date : ReferenceDate(value);
         if (!reference) return false;
         const auto own = static_cast<std::uint32_t>(ParseDecimal(PropertyValue(item, DatePropertyOf(attr))));
         return Compare(condition, own, *reference);

@@ -42,8 +42,13 @@ public:
     [[nodiscard]] CFilter* FilterAt(int index) const;
 
 private:
+    friend class CFilterPass;
     // Values derived from the node's value text that are too costly to work out for every item of a pass.
     struct Cache;
+    // The node's texts read once, for the length of a pass.
+    struct Prepared;
+    void Prepare() const;
+    void Unprepare() const;
 
     // The node's own test (its attr, condition and value), given whether it has children and their combined result.
     [[nodiscard]] bool TestItem(const COutlineItem& item, bool hasChildren, bool childResult) const;
@@ -52,6 +57,20 @@ private:
     Cache& GetCache() const;
 
     mutable std::unique_ptr<Cache> m_cache;
+    mutable std::unique_ptr<Prepared> m_prepared;
+};
+
+// While it lives, evaluating the filter reads each node's attributes once instead of once per item: a pass over
+// an outline evaluates every item against an unchanging filter. The filter must not be edited meanwhile.
+class CFilterPass {
+public:
+    explicit CFilterPass(const CFilter& filter);
+    ~CFilterPass();
+    CFilterPass(const CFilterPass&) = delete;
+    CFilterPass& operator=(const CFilterPass&) = delete;
+
+private:
+    const CFilter& m_filter;
 };
 
 // The node as a filter node when it is one (the filter tree is built through CFilter::CreateNew), else null.
