@@ -69,6 +69,9 @@ TEST_P(ConditionTest, AcceptsExactlyWhatTheConditionSays) {
     item->SetFlag(COutlineItem::kFlagMatched, true);
     EXPECT_EQ(node->Evaluate(*item), c.accepted);
     EXPECT_EQ(item->TestFlag(COutlineItem::kFlagMatched), c.accepted);
+    // A pass reads the node's texts once up front; it must come to the same answer.
+    const CFilterPass pass(*node);
+    EXPECT_EQ(node->Evaluate(*item), c.accepted) << "within a pass";
 }
 
 constexpr const char* kMilk = "<item><title>Buy milk</title><note>call Bob</note></item>";
@@ -169,6 +172,8 @@ TEST_P(LogicTest, CombinesChildrenAsTheLogicSays) {
         AddCondition(node, "item", accepts ? "contains" : "not contains", "milk");
     EXPECT_EQ(node.Evaluate(*item), c.accepted);
     EXPECT_EQ(item->TestFlag(COutlineItem::kFlagMatched), c.accepted);
+    const CFilterPass pass(node);
+    EXPECT_EQ(node.Evaluate(*item), c.accepted) << "within a pass";
 }
 
 const LogicCase kLogicCases[] = {
