@@ -100,9 +100,15 @@ TEST_F(CommandLine, UsageErrors) {
     EXPECT_EQ(Tarvo("--help").status, 0);
 }
 
-TEST_F(CommandLine, TheShippedSampleLoads) {
-    RunResult run = Tarvo(std::string("--check '") + TARVO_SOURCE_DIR + "/examples/welcome.xml'");
+TEST_F(CommandLine, TheShippedSampleLoadsAndFiltersWithTheShippedSettings) {
+    const std::string sample = std::string(TARVO_SOURCE_DIR) + "/examples/welcome.xml";
+    RunResult run = Tarvo("--check '" + sample + "'");
     EXPECT_EQ(run.status, 0) << run.err;
+    run = Tarvo("--filter Urgent '" + sample + "' --config-dir '" + TARVO_SOURCE_DIR + "/examples/settings' --flat");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Welcome to Tarvo\nGarden shed\nBuy timber & screws\nWebsite relaunch\n"
+                       "Caf\xC3\xA9 M\xC3\xBCller: book a table for the team\nMonday: plan the week\n"
+                       "Friday: send the report\n");
 }
 
 } // namespace
