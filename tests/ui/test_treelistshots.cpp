@@ -92,7 +92,11 @@ void TestTreeListShots::colourPopup() {
     QVERIFY(ShowActive(owner));
     auto* popup = new CColourPopup(owner.mapToGlobal(QPoint(20, 20)), CColourPopup::Rgb(255, 0, 0), &owner,
                                    QStringLiteral("Pick a Color and "), QStringLiteral("Enjoy Tarvo"));
-    QTest::mouseMove(popup, popup->CellRect(10).center());
+    {
+        const QPoint at = popup->CellRect(10).center();
+        QMouseEvent move(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(popup, &move);
+    }
     QTRY_COMPARE(popup->GetCurrent(), 10);
     QVERIFY(Scaled(popup->grab(), 2).save(ShotPath(QStringLiteral("colourpopup.png"))));
     QTest::keyClick(popup, Qt::Key_Escape);
