@@ -1,6 +1,7 @@
 #include "data/outlineitem.h"
 
 #include "data/dates.h"
+#include "data/treewalk.h"
 #include "settings/configuration.h"
 
 namespace {
@@ -35,30 +36,21 @@ PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string
 } // namespace
 
 std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const {
-    // One buffer, appended to in pre-order; the indent of an item is its depth in tabs after the given prefix.
-    struct Entry {
-        const COutlineItem* item;
-        std::size_t depth;
-    };
-    std::vector<Entry> stack{{this, 0}};
-    while (!stack.empty()) {
-        const auto [item, depth] = stack.back();
-        stack.pop_back();
+    // One buffer, appended to in pre-order; an item's indent is its depth in tabs after the given prefix.
+    ForEachPreOrderWithDepth(*this, [&](const COutlineItem& item, std::size_t depth) {
         text += indent;
         text.append(depth, '\t');
-        text += item->GetTitle();
+        text += item.GetTitle();
         text += '\n';
         if (includeNotes) {
-            const std::string note = item->GetNote();
+            const std::string note = item.GetNote();
             if (!note.empty()) {
                 text += note;
                 text += '\n';
             }
         }
-        const List& children = item->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({static_cast<const COutlineItem*>(it->get()), depth + 1});
-    }
+        return true;
+    });
     return text;
 }
 
@@ -93,30 +85,20 @@ void COutlineItem::AddItemsFromText(const std::string& text) {
 
 void COutlineItem::CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent) const {
     if (!rows) return;
-    struct Entry {
-        const COutlineItem* item;
-        std::size_t depth;
-    };
-    std::vector<Entry> stack{{this, 0}};
-    while (!stack.empty()) {
-        const auto [item, depth] = stack.back();
-        stack.pop_back();
-        if (!item->IsRoot()) {
-            if ((item->IsDeleted() && !(columnMask & printcol::kDeleted)) ||
-                (item->IsChecked() && !(columnMask & printcol::kChecked)))
-                continue;
-            std::string rowIndent = indent;
-            for (std::size_t i = 0; i < depth; ++i) rowIndent += kPrintIndent;
-            rows->push_back(MakePrintRow(*item, columnMask, rowIndent));
-            if ((columnMask & printcol::kNoteLine) && !item->GetTitle().empty()) {
-                for (std::string& line : SplitNoteLines(item->GetNote()))
-                    rows->push_back(PrintRow{{printcol::kNoteLine, std::move(line)}});
-            }
+    ForEachPreOrderWithDepth(*this, [&](const COutlineItem& item, std::size_t depth) {
+        if (item.IsRoot()) return true;
+        if ((item.IsDeleted() && !(columnMask & printcol::kDeleted)) ||
+            (item.IsChecked() && !(columnMask & printcol::kChecked)))
+            return false; // the item and its whole subtree stay out
+        std::string rowIndent = indent;
+        for (std::size_t i = 0; i < depth; ++i) rowIndent += kPrintIndent;
+        rows->push_back(MakePrintRow(item, columnMask, rowIndent));
+        if ((columnMask & printcol::kNoteLine) && !item.GetTitle().empty()) {
+            for (std::string& line : SplitNoteLines(item.GetNote()))
+                rows->push_back(PrintRow{{printcol::kNoteLine, std::move(line)}});
         }
-        const List& children = item->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({static_cast<const COutlineItem*>(it->get()), depth + 1});
-    }
+        return true;
+    });
 }
 
 std::vector<std::string> COutlineItem::SplitNoteLines(const std::string& text) {

@@ -42,3 +42,18 @@ template <class Item, class Visitor> void ForEachPostOrder(Item& root, Visitor&&
         visit(*done);
     }
 }
+
+// Pre-order with each item's depth below root (0 for root); the visitor returns whether to go into the item's
+// children, so a subtree can be passed over whole.
+template <class Item, class Visitor> void ForEachPreOrderWithDepth(Item& root, Visitor&& visit) {
+    std::vector<std::pair<Item*, std::size_t>> stack{{&root, 0}};
+    while (!stack.empty()) {
+        const auto [item, depth] = stack.back();
+        stack.pop_back();
+        if (!visit(*item, depth)) continue;
+        const xml_item::List& children = item->Children();
+        PrefetchChildren(children);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.emplace_back(static_cast<Item*>(it->get()), depth + 1);
+    }
+}

@@ -1,51 +1,21 @@
 // The command-line jobs, run as a user runs them: the real executable, its output and its exit status.
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testsupport::RunResult;
 
-RunResult Tarvo(const std::string& arguments) {
-    const std::string errFile = std::filesystem::temp_directory_path() / ("tarvo-cli-" + std::to_string(::getpid()));
-    const std::string command = std::string("'") + TARVO_EXE + "' " + arguments + " 2>'" + errFile + "'";
-    RunResult run{};
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), {});
-    std::filesystem::remove(errFile);
-    return run;
-}
+RunResult Tarvo(const std::string& arguments) { return testsupport::RunTarvo(arguments); }
 
 class CommandLine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarvo-cli-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::string Write(const std::string& name, const std::string& text) const {
-        const std::string path = m_dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    std::string m_dir;
+    std::string Write(const std::string& name, const std::string& text) const { return m_dir.Write(name, text); }
+    testsupport::TempDir m_dir{"tarvo-cli"};
 };
 
 const char* kOutline = "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo extra=\"1\">"
@@ -76,9 +46,9 @@ TEST_F(CommandLine, CheckReportsTheItemCountOrTheReason) {
         EXPECT_EQ(run.err, path + ": " + c.reason + "\n");
         EXPECT_EQ(run.out, "");
     }
-    run = Tarvo("--check '" + m_dir + "/missing.xml'");
+    run = Tarvo("--check '" + m_dir.Path("missing.xml") + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, m_dir + "/missing.xml: No such file or directory\n");
+    EXPECT_EQ(run.err, m_dir.Path("missing.xml") + ": No such file or directory\n");
 }
 
 TEST_F(CommandLine, ExportTextPrintsEveryTopLevelItemAndNeverWrites) {
@@ -90,7 +60,7 @@ TEST_F(CommandLine, ExportTextPrintsEveryTopLevelItemAndNeverWrites) {
     run = Tarvo("--export-text '" + path + "' --notes");
     EXPECT_EQ(run.out, "A\nnote of A\n\tB\nC\n");
     EXPECT_EQ(std::filesystem::last_write_time(path), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(m_dir.EntryCount(), 1u);
 }
 
 TEST_F(CommandLine, UsageErrors) {

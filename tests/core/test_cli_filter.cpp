@@ -1,58 +1,30 @@
 // tarvo --filter, run as a user runs it: the real executable with a settings folder of its own.
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testsupport::RunResult;
 
 class FilterJob : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tarvo-filterjob-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_config = m_dir + "/config";
+        m_config = m_dir.Path("config");
         fs::create_directory(m_config);
         Write("config/TarvoFilters.xml", kFilters);
         m_outline = Write("plans.xml", kOutline);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
-    std::string Write(const std::string& name, const std::string& text) const {
-        const std::string path = m_dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    std::string Write(const std::string& name, const std::string& text) const { return m_dir.Write(name, text); }
     RunResult Tarvo(const std::string& arguments) const {
-        const std::string errFile = m_dir + "/stderr.txt";
         // The environment's own settings folder must not be what the job reads.
-        const std::string command =
-            "TARVO_CONFIG_DIR='" + m_dir + "/elsewhere' '" + TARVO_EXE + "' " + arguments + " 2>'" + errFile + "'";
-        RunResult run{};
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        std::array<char, 4096> buffer{};
-        std::size_t got = 0;
-        while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            run.out.append(buffer.data(), got);
-        const int status = ::pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream err(errFile);
-        run.err.assign(std::istreambuf_iterator<char>(err), {});
-        fs::remove(errFile);
-        return run;
+        return testsupport::RunTarvo(arguments, "TARVO_CONFIG_DIR='" + m_dir.Path("elsewhere") + "'");
     }
     std::string Job(const std::string& name, const std::string& extra = "") const {
         return "--filter '" + name + "' '" + m_outline + "' --config-dir '" + m_config + "'" + extra;
@@ -78,7 +50,7 @@ protected:
         "<item><title>Quiet</title></item>"
         "</VedovoZovoVudo>";
 
-    std::string m_dir;
+    testsupport::TempDir m_dir{"tarvo-filterjob"};
     std::string m_config;
     std::string m_outline;
 };
@@ -108,7 +80,7 @@ TEST_F(FilterJob, RefusesNamesThatAreNotListedAndBadArguments) {
         {"--filter Urgent", 2, "usage: tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n"},
         {"--filter Urgent '" + m_outline + "' --config-dir", 2,
          "usage: tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n"},
-        {"--filter Urgent '" + m_dir + "/missing.xml' --config-dir '" + m_config + "'", 1, ""},
+        {"--filter Urgent '" + m_dir.Path("missing.xml") + "' --config-dir '" + m_config + "'", 1, ""},
     };
     for (const Case& c : cases) {
         const RunResult run = Tarvo(c.arguments);
@@ -132,11 +104,11 @@ TEST_F(FilterJob, WritesNoFileEvenWhenTheSettingsAreBroken) {
         ++files;
     EXPECT_EQ(files, 2);
     EXPECT_EQ(fs::last_write_time(m_config + "/TarvoFilters.xml"), before);
-    EXPECT_FALSE(fs::exists(m_dir + "/elsewhere"));
+    EXPECT_FALSE(fs::exists(m_dir.Path("elsewhere")));
 }
 
 TEST_F(FilterJob, TheSettingsFolderComesFromTheEnvironmentWithoutConfigDir) {
-    fs::rename(m_config, m_dir + "/elsewhere");
+    fs::rename(m_config, m_dir.Path("elsewhere"));
     const RunResult run = Tarvo("--filter Urgent '" + m_outline + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, 4), "Top\n");

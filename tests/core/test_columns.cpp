@@ -1,5 +1,6 @@
 // Column definitions: the defaults, the choice lists, reordering (and that the order survives a save), the Show
 // Columns fields and OK rule, and hand-edited lists that lack columns.
+#include "testsupport.h"
 #include "settings/columnitem.h"
 #include "settings/configuration.h"
 #include "settings/propcolumns.h"
@@ -136,9 +137,8 @@ TEST(Columns, ColumnsSharingATitleAreEachPlacedOnce) {
 }
 
 TEST(Columns, TheOrderSurvivesASaveAndLoad) {
-    char pattern[] = "/tmp/tarvo-columns-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const testsupport::TempDir scratch("tarvo-columns");
+    const std::string& dir = scratch.Path();
     {
         CConfiguration configuration(dir);
         configuration.GetDocumentSettings("d.xml")->Columns().ReorderColumns(
@@ -148,7 +148,6 @@ TEST(Columns, TheOrderSurvivesASaveAndLoad) {
     CConfiguration configuration(dir);
     EXPECT_EQ(TitlesOf(configuration.GetDocumentSettings("d.xml")->Columns()),
               (Texts{"item", "tags", "Due", "priority", "progress", "Start", "Create", "Finish"}));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ShowColumns, FieldsFollowTheWidths) {

@@ -4,6 +4,7 @@
 #include "filters/filter.h"
 #include "settings/configuration.h"
 #include "settings/settingsfolder.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -22,14 +23,10 @@ namespace {
 class ConfigFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tarvo-config-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
         // A non-ASCII folder name, as a user's profile may have.
-        m_dir = m_root + "/r\xC3\xA9glages";
+        m_dir = m_root.Path("r\xC3\xA9glages");
         fs::create_directory(m_dir);
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     std::string PathOf(const std::string& name) const { return m_dir + "/" + name; }
     void Write(const std::string& name, const std::string& text) const {
@@ -49,7 +46,7 @@ protected:
         return titles;
     }
 
-    std::string m_root;
+    testsupport::TempDir m_root{"tarvo-config"};
     std::string m_dir;
 };
 

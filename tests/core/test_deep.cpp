@@ -3,6 +3,7 @@
 #include "data/outlinefile.h"
 #include "data/safefile.h"
 #include "filters/filter.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,14 +51,8 @@ std::string DeepFile(int depth) {
 
 class DeepOutline : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarvo-deep-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::string Path(const char* name) const { return m_dir + "/" + name; }
-    std::string m_dir;
+    std::string Path(const char* name) const { return m_dir.Path(name); }
+    testsupport::TempDir m_dir{"tarvo-deep"};
 };
 
 std::size_t Depth(const COutlineItem& root) {
@@ -67,12 +62,7 @@ std::size_t Depth(const COutlineItem& root) {
 }
 
 TEST_F(DeepOutline, LoadSaveCloneFilterPurgeAndDestroy) {
-    {
-        std::FILE* file = std::fopen(Path("deep.xml").c_str(), "wb");
-        const std::string text = DeepFile(kDepth);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
+    m_dir.Write("deep.xml", DeepFile(kDepth));
     RunWithSmallStack([this] {
         int cell = 0;
         auto root = LoadOutline(Path("deep.xml"), &cell);

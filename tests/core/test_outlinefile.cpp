@@ -1,6 +1,7 @@
 #include "data/outlinefile.h"
 #include "data/safefile.h"
 #include "data/xmlerror.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,10 @@ namespace {
 
 class OutlineFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarvo-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(m_dir);
-    }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
-    }
-    fs::path m_dir;
+    std::string Path(const std::string& name) const { return m_scratch.Path(name); }
+    std::string Write(const std::string& name, const std::string& bytes) const { return m_scratch.Write(name, bytes); }
+    testsupport::TempDir m_scratch{"tarvo-file"};
+    const fs::path m_dir{m_scratch.Path()};
 };
 
 const char* kSample = "<?xml version='1.0' encoding='utf-8'?>"
@@ -200,7 +190,7 @@ TEST_F(OutlineFile, FailedSaveIntoAReadOnlyFolderKeepsTheOldFileAndRaises) {
     }, /*unprivileged=*/true);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadWholeFile(path), kSample);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(m_scratch.EntryCount(), 1u);
 }
 
 TEST_F(OutlineFile, SaveThatFailsHalfwayLeavesNoTemporaryAndTheOldFile) {
@@ -224,7 +214,7 @@ TEST_F(OutlineFile, SaveThatFailsHalfwayLeavesNoTemporaryAndTheOldFile) {
     }, /*unprivileged=*/false);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadWholeFile(path), kSample);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(m_scratch.EntryCount(), 1u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/outlineitem.h"
 
 #include "settings/configuration.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,10 @@
 
 namespace {
 
-// A root bound to a dirty cell, filled from outline text in the file format.
-struct Outline {
-    int cell = 0;
-    COutlineItem root;
-    explicit Outline(const std::string& body) {
-        root.InitRoot(&cell);
-        root.LoadXml("<VedovoZovoVudo>" + body + "</VedovoZovoVudo>", &OutlineChildNames());
-        for (const auto& top : root.Children()) static_cast<COutlineItem&>(*top).ApplyAttributesToFlags();
-    }
-    COutlineItem* at(std::initializer_list<int> path) {
-        COutlineItem* item = &root;
-        for (int index : path) item = item->ChildAt(index);
-        return item;
-    }
-};
+using testsupport::TestOutline;
 
 std::string Item(const std::string& title, const std::string& attributes = "", const std::string& inner = "") {
-    return "<item " + attributes + "><title>" + title + "</title>" + inner + "</item>";
+    return testsupport::ItemXml(title, attributes, inner);
 }
 
 std::vector<std::string> PropertyNames(const xml_item& item) {
@@ -79,8 +66,8 @@ struct FlagCase {
 class OutlineItemFlags : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(OutlineItemFlags, AttributesSetFlagsOnlyForTheirExactValues) {
-    Outline outline(Item("t", GetParam().attributes));
-    EXPECT_EQ(outline.at({0})->GetFlags(), GetParam().flags) << GetParam().attributes;
+    TestOutline outline(Item("t", GetParam().attributes));
+    EXPECT_EQ(outline.At({0})->GetFlags(), GetParam().flags) << GetParam().attributes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,18 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
                                COutlineItem::kFlagChecked | COutlineItem::kFlagDeleted | COutlineItem::kFlagBold}));
 
 TEST(OutlineItemFlags, NotesAndLinksAreReadFromProperties) {
-    Outline outline(Item("a", "", "<note>n</note>") + Item("b", "", "<note></note>") +
+    TestOutline outline(Item("a", "", "<note>n</note>") + Item("b", "", "<note></note>") +
                     Item("c", "", "<linkToDo>1</linkToDo>") + Item("d", "", "<linkDatebook/>"));
-    EXPECT_TRUE(outline.at({0})->HasNote());
-    EXPECT_FALSE(outline.at({1})->HasNote());
-    EXPECT_TRUE(outline.at({2})->TestFlag(COutlineItem::kFlagLinkToDo));
-    EXPECT_TRUE(outline.at({3})->TestFlag(COutlineItem::kFlagLinkDatebook));
-    EXPECT_TRUE(outline.at({2})->HasLink());
+    EXPECT_TRUE(outline.At({0})->HasNote());
+    EXPECT_FALSE(outline.At({1})->HasNote());
+    EXPECT_TRUE(outline.At({2})->TestFlag(COutlineItem::kFlagLinkToDo));
+    EXPECT_TRUE(outline.At({3})->TestFlag(COutlineItem::kFlagLinkDatebook));
+    EXPECT_TRUE(outline.At({2})->HasLink());
 }
 
 TEST(OutlineItemMarks, SettersWriteAttributesButTheRootIgnoresThem) {
-    Outline outline(Item("a"));
-    COutlineItem* item = outline.at({0});
+    TestOutline outline(Item("a"));
+    COutlineItem* item = outline.At({0});
     item->SetChecked(true);
     item->SetBold(true);
     item->SetExpanded(true);
@@ -128,9 +115,9 @@ TEST(OutlineItemMarks, SettersWriteAttributesButTheRootIgnoresThem) {
 }
 
 TEST(OutlineItemMarks, ChangeMarkersFollowStructureNotAttributes) {
-    Outline outline(Item("a") + Item("b"));
-    COutlineItem* a = outline.at({0});
-    COutlineItem* b = outline.at({1});
+    TestOutline outline(Item("a") + Item("b"));
+    COutlineItem* a = outline.At({0});
+    COutlineItem* b = outline.At({1});
     EXPECT_EQ(a->GetAttribute("dirtyContent"), "1"); // every loaded item
     a->SetContentDirty(false);
     a->SetChecked(true);
@@ -147,8 +134,8 @@ TEST(OutlineItemMarks, ChangeMarkersFollowStructureNotAttributes) {
 }
 
 TEST(OutlineItemNote, SetNoteCreatesTheNoteUnlessTheItemIsLinked) {
-    Outline outline(Item("a") + Item("b", "", "<linkToDo/>"));
-    COutlineItem* a = outline.at({0});
+    TestOutline outline(Item("a") + Item("b", "", "<linkToDo/>"));
+    COutlineItem* a = outline.At({0});
     a->SetContentDirty(false);
     a->SetNote("");
     EXPECT_EQ(a->GetCount(true), 2);
@@ -159,29 +146,29 @@ TEST(OutlineItemNote, SetNoteCreatesTheNoteUnlessTheItemIsLinked) {
     EXPECT_TRUE(a->HasNote());
     EXPECT_EQ(a->GetCount(true), 2);
 
-    COutlineItem* linked = outline.at({1});
+    COutlineItem* linked = outline.At({1});
     linked->SetNote("x");
     EXPECT_EQ(linked->GetNote(), "");
     EXPECT_EQ(linked->FindByName("note", true), nullptr);
 }
 
 TEST(OutlineItemColour, PaletteIndexesAndTheZeroIndexGiveColours) {
-    Outline outline(Item("a", R"(dispColour="0")") + Item("b", R"(dispColour="120")"));
+    TestOutline outline(Item("a", R"(dispColour="0")") + Item("b", R"(dispColour="120")"));
     CConfiguration& configuration = GetConfiguration();
-    EXPECT_EQ(outline.at({0})->GetColour(), configuration.IndexToColour("255"));
-    EXPECT_EQ(outline.at({1})->GetColour(), 0x00FFFFu); // 0xFFFF00 in platform order
+    EXPECT_EQ(outline.At({0})->GetColour(), configuration.IndexToColour("255"));
+    EXPECT_EQ(outline.At({1})->GetColour(), 0x00FFFFu); // 0xFFFF00 in platform order
     EXPECT_EQ(outline.root.GetColour(), configuration.IndexToColour("255"));
-    outline.at({0})->SetColour(std::to_string(0x00FFFF));
-    EXPECT_EQ(outline.at({0})->GetAttribute("dispColour"), "120");
-    outline.at({0})->SetColour(std::to_string(0x123456)); // not in the palette
-    EXPECT_EQ(outline.at({0})->GetAttribute("dispColour"), "255");
+    outline.At({0})->SetColour(std::to_string(0x00FFFF));
+    EXPECT_EQ(outline.At({0})->GetAttribute("dispColour"), "120");
+    outline.At({0})->SetColour(std::to_string(0x123456)); // not in the palette
+    EXPECT_EQ(outline.At({0})->GetAttribute("dispColour"), "255");
 }
 
 TEST(OutlineItemPurge, DeletedChildrenGoWithTheirSubtreesAndTheTreeIsModified) {
-    Outline outline(Item("p", "", Item("d1", R"(deleted="1")", Item("under")) + Item("d2", R"(deleted="1")") +
+    TestOutline outline(Item("p", "", Item("d1", R"(deleted="1")", Item("under")) + Item("d2", R"(deleted="1")") +
                                       Item("kept", "", Item("d3", R"(deleted="1")"))));
     outline.root.PurgeDeleted();
-    COutlineItem* parent = outline.at({0});
+    COutlineItem* parent = outline.At({0});
     ASSERT_EQ(parent->GetCount(false), 1);
     EXPECT_EQ(parent->ChildAt(0)->GetTitle(), "kept");
     EXPECT_EQ(parent->ChildAt(0)->GetCount(false), 0);
@@ -189,19 +176,19 @@ TEST(OutlineItemPurge, DeletedChildrenGoWithTheirSubtreesAndTheTreeIsModified) {
 }
 
 TEST(OutlineItemPurge, DeleteCheckedMarksEveryCheckedDescendant) {
-    Outline outline(Item("a", R"(checked="yes")", Item("b") + Item("c", R"(checked="yes")")) + Item("d"));
+    TestOutline outline(Item("a", R"(checked="yes")", Item("b") + Item("c", R"(checked="yes")")) + Item("d"));
     outline.root.DeleteChecked();
-    EXPECT_TRUE(outline.at({0})->IsDeleted());
-    EXPECT_FALSE(outline.at({0, 0})->IsDeleted());
-    EXPECT_TRUE(outline.at({0, 1})->IsDeleted());
-    EXPECT_FALSE(outline.at({1})->IsDeleted());
+    EXPECT_TRUE(outline.At({0})->IsDeleted());
+    EXPECT_FALSE(outline.At({0, 0})->IsDeleted());
+    EXPECT_TRUE(outline.At({0, 1})->IsDeleted());
+    EXPECT_FALSE(outline.At({1})->IsDeleted());
 }
 
 TEST(OutlineItemTags, SetTagIdsReplacesOnlyTagLinksAndAppendsThem) {
-    Outline outline(Item("a", "",
+    TestOutline outline(Item("a", "",
                          R"(<linkEAB eabType="1" eabID="x"/><linkEAB eabType="2" eabID="old1"/><hhStartTime>0</hhStartTime>)"
                          R"(<linkEAB eabType="2" eabID="old2"/>)"));
-    COutlineItem* item = outline.at({0});
+    COutlineItem* item = outline.At({0});
     std::vector<std::string> ids;
     item->GetTagIDs(ids);
     EXPECT_EQ(ids, (std::vector<std::string>{"old1", "old2"}));
@@ -215,7 +202,7 @@ TEST(OutlineItemTags, SetTagIdsReplacesOnlyTagLinksAndAppendsThem) {
 }
 
 TEST(OutlineItemRows, GetRowIndexCountsShownRowsAcrossLevels) {
-    Outline outline(Item("a", R"(expanded="yes")", Item("a1") + Item("a2", R"(checked="yes")", Item("a21"))) +
+    TestOutline outline(Item("a", R"(expanded="yes")", Item("a1") + Item("a2", R"(checked="yes")", Item("a21"))) +
                     Item("b", R"(deleted="1")") + Item("c", "", Item("c1")) + Item("d"));
     COutlineItem& root = outline.root;
     struct Case {
@@ -230,15 +217,15 @@ TEST(OutlineItemRows, GetRowIndexCountsShownRowsAcrossLevels) {
         {{2, 0}, true, true, -1},   {{0, 1, 0}, true, true, -1}, {{1}, true, false, 3},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(root.GetRowIndex(outline.at(c.path), c.showDeleted, c.showChecked), c.expected)
+        EXPECT_EQ(root.GetRowIndex(outline.At(c.path), c.showDeleted, c.showChecked), c.expected)
             << "case with expected " << c.expected;
     }
 }
 
 TEST(OutlineItemMarks, FilterMarksAreClearedAndCollectedInOutlineOrder) {
-    Outline outline(Item("a", "", Item("a1") + Item("a2")) + Item("b"));
+    TestOutline outline(Item("a", "", Item("a1") + Item("a2")) + Item("b"));
     for (auto path : {std::initializer_list<int>{0, 1}, {0}, {1}})
-        outline.at(path)->SetFlag(COutlineItem::kFlagMatched | COutlineItem::kFlagShown, true);
+        outline.At(path)->SetFlag(COutlineItem::kFlagMatched | COutlineItem::kFlagShown, true);
     std::vector<COutlineItem*> marked;
     outline.root.CollectMarked(marked);
     ASSERT_EQ(marked.size(), 3u);
@@ -249,11 +236,11 @@ TEST(OutlineItemMarks, FilterMarksAreClearedAndCollectedInOutlineOrder) {
     marked.clear();
     outline.root.CollectMarked(marked);
     EXPECT_TRUE(marked.empty());
-    EXPECT_FALSE(outline.at({0})->TestFlag(COutlineItem::kFlagShown));
+    EXPECT_FALSE(outline.At({0})->TestFlag(COutlineItem::kFlagShown));
 }
 
 TEST(OutlineItemRoot, DemoteRootTurnsACopiedRootIntoAnItem) {
-    Outline outline(Item("a"));
+    TestOutline outline(Item("a"));
     outline.root.SetAttribute("uniqueTime", "77");
     auto copy = outline.root.Clone();
     auto* item = static_cast<COutlineItem*>(copy.get());
@@ -268,8 +255,8 @@ TEST(OutlineItemRoot, DemoteRootTurnsACopiedRootIntoAnItem) {
 }
 
 TEST(OutlineItemCopy, CloneOfAnItemIsContentDirtyAndKeepsEverything) {
-    Outline outline(Item("a", R"(dirtyContent="0" custom="kept")", "<note>n</note><extra k='v'>e</extra>"));
-    COutlineItem* item = outline.at({0});
+    TestOutline outline(Item("a", R"(dirtyContent="0" custom="kept")", "<note>n</note><extra k='v'>e</extra>"));
+    COutlineItem* item = outline.At({0});
     item->SetContentDirty(false);
     auto copy = item->Clone();
     auto* copied = static_cast<COutlineItem*>(copy.get());

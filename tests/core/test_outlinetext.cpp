@@ -1,6 +1,7 @@
 #include "data/outlineitem.h"
 
 #include "data/dates.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,10 @@
 
 namespace {
 
-struct Outline {
-    int cell = 0;
-    COutlineItem root;
-    explicit Outline(const std::string& body) {
-        root.InitRoot(&cell);
-        root.LoadXml("<VedovoZovoVudo>" + body + "</VedovoZovoVudo>", &OutlineChildNames());
-        for (const auto& top : root.Children()) static_cast<COutlineItem&>(*top).ApplyAttributesToFlags();
-    }
-};
+using testsupport::TestOutline;
 
 std::string Item(const std::string& title, const std::string& attributes = "", const std::string& inner = "") {
-    return "<item " + attributes + "><title>" + title + "</title>" + inner + "</item>";
+    return testsupport::ItemXml(title, attributes, inner);
 }
 
 // The titles of a subtree as "title(children...)" for compact comparisons.
@@ -40,7 +33,7 @@ std::string Shape(const COutlineItem& item) {
 }
 
 TEST(OutlineText, BuildIndentsByLevelAndAddsNotesAfterTheirTitle) {
-    Outline outline(Item("A", "", "<note>first\nsecond</note>" + Item("B", "", Item("C")) + Item("D")));
+    TestOutline outline(Item("A", "", "<note>first\nsecond</note>" + Item("B", "", Item("C")) + Item("D")));
     const COutlineItem& a = *outline.root.ChildAt(0);
     std::string text;
     EXPECT_EQ(a.BuildOutlineText(text, "", false), "A\n\tB\n\t\tC\n\tD\n");
@@ -65,7 +58,7 @@ TEST(OutlineText, AddItemsNestsByTabsAndAppendsAfterExistingChildren) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Outline outline(Item("X", "", Item("X0")));
+        TestOutline outline(Item("X", "", Item("X0")));
         COutlineItem& x = *outline.root.ChildAt(0);
         x.AddItemsFromText(c.text);
         EXPECT_EQ(Shape(x), c.shape);
@@ -73,7 +66,7 @@ TEST(OutlineText, AddItemsNestsByTabsAndAppendsAfterExistingChildren) {
 }
 
 TEST(OutlineText, PastedItemsHaveDefaultsAndJoinTheDocument) {
-    Outline outline(Item("X"));
+    TestOutline outline(Item("X"));
     COutlineItem& x = *outline.root.ChildAt(0);
     x.AddItemsFromText("A\n\tB\nC");
     ASSERT_EQ(x.GetCount(false), 2);
@@ -94,7 +87,7 @@ TEST(PrintRows, MaskChoosesColumnsAndWhichItemsArePrinted) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     const std::string due = std::to_string(kHandheldOffset + 1076716800); // 2004-02-14 00:00 UTC
-    Outline outline(Item("A", R"(priority="2" progress="50")",
+    TestOutline outline(Item("A", R"(priority="2" progress="50")",
                          "<hhTargetTime>" + due + "</hhTargetTime><hhStartTime>0</hhStartTime><note>n1</note>" +
                              Item("del", R"(deleted="1" checked="no")", Item("under")) +
                              Item("chk", R"(checked="yes" deleted="0")")) +
@@ -130,7 +123,7 @@ TEST(PrintRows, MaskChoosesColumnsAndWhichItemsArePrinted) {
 }
 
 TEST(PrintRows, NotesNeedATitle) {
-    Outline outline(Item("", "", "<note>hidden</note>"));
+    TestOutline outline(Item("", "", "<note>hidden</note>"));
     PrintRows rows;
     outline.root.CollectPrintRows(&rows, printcol::kTitle | printcol::kNoteLine, "");
     ASSERT_EQ(rows.size(), 1u);

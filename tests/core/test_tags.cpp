@@ -1,4 +1,5 @@
 // The tag vocabulary read from the tags file, its lookups, and what the tags column shows and stores.
+#include "testsupport.h"
 #include "data/outlineitem.h"
 #include "settings/configuration.h"
 #include "settings/tags.h"
@@ -17,12 +18,6 @@ using Texts = std::vector<std::string>;
 
 class TagsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarvo-tags-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
     CTagVocabulary Load(const std::string& text) {
         const std::string path = m_dir + "/" + CTagVocabulary::kFileName;
         std::ofstream(path, std::ios::binary) << text;
@@ -30,7 +25,8 @@ protected:
         tags.Load(path);
         return tags;
     }
-    std::string m_dir;
+    testsupport::TempDir m_scratch{"tarvo-tags"};
+    const std::string m_dir{m_scratch.Path()};
 };
 
 Texts GroupNames(const CTagVocabulary& tags) {
