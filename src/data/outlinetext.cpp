@@ -4,6 +4,8 @@
 #include "data/treewalk.h"
 #include "settings/configuration.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kNoteLineLength = 112;
@@ -57,25 +59,28 @@ std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string
 void COutlineItem::AddItemsFromText(const std::string& text) {
     if (text.empty()) return;
     COutlineItem holder;
+    // Each leading tab nests a line one level deeper below the line before, as far as there is a level to go
+    // to: the new item becomes the last child of the item on the rightmost path at the level above.
+    std::vector<COutlineItem*> rightmost;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) end = text.size();
+        if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + start, end - start);
         start = end + 1;
 
-        auto created = std::make_unique<COutlineItem>();
-        COutlineItem* item = created.get();
-        item->InitNewItem();
-        holder.Add(std::move(created), /*isProperty=*/false);
         std::size_t tabs = 0;
         while (tabs < line.size() && line[tabs] == '\t') ++tabs;
-        // Each tab nests one level deeper below the previous line; tabs beyond that have nowhere to go.
-        for (std::size_t i = 0; i < tabs; ++i) item->Indent();
         line.remove_prefix(tabs);
         while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        item->SetTitle(std::string(line));
+        const std::size_t level = std::min(tabs, rightmost.size());
+        COutlineItem* parent = level == 0 ? &holder : rightmost[level - 1];
+
+        auto created = std::make_unique<COutlineItem>();
+        created->InitNewItem();
+        created->SetTitle(std::string(line));
+        rightmost.resize(level);
+        rightmost.push_back(static_cast<COutlineItem*>(parent->Add(std::move(created), /*isProperty=*/false)));
     }
     for (const Ptr& top : holder.Children()) {
         xml_item* copy = Add(top->Clone(), /*isProperty=*/false);

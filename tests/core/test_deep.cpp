@@ -99,7 +99,8 @@ TEST_F(DeepOutline, LoadSaveCloneFilterPurgeAndDestroy) {
 }
 
 TEST_F(DeepOutline, OutlineTextBothWays) {
-    // The text of a chain grows with the square of its depth, so a shallower chain is used here.
+    // The text of a chain grows with the square of its depth, so a shallower chain is used here; it is still far
+    // deeper than the small stack would allow a recursive conversion to go.
     constexpr int kTextDepth = 20000;
     RunWithSmallStack([] {
         COutlineItem root;
