@@ -19,8 +19,7 @@ const char* const kTagWizard = "Tag Wizard";
 CCellCombo::CCellCombo(CTreeListCtrl* ctrl, int row, int column, const std::vector<std::string>* choices)
     : QComboBox(ctrl->viewport()), m_ctrl(ctrl), m_node(ctrl->GetNode(row)), m_row(row), m_column(column) {
     setObjectName(QStringLiteral("CCellCombo"));
-    if (choices)
-        m_choices = *choices;
+    if (choices) m_choices = *choices;
     setFont(ctrl->font());
     setEditable(false);
     setMaxVisibleItems(10);
@@ -33,25 +32,24 @@ CCellCombo::CCellCombo(CTreeListCtrl* ctrl, int row, int column, const std::vect
     }
     setCurrentIndex(-1);
     // Opening the list counts as a change of the row's item, even when the edit is cancelled.
-    if (m_node && m_node->row->item)
-        m_node->row->item->SetDirty(1);
+    if (m_node && m_node->row->item) m_node->row->item->SetDirty(1);
     view()->installEventFilter(this);
     view()->window()->installEventFilter(this);
 }
 
 CCellCombo::~CCellCombo() = default;
 
-int CCellCombo::GetRow() const { return m_node ? m_node->rowIndex : m_row; }
+int CCellCombo::GetRow() const {
+    return m_node ? m_node->rowIndex : m_row;
+}
 
 std::vector<std::string> CCellCombo::Entries() const {
-    if (!m_node || !m_node->row->item || !m_ctrl)
-        return {};
+    if (!m_node || !m_node->row->item || !m_ctrl) return {};
     const CTreeListRow& row = *m_node->row;
     const xml_item* item = row.item;
     const char* kind = item->GetClassName();
     if (std::strcmp(kind, "COutlineItem") == 0) {
-        if (m_ctrl->GetColumnType(m_column) != "tags")
-            return m_choices;
+        if (m_ctrl->GetColumnType(m_column) != "tags") return m_choices;
         std::vector<std::string> ids;
         static_cast<const COutlineItem*>(item)->GetTagIDs(ids);
         std::vector<std::string> entries;
@@ -68,7 +66,9 @@ std::vector<std::string> CCellCombo::Entries() const {
     return {};
 }
 
-void CCellCombo::SelectString(const QString& text) { setCurrentIndex(findText(text, Qt::MatchExactly)); }
+void CCellCombo::SelectString(const QString& text) {
+    setCurrentIndex(findText(text, Qt::MatchExactly));
+}
 
 bool CCellCombo::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
@@ -82,8 +82,7 @@ bool CCellCombo::event(QEvent* e) {
 }
 
 bool CCellCombo::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-        m_cancelled = true;
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) m_cancelled = true;
     if (watched == view()->window() && e->type() == QEvent::Hide)
         // The list reports its choice after it has closed; end the edit once that is done.
         QTimer::singleShot(0, this, [this] { OnCloseUp(); });
@@ -98,8 +97,7 @@ void CCellCombo::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         e->accept();
-        if (m_ctrl)
-            m_ctrl->setFocus(Qt::OtherFocusReason);
+        if (m_ctrl) m_ctrl->setFocus(Qt::OtherFocusReason);
         EndEdit();
         return;
     default:
@@ -109,26 +107,22 @@ void CCellCombo::keyPressEvent(QKeyEvent* e) {
 }
 
 void CCellCombo::OnCloseUp() {
-    if (m_ended)
-        return;
+    if (m_ended) return;
     // The control takes the keyboard back, also when the popup left no window active.
-    if (m_ctrl)
-        m_ctrl->setFocus(Qt::OtherFocusReason);
+    if (m_ctrl) m_ctrl->setFocus(Qt::OtherFocusReason);
     EndEdit();
 }
 
 void CCellCombo::focusOutEvent(QFocusEvent* e) {
     QComboBox::focusOutEvent(e);
     // The dropped list takes the focus while it is open; only a real loss ends the edit.
-    if (e->reason() != Qt::PopupFocusReason && !view()->isVisible())
-        EndEdit();
+    if (e->reason() != Qt::PopupFocusReason && !view()->isVisible()) EndEdit();
 }
 
 std::string CCellCombo::ApplyChoice(std::string text) {
     CTreeListRow& row = *m_node->row;
     xml_item* item = row.item;
-    if (!item || !m_ctrl)
-        return text;
+    if (!item || !m_ctrl) return text;
     const char* kind = item->GetClassName();
     if (std::strcmp(kind, "COutlineItem") == 0 && m_ctrl->GetColumnType(m_column) == "tags") {
         auto* outline = static_cast<COutlineItem*>(item);
@@ -148,14 +142,12 @@ std::string CCellCombo::ApplyChoice(std::string text) {
         }
         return text;
     }
-    if (std::strcmp(kind, "CFilter") == 0 && m_column == filterrow::kAttribute)
-        filterrow::ApplyAttribute(row, text);
+    if (std::strcmp(kind, "CFilter") == 0 && m_column == filterrow::kAttribute) filterrow::ApplyAttribute(row, text);
     return text;
 }
 
 void CCellCombo::EndEdit() {
-    if (m_ended)
-        return;
+    if (m_ended) return;
     m_ended = true;
     const int selected = currentIndex();
     std::string text = currentText().toStdString();
@@ -165,17 +157,14 @@ void CCellCombo::EndEdit() {
     result.column = m_column;
     result.param = selected >= 0 ? itemData(selected).toInt() : 0;
     hide();
-    if (m_ctrl && m_ctrl->m_editor == this)
-        m_ctrl->m_editor = nullptr;
+    if (m_ctrl && m_ctrl->m_editor == this) m_ctrl->m_editor = nullptr;
     if (selected >= 0 && m_node) {
         // Escape changes nothing, neither the tags nor the other cells of a filter row.
         if (!m_cancelled) {
             result.text = ApplyChoice(std::move(text));
-            if (m_ctrl)
-                m_ctrl->viewport()->update();
+            if (m_ctrl) m_ctrl->viewport()->update();
         }
-        if (m_ctrl)
-            m_ctrl->OnEndLabelEdit(result);
+        if (m_ctrl) m_ctrl->OnEndLabelEdit(result);
     }
     deleteLater();
 }

@@ -18,7 +18,9 @@ CCellEdit::CCellEdit(CTreeListCtrl* ctrl, int row, int column, const QString& in
 
 CCellEdit::~CCellEdit() = default;
 
-int CCellEdit::GetRow() const { return m_node ? m_node->rowIndex : m_row; }
+int CCellEdit::GetRow() const {
+    return m_node ? m_node->rowIndex : m_row;
+}
 
 bool CCellEdit::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
@@ -50,8 +52,7 @@ void CCellEdit::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         e->accept();
-        if (m_ctrl)
-            m_ctrl->setFocus(Qt::OtherFocusReason);
+        if (m_ctrl) m_ctrl->setFocus(Qt::OtherFocusReason);
         // Without a focus change (a window that is not active) the edit still ends.
         EndEdit();
         return;
@@ -64,25 +65,20 @@ void CCellEdit::keyPressEvent(QKeyEvent* e) {
 void CCellEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     // The box's own context menu takes the focus for a moment; that does not end the edit.
-    if (e->reason() != Qt::PopupFocusReason)
-        EndEdit();
+    if (e->reason() != Qt::PopupFocusReason) EndEdit();
 }
 
 void CCellEdit::EndEdit() {
-    if (m_ended)
-        return;
+    if (m_ended) return;
     m_ended = true;
     TreeListEditResult result;
     result.editorId = static_cast<int>(m_id);
     result.row = GetRow();
     result.column = m_column;
-    if (!m_cancelled)
-        result.text = text().toStdString();
+    if (!m_cancelled) result.text = text().toStdString();
     hide();
-    if (m_ctrl && m_ctrl->m_editor == this)
-        m_ctrl->m_editor = nullptr;
-    if (m_ctrl)
-        m_ctrl->OnEndLabelEdit(result);
+    if (m_ctrl && m_ctrl->m_editor == this) m_ctrl->m_editor = nullptr;
+    if (m_ctrl) m_ctrl->OnEndLabelEdit(result);
     deleteLater();
 }
 
@@ -91,10 +87,8 @@ void CCellEdit::Grow() {
     // Room for the frame and the text margins of the box on top of the text itself.
     const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 4;
     const int needed = fm.horizontalAdvance(text()) + 5 + frame;
-    if (width() >= needed)
-        return;
+    if (width() >= needed) return;
     const int limit = parentWidget() ? parentWidget()->width() - x() : needed;
     const int newWidth = std::min(needed, limit);
-    if (newWidth > width())
-        resize(newWidth, height());
+    if (newWidth > width()) resize(newWidth, height());
 }

@@ -14,7 +14,9 @@
 
 namespace {
 
-QColor ToQColor(std::uint32_t c) { return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)}; }
+QColor ToQColor(std::uint32_t c) {
+    return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+}
 
 // Two-colour bevel of one pixel: light on the top and left, dark on the bottom and right.
 void Bevel(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
@@ -30,20 +32,46 @@ void Bevel(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bot
 
 const std::array<CColourPopup::NamedColour, CColourPopup::kColourCount>& CColourPopup::Colours() {
     static const std::array<NamedColour, kColourCount> table = {{
-        {Rgb(0, 0, 0), "Black"},          {Rgb(255, 0, 0), "Red"},           {Rgb(0, 255, 0), "Lime"},
-        {Rgb(0, 0, 255), "Blue"},         {Rgb(128, 0, 0), "Maroon"},        {Rgb(0, 128, 0), "Green"},
-        {Rgb(0, 0, 102), "Navy"},         {Rgb(192, 192, 192), "Silver"},    {Rgb(0, 128, 128), "Teal"},
-        {Rgb(153, 153, 0), "Olive"},      {Rgb(128, 0, 128), "Purple"},      {Rgb(102, 102, 102), "Gray"},
-        {Rgb(0, 255, 255), "Aqua"},       {Rgb(255, 255, 0), "Yellow"},      {Rgb(255, 0, 255), "Fuchsia"},
+        {Rgb(0, 0, 0), "Black"},
+        {Rgb(255, 0, 0), "Red"},
+        {Rgb(0, 255, 0), "Lime"},
+        {Rgb(0, 0, 255), "Blue"},
+        {Rgb(128, 0, 0), "Maroon"},
+        {Rgb(0, 128, 0), "Green"},
+        {Rgb(0, 0, 102), "Navy"},
+        {Rgb(192, 192, 192), "Silver"},
+        {Rgb(0, 128, 128), "Teal"},
+        {Rgb(153, 153, 0), "Olive"},
+        {Rgb(128, 0, 128), "Purple"},
+        {Rgb(102, 102, 102), "Gray"},
+        {Rgb(0, 255, 255), "Aqua"},
+        {Rgb(255, 255, 0), "Yellow"},
+        {Rgb(255, 0, 255), "Fuchsia"},
         // White is white: a swatch named White that paints black would be picked by mistake.
-        {Rgb(255, 255, 255), "White"},    {Rgb(255, 204, 51), "Gold"},       {Rgb(255, 102, 51), "Orange"},
-        {Rgb(204, 0, 51), "Brown"},       {Rgb(51, 102, 153), "Steel Blue"}, {Rgb(255, 0, 153), "Pink"},
-        {Rgb(255, 102, 255), "Violet"},   {Rgb(102, 0, 153), "Indigo"},      {Rgb(51, 204, 255), "Sky Blue"},
-        {Rgb(170, 170, 170), "Light grey"}, {Rgb(153, 102, 51), "Tan"},      {Rgb(255, 204, 102), "Wheat"},
-        {Rgb(204, 102, 0), "Chacolate"},  {Rgb(51, 255, 0), "Bright green"}, {Rgb(0, 102, 0), "Seagreen"},
-        {Rgb(153, 0, 153), "Dark Magenda"}, {Rgb(204, 102, 204), "Plum"},    {Rgb(255, 204, 153), "Mocassin"},
-        {Rgb(255, 204, 102), "Khaki"},    {Rgb(255, 102, 102), "Salmon"},    {Rgb(255, 51, 51), "Tomato"},
-        {Rgb(51, 153, 153), "Cadetblue"}, {Rgb(51, 204, 204), "Torquiose"},  {Rgb(153, 204, 204), "Lavender"},
+        {Rgb(255, 255, 255), "White"},
+        {Rgb(255, 204, 51), "Gold"},
+        {Rgb(255, 102, 51), "Orange"},
+        {Rgb(204, 0, 51), "Brown"},
+        {Rgb(51, 102, 153), "Steel Blue"},
+        {Rgb(255, 0, 153), "Pink"},
+        {Rgb(255, 102, 255), "Violet"},
+        {Rgb(102, 0, 153), "Indigo"},
+        {Rgb(51, 204, 255), "Sky Blue"},
+        {Rgb(170, 170, 170), "Light grey"},
+        {Rgb(153, 102, 51), "Tan"},
+        {Rgb(255, 204, 102), "Wheat"},
+        {Rgb(204, 102, 0), "Chacolate"},
+        {Rgb(51, 255, 0), "Bright green"},
+        {Rgb(0, 102, 0), "Seagreen"},
+        {Rgb(153, 0, 153), "Dark Magenda"},
+        {Rgb(204, 102, 204), "Plum"},
+        {Rgb(255, 204, 153), "Mocassin"},
+        {Rgb(255, 204, 102), "Khaki"},
+        {Rgb(255, 102, 102), "Salmon"},
+        {Rgb(255, 51, 51), "Tomato"},
+        {Rgb(51, 153, 153), "Cadetblue"},
+        {Rgb(51, 204, 204), "Torquiose"},
+        {Rgb(153, 204, 204), "Lavender"},
         {Rgb(255, 204, 153), "Bisque"},
     }};
     return table;
@@ -58,14 +86,12 @@ CColourPopup::CColourPopup(QPoint pos, std::uint32_t initialColour, QWidget* par
     setFocusPolicy(Qt::StrongFocus);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    if (18 - (2 * m_margin + 2) < 5)
-        m_boxSize = 2 * m_margin + 7;
+    if (18 - (2 * m_margin + 2) < 5) m_boxSize = 2 * m_margin + 7;
     SetupLayout(pos);
     m_chosen = ChosenCellOf(initialColour);
     // Switching to another application cancels, as a click outside does.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            End(/*picked=*/false);
+        if (state != Qt::ApplicationActive) End(/*picked=*/false);
     });
     show();
     setFocus(Qt::PopupFocusReason);
@@ -98,14 +124,11 @@ void CColourPopup::SetupLayout(QPoint pos) {
     }
     QRect window(pos, QSize(width, height));
     const QScreen* screen = QGuiApplication::screenAt(pos);
-    if (!screen)
-        screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->geometry();
-        if (window.right() > area.right())
-            window.moveLeft(window.left() - (window.right() - area.right()));
-        if (window.left() < area.left())
-            window.moveLeft(area.left());
+        if (window.right() > area.right()) window.moveLeft(window.left() - (window.right() - area.right()));
+        if (window.left() < area.left()) window.moveLeft(area.left());
         if (window.bottom() > area.bottom()) {
             // Open above the parent instead.
             const int parentHeight = parentWidget() ? parentWidget()->height() : 0;
@@ -116,44 +139,34 @@ void CColourPopup::SetupLayout(QPoint pos) {
 }
 
 int CColourPopup::ChosenCellOf(std::uint32_t colour) const {
-    if (colour == kTopBoxColour && !m_topBox.isNull())
-        return kTopBox;
+    if (colour == kTopBoxColour && !m_topBox.isNull()) return kTopBox;
     const auto& table = Colours();
     for (int i = 0; i < kColourCount; ++i)
-        if (table[static_cast<std::size_t>(i)].colour == colour)
-            return i;
+        if (table[static_cast<std::size_t>(i)].colour == colour) return i;
     return m_bottomBox.isNull() ? kNone : kBottomBox;
 }
 
 QRect CColourPopup::CellRect(int index) const {
-    if (index == kTopBox)
-        return m_topBox;
-    if (index == kBottomBox)
-        return m_bottomBox;
-    if (index < 0 || index >= kColourCount)
-        return {};
+    if (index == kTopBox) return m_topBox;
+    if (index == kBottomBox) return m_bottomBox;
+    if (index < 0 || index >= kColourCount) return {};
     const int column = index % m_columns;
     const int row = index / m_columns;
     int top = row * m_boxSize + m_margin;
-    if (!m_topBox.isNull())
-        top += m_topBox.height() + m_margin;
+    if (!m_topBox.isNull()) top += m_topBox.height() + m_margin;
     return {column * m_boxSize + m_margin, top, m_boxSize, m_boxSize};
 }
 
 int CColourPopup::CellAt(QPoint pt) const {
-    if (!m_bottomBox.isNull() && m_bottomBox.contains(pt))
-        return kBottomBox;
-    if (!m_topBox.isNull() && m_topBox.contains(pt))
-        return kTopBox;
+    if (!m_bottomBox.isNull() && m_bottomBox.contains(pt)) return kBottomBox;
+    if (!m_topBox.isNull() && m_topBox.contains(pt)) return kTopBox;
     const QRect first = CellRect(0);
     const int dx = pt.x() - first.left();
     const int dy = pt.y() - first.top();
-    if (dx < 0 || dy < 0)
-        return kNone;
+    if (dx < 0 || dy < 0) return kNone;
     const int row = dy / m_boxSize;
     const int column = dx / m_boxSize;
-    if (row >= m_rows || column >= m_columns)
-        return kNone;
+    if (row >= m_rows || column >= m_columns) return kNone;
     const int index = row * m_columns + column;
     return index < kColourCount ? index : kNone;
 }
@@ -177,41 +190,28 @@ int CColourPopup::MoveFrom(int key) const {
     const auto at = [this](int row, int column) { return row * m_columns + column; };
     switch (key) {
     case Qt::Key_Down:
-        if (cur == kTopBox)
-            return 0;
-        if (cur == kBottomBox)
-            return top ? kTopBox : 0;
-        if (Exists(r + 1, c))
-            return at(r + 1, c);
+        if (cur == kTopBox) return 0;
+        if (cur == kBottomBox) return top ? kTopBox : 0;
+        if (Exists(r + 1, c)) return at(r + 1, c);
         return bottom ? kBottomBox : top ? kTopBox : 0;
     case Qt::Key_Up:
-        if (cur == kTopBox)
-            return bottom ? kBottomBox : last;
-        if (cur == kBottomBox)
-            return last;
-        if (r > 0)
-            return at(r - 1, c);
+        if (cur == kTopBox) return bottom ? kBottomBox : last;
+        if (cur == kBottomBox) return last;
+        if (r > 0) return at(r - 1, c);
         return top ? kTopBox : bottom ? kBottomBox : last;
     case Qt::Key_Right: {
-        if (cur == kTopBox)
-            return 0;
-        if (cur == kBottomBox)
-            return top ? kTopBox : 0;
+        if (cur == kTopBox) return 0;
+        if (cur == kBottomBox) return top ? kTopBox : 0;
         const int nr = c < m_columns - 1 ? r : r + 1;
         const int nc = c < m_columns - 1 ? c + 1 : 0;
-        if (Exists(nr, nc))
-            return at(nr, nc);
+        if (Exists(nr, nc)) return at(nr, nc);
         return bottom ? kBottomBox : top ? kTopBox : 0;
     }
     case Qt::Key_Left:
-        if (cur == kTopBox)
-            return bottom ? kBottomBox : last;
-        if (cur == kBottomBox)
-            return last;
-        if (c > 0)
-            return at(r, c - 1);
-        if (r > 0)
-            return at(r - 1, m_columns - 1);
+        if (cur == kTopBox) return bottom ? kBottomBox : last;
+        if (cur == kBottomBox) return last;
+        if (c > 0) return at(r, c - 1);
+        if (r > 0) return at(r - 1, m_columns - 1);
         return top ? kTopBox : bottom ? kBottomBox : last;
     default:
         return cur;
@@ -233,10 +233,8 @@ void CColourPopup::ChangeHighlight(int index) {
 }
 
 void CColourPopup::End(bool picked) {
-    if (m_ended)
-        return;
-    if (!picked)
-        m_chosenColour = m_initialColour;
+    if (m_ended) return;
+    if (!picked) m_chosenColour = m_initialColour;
     // The bottom box only carries a text: picking it keeps the popup open.
     else if (m_current == kBottomBox)
         return;
@@ -263,8 +261,7 @@ bool CColourPopup::event(QEvent* e) {
 
 void CColourPopup::mouseMoveEvent(QMouseEvent* e) {
     const int index = CellAt(e->position().toPoint());
-    if (index != kNone && index != m_current)
-        ChangeHighlight(index);
+    if (index != kNone && index != m_current) ChangeHighlight(index);
 }
 
 void CColourPopup::mouseReleaseEvent(QMouseEvent* e) {
@@ -305,12 +302,10 @@ void CColourPopup::closeEvent(QCloseEvent* e) {
 void CColourPopup::paintEvent(QPaintEvent* /*e*/) {
     QPainter p(this);
     p.setFont(m_font);
-    if (!m_topBox.isNull())
-        DrawTextBox(p, kTopBox);
+    if (!m_topBox.isNull()) DrawTextBox(p, kTopBox);
     for (int i = 0; i < kColourCount; ++i)
         DrawCell(p, i);
-    if (!m_bottomBox.isNull())
-        DrawTextBox(p, kBottomBox);
+    if (!m_bottomBox.isNull()) DrawTextBox(p, kBottomBox);
     // Raised edge around the whole popup.
     const QRect all = rect();
     Bevel(p, all, palette().color(QPalette::Midlight), palette().color(QPalette::Shadow));

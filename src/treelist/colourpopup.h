@@ -28,7 +28,8 @@ public:
     };
     [[nodiscard]] static const std::array<NamedColour, kColourCount>& Colours();
     [[nodiscard]] static constexpr std::uint32_t Rgb(int r, int g, int b) {
-        return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) | (static_cast<std::uint32_t>(b) << 16);
+        return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) |
+               (static_cast<std::uint32_t>(b) << 16);
     }
 
     CColourPopup(QPoint pos, std::uint32_t initialColour, QWidget* parent, const QString& topText = {},

@@ -16,9 +16,13 @@ bool IsIn(const std::string& text, Texts texts) {
     return std::any_of(texts.begin(), texts.end(), [&text](const char* t) { return text == t; });
 }
 
-bool IsDateAttribute(const std::string& t) { return IsIn(t, {"due date", "start date", "finish date", "create date"}); }
+bool IsDateAttribute(const std::string& t) {
+    return IsIn(t, {"due date", "start date", "finish date", "create date"});
+}
 
-void Append(std::vector<std::string>& out, Texts texts) { out.insert(out.end(), texts.begin(), texts.end()); }
+void Append(std::vector<std::string>& out, Texts texts) {
+    out.insert(out.end(), texts.begin(), texts.end());
+}
 
 std::vector<std::string> StoredChoices(const CTreeListRow& row, int column) {
     const auto* choices = row.FindChoices(column);
@@ -27,14 +31,12 @@ std::vector<std::string> StoredChoices(const CTreeListRow& row, int column) {
 
 // Keeps text when it is allowed, else the default (the first allowed text).
 void Keep(CTreeListRow& row, int column, Texts allowed) {
-    if (!IsIn(row.GetText(column), allowed))
-        row.SetText(column, *allowed.begin());
+    if (!IsIn(row.GetText(column), allowed)) row.SetText(column, *allowed.begin());
 }
 
 void MakeValueList(CTreeListRow& row, bool list) {
     row.cellKinds[kValue] = list ? CTreeListRow::kDropDownCell : 0;
-    if (list)
-        row.cellChoices.try_emplace(kValue);
+    if (list) row.cellChoices.try_emplace(kValue);
 }
 
 } // namespace
@@ -46,22 +48,15 @@ std::vector<std::string> CellEntries(int column, bool hasChildren, const CTreeLi
     case kLogic:
         return hasChildren ? StoredChoices(row, column) : std::vector<std::string>{"-"};
     case kCondition:
-        if (IsIn(t, {"item", "note"}))
-            return {"not contains", "contains"};
-        if (IsIn(t, {"check box", "todo link", "date link"}))
-            return {"equals"};
-        if (t == "tags")
-            return {"contains"};
+        if (IsIn(t, {"item", "note"})) return {"not contains", "contains"};
+        if (IsIn(t, {"check box", "todo link", "date link"})) return {"equals"};
+        if (t == "tags") return {"contains"};
         return StoredChoices(row, column);
     case kValue:
-        if (t == "check box")
-            Append(out, {"Checked", "UnChecked"});
-        if (IsIn(t, {"todo link", "date link"}))
-            Append(out, {"Absent", "Present"});
-        if (t == "priority")
-            Append(out, {"1", "2", "3", "4", "5"});
-        if (t == "progress")
-            Append(out, kProgress);
+        if (t == "check box") Append(out, {"Checked", "UnChecked"});
+        if (IsIn(t, {"todo link", "date link"})) Append(out, {"Absent", "Present"});
+        if (t == "priority") Append(out, {"1", "2", "3", "4", "5"});
+        if (t == "progress") Append(out, kProgress);
         if (IsDateAttribute(t)) {
             Append(out, kDates);
             out.emplace_back("choose date");
@@ -71,10 +66,8 @@ std::vector<std::string> CellEntries(int column, bool hasChildren, const CTreeLi
             while (start <= value.size()) {
                 const std::size_t comma = value.find(',', start);
                 const std::size_t end = comma == std::string::npos ? value.size() : comma;
-                if (end > start)
-                    out.push_back(value.substr(start, end - start));
-                if (comma == std::string::npos)
-                    break;
+                if (end > start) out.push_back(value.substr(start, end - start));
+                if (comma == std::string::npos) break;
                 start = comma + 1;
             }
         }

@@ -20,7 +20,9 @@ const QColor kBlueDark(30, 70, 140);
 const QColor kGreen(46, 160, 67);
 const QColor kGrey(110, 116, 126);
 
-QPen Pen(const QColor& c, qreal w = 1.0) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Pen(const QColor& c, qreal w = 1.0) {
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 QBrush Vertical(const QColor& top, const QColor& bottom, qreal y1 = 1, qreal y2 = 14) {
     QLinearGradient g(0, y1, 0, y2);
@@ -75,8 +77,7 @@ void Page(QPainter& p, QRectF r, bool lines) {
     corner.lineTo(r.right() - fold, r.top() + fold);
     corner.lineTo(r.right(), r.top() + fold);
     p.drawPath(corner);
-    if (!lines)
-        return;
+    if (!lines) return;
     p.setPen(Pen(kText));
     for (qreal y = r.top() + fold + 2; y < r.bottom() - 1; y += 2)
         p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
@@ -283,36 +284,97 @@ void DrawImage(QPainter& p, int index) {
     const auto page = [](QPainter& q) { Page(q, QRectF(3.5, 1.5, 9, 12), false); };
     const auto notePage = [](QPainter& q) { Page(q, QRectF(3.5, 1.5, 9, 12), true); };
     switch (index) {
-    case S::FolderOpen: Folder(p, true); break;
-    case S::FolderClosed: Folder(p, false); break;
-    case S::ItemNote: notePage(p); break;
-    case S::Star: Star(p); break;
-    case S::TopRow: Book(p); break;
-    case S::Checked: CheckMark(p); break;
-    case S::ToDoLink: CheckMark(p); Chain(p, QPointF(11, 11)); break;
-    case S::DateLink: Calendar(p); Chain(p, QPointF(11, 11)); break;
-    case S::Bold: Letter(p, QStringLiteral("B"), QColor(40, 40, 40), 13); break;
-    case S::HeaderProgress: Progress(p); break;
-    case S::HeaderPriority: Flag(p); break;
-    case S::HeaderDate: Calendar(p); break;
-    case S::HeaderItem: ListLines(p); break;
-    case S::DeletedFolderOpen: Deleted(p, [](QPainter& q) { Folder(q, true); }); break;
-    case S::DeletedFolderClosed: Deleted(p, [](QPainter& q) { Folder(q, false); }); break;
-    case S::DeletedItemNote: Deleted(p, notePage); break;
-    case S::Item: page(p); break;
-    case S::DeletedItem: Deleted(p, page); break;
-    case S::NoteFolderOpen: FolderWithNote(p, true); break;
-    case S::NoteFolderClosed: FolderWithNote(p, false); break;
-    case S::DeletedNoteFolderOpen: Deleted(p, [](QPainter& q) { FolderWithNote(q, true); }); break;
-    case S::DeletedNoteFolderClosed: Deleted(p, [](QPainter& q) { FolderWithNote(q, false); }); break;
-    case S::HeaderTags: Tag(p); break;
-    case S::HeaderLogic: Venn(p); break;
-    case S::FilterOpen: Funnel(p, kBlue, true); break;
-    case S::FilterClosed: Funnel(p, kBlue, false); break;
-    case S::Condition: Diamond(p); break;
-    case S::HeaderFilter: Funnel(p, kGrey, false); break;
-    case S::HeaderValue: ValueBox(p); break;
-    default: break;
+    case S::FolderOpen:
+        Folder(p, true);
+        break;
+    case S::FolderClosed:
+        Folder(p, false);
+        break;
+    case S::ItemNote:
+        notePage(p);
+        break;
+    case S::Star:
+        Star(p);
+        break;
+    case S::TopRow:
+        Book(p);
+        break;
+    case S::Checked:
+        CheckMark(p);
+        break;
+    case S::ToDoLink:
+        CheckMark(p);
+        Chain(p, QPointF(11, 11));
+        break;
+    case S::DateLink:
+        Calendar(p);
+        Chain(p, QPointF(11, 11));
+        break;
+    case S::Bold:
+        Letter(p, QStringLiteral("B"), QColor(40, 40, 40), 13);
+        break;
+    case S::HeaderProgress:
+        Progress(p);
+        break;
+    case S::HeaderPriority:
+        Flag(p);
+        break;
+    case S::HeaderDate:
+        Calendar(p);
+        break;
+    case S::HeaderItem:
+        ListLines(p);
+        break;
+    case S::DeletedFolderOpen:
+        Deleted(p, [](QPainter& q) { Folder(q, true); });
+        break;
+    case S::DeletedFolderClosed:
+        Deleted(p, [](QPainter& q) { Folder(q, false); });
+        break;
+    case S::DeletedItemNote:
+        Deleted(p, notePage);
+        break;
+    case S::Item:
+        page(p);
+        break;
+    case S::DeletedItem:
+        Deleted(p, page);
+        break;
+    case S::NoteFolderOpen:
+        FolderWithNote(p, true);
+        break;
+    case S::NoteFolderClosed:
+        FolderWithNote(p, false);
+        break;
+    case S::DeletedNoteFolderOpen:
+        Deleted(p, [](QPainter& q) { FolderWithNote(q, true); });
+        break;
+    case S::DeletedNoteFolderClosed:
+        Deleted(p, [](QPainter& q) { FolderWithNote(q, false); });
+        break;
+    case S::HeaderTags:
+        Tag(p);
+        break;
+    case S::HeaderLogic:
+        Venn(p);
+        break;
+    case S::FilterOpen:
+        Funnel(p, kBlue, true);
+        break;
+    case S::FilterClosed:
+        Funnel(p, kBlue, false);
+        break;
+    case S::Condition:
+        Diamond(p);
+        break;
+    case S::HeaderFilter:
+        Funnel(p, kGrey, false);
+        break;
+    case S::HeaderValue:
+        ValueBox(p);
+        break;
+    default:
+        break;
     }
 }
 
@@ -339,15 +401,13 @@ CImageStrip::CImageStrip() {
 }
 
 QPixmap CImageStrip::Pixmap(int index, qreal devicePixelRatio) const {
-    if (index < 0 || index >= kCount)
-        return {};
+    if (index < 0 || index >= kCount) return {};
     return devicePixelRatio > 1.0 ? m_2x[static_cast<std::size_t>(index)] : m_1x[static_cast<std::size_t>(index)];
 }
 
 QIcon CImageStrip::Icon(int index) const {
     QIcon icon;
-    if (index < 0 || index >= kCount)
-        return icon;
+    if (index < 0 || index >= kCount) return icon;
     icon.addPixmap(m_1x[static_cast<std::size_t>(index)]);
     icon.addPixmap(m_2x[static_cast<std::size_t>(index)]);
     return icon;
@@ -356,8 +416,7 @@ QIcon CImageStrip::Icon(int index) const {
 void CImageStrip::Draw(QPainter& painter, int index, int x, int y, int clipWidth, bool blend,
                        const QColor& highlight) const {
     QPixmap image = Pixmap(index, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
-    if (image.isNull())
-        return;
+    if (image.isNull()) return;
     if (blend) {
         // Half of the highlight colour over the picture's own pixels.
         QPainter tint(&image);
@@ -367,8 +426,7 @@ void CImageStrip::Draw(QPainter& painter, int index, int x, int y, int clipWidth
         tint.fillRect(QRect(0, 0, kWidth, kHeight), half);
     }
     painter.save();
-    if (clipWidth > 0)
-        painter.setClipRect(QRect(x, y, clipWidth, kHeight), Qt::IntersectClip);
+    if (clipWidth > 0) painter.setClipRect(QRect(x, y, clipWidth, kHeight), Qt::IntersectClip);
     painter.drawPixmap(x, y, image);
     painter.restore();
 }

@@ -34,8 +34,7 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->viewport()->installEventFilter(this);
     connect(m_header, &QHeaderView::sectionResized, this, [this] {
-        if (m_headerResizing)
-            m_headerResized = true;
+        if (m_headerResizing) m_headerResized = true;
         UpdateScrollBars();
         viewport()->update();
     });
@@ -43,8 +42,7 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
 
     // Scrolling with the bars gives the control the focus, as the list does with its own bars.
     auto takeFocus = [this] {
-        if (!hasFocus())
-            setFocus(Qt::OtherFocusReason);
+        if (!hasFocus()) setFocus(Qt::OtherFocusReason);
     };
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, takeFocus);
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, takeFocus);
@@ -112,23 +110,23 @@ int CTreeListCtrl::InsertColumn(int index, const QString& title, int width, Colu
 }
 
 void CTreeListCtrl::DeleteColumn(int index) {
-    if (index < 0 || index >= GetColumnCount())
-        return;
+    if (index < 0 || index >= GetColumnCount()) return;
     m_headerModel->removeColumn(index);
     m_focusColumn = std::clamp(m_focusColumn, 0, std::max(0, GetColumnCount() - 1));
     UpdateScrollBars();
     viewport()->update();
 }
 
-int CTreeListCtrl::GetColumnCount() const { return m_headerModel->columnCount(); }
+int CTreeListCtrl::GetColumnCount() const {
+    return m_headerModel->columnCount();
+}
 
 int CTreeListCtrl::GetColumnWidth(int column) const {
     return column >= 0 && column < GetColumnCount() ? m_header->sectionSize(column) : 0;
 }
 
 void CTreeListCtrl::SetColumnWidth(int column, int width) {
-    if (column >= 0 && column < GetColumnCount())
-        m_header->resizeSection(column, std::max(0, width));
+    if (column >= 0 && column < GetColumnCount()) m_header->resizeSection(column, std::max(0, width));
 }
 
 ColumnFormat CTreeListCtrl::GetColumnFormat(int column) const {
@@ -147,7 +145,9 @@ int CTreeListCtrl::ColumnPosition(int column) const {
     return column >= 0 && column < GetColumnCount() ? m_header->visualIndex(column) : -1;
 }
 
-int CTreeListCtrl::ColumnLeft(int column) const { return m_header->sectionViewportPosition(column); }
+int CTreeListCtrl::ColumnLeft(int column) const {
+    return m_header->sectionViewportPosition(column);
+}
 
 std::vector<std::string> CTreeListCtrl::GetColumnOrderTitles() const {
     std::vector<std::string> titles;
@@ -156,7 +156,9 @@ std::vector<std::string> CTreeListCtrl::GetColumnOrderTitles() const {
     return titles;
 }
 
-void CTreeListCtrl::SaveColumnOrder() { ReorderColumns(GetColumnOrderTitles()); }
+void CTreeListCtrl::SaveColumnOrder() {
+    ReorderColumns(GetColumnOrderTitles());
+}
 
 // Nodes -----------------------------------------------------------------------------------------------------------
 
@@ -173,8 +175,7 @@ CTreeListNode* CTreeListCtrl::AddRootNode(std::unique_ptr<CTreeListRow> row) {
 
 CTreeListNode* CTreeListCtrl::InsertNode(CTreeListNode* reference, std::unique_ptr<CTreeListRow> row, bool show,
                                          int where) {
-    if (!reference)
-        return nullptr;
+    if (!reference) return nullptr;
     auto node = std::make_unique<CTreeListNode>(std::move(row));
     CTreeListNode* raw = node.get();
     const bool sibling = where == kInsertBefore || where == kInsertAfter;
@@ -183,15 +184,13 @@ CTreeListNode* CTreeListCtrl::InsertNode(CTreeListNode* reference, std::unique_p
     auto at = list.end();
     if (sibling) {
         at = std::find_if(list.begin(), list.end(), [reference](const auto& p) { return p.get() == reference; });
-        if (at == list.end())
-            return nullptr;
-        if (where == kInsertAfter)
-            ++at;
+        if (at == list.end()) return nullptr;
+        if (where == kInsertAfter) ++at;
     }
     // Rows the parent shows for its other children before this one joins them.
-    const bool parentShowsChildren = parent ? parent->rowIndex >= 0 && parent->collapsed == 0 &&
-                                                  (list.empty() || list.front()->rowIndex >= 0)
-                                            : true;
+    const bool parentShowsChildren =
+        parent ? parent->rowIndex >= 0 && parent->collapsed == 0 && (list.empty() || list.front()->rowIndex >= 0)
+               : true;
     raw->parent = parent;
     raw->level = parent ? parent->level + 1 : 1;
     at = list.insert(at, std::move(node));
@@ -199,14 +198,12 @@ CTreeListNode* CTreeListCtrl::InsertNode(CTreeListNode* reference, std::unique_p
     if (!show) {
         // A hidden child means a collapsed parent; its other children's rows go too, so that no branch is half shown.
         if (parent) {
-            if (parentShowsChildren && parent->collapsed == 0)
-                CollapseRows(parent, 1, parent->rowIndex + 1);
+            if (parentShowsChildren && parent->collapsed == 0) CollapseRows(parent, 1, parent->rowIndex + 1);
             parent->collapsed = 1;
         }
         return raw;
     }
-    if (!parentShowsChildren)
-        return raw;
+    if (!parentShowsChildren) return raw;
     int position = 0;
     if (where == kInsertBefore)
         position = reference->rowIndex;
@@ -220,11 +217,9 @@ CTreeListNode* CTreeListCtrl::InsertNode(CTreeListNode* reference, std::unique_p
 }
 
 void CTreeListCtrl::SetRow(CTreeListNode* node, std::unique_ptr<CTreeListRow> row, bool refresh) {
-    if (!node || !row)
-        return;
+    if (!node || !row) return;
     node->row = std::move(row);
-    if (refresh)
-        RefreshRowTexts(node);
+    if (refresh) RefreshRowTexts(node);
 }
 
 CTreeListNode* CTreeListCtrl::GetNextRoot(int& position) const {
@@ -258,22 +253,17 @@ bool CTreeListCtrl::IsRootNode(const CTreeListNode* node) const {
 }
 
 void CTreeListCtrl::ForgetNodes(const CTreeListNode* subtree) {
-    if (m_selected && IsInSubtree(subtree, m_selected))
-        m_selected = nullptr;
-    if (m_dropHilite && IsInSubtree(subtree, m_dropHilite))
-        m_dropHilite = nullptr;
-    if (m_dragNode && IsInSubtree(subtree, m_dragNode))
-        CancelDrag();
+    if (m_selected && IsInSubtree(subtree, m_selected)) m_selected = nullptr;
+    if (m_dropHilite && IsInSubtree(subtree, m_dropHilite)) m_dropHilite = nullptr;
+    if (m_dragNode && IsInSubtree(subtree, m_dragNode)) CancelDrag();
 }
 
 void CTreeListCtrl::RemoveRootNode(CTreeListNode* node) {
     const auto it = std::find_if(m_roots.begin(), m_roots.end(), [node](const auto& p) { return p.get() == node; });
-    if (it == m_roots.end())
-        return;
+    if (it == m_roots.end()) return;
     EndEditing();
     // Rows of a destroyed node would point nowhere, so they leave with it.
-    if (node->rowIndex >= 0)
-        RemoveRows(node->rowIndex, EndOfSubtreeRows(node->rowIndex));
+    if (node->rowIndex >= 0) RemoveRows(node->rowIndex, EndOfSubtreeRows(node->rowIndex));
     ForgetNodes(node);
     m_roots.erase(it);
     ++m_generation;
@@ -281,13 +271,11 @@ void CTreeListCtrl::RemoveRootNode(CTreeListNode* node) {
 }
 
 bool CTreeListCtrl::RemoveNode(CTreeListNode* node, bool destroy) {
-    if (!node)
-        return false;
+    if (!node) return false;
     const CTreeListNode* top = node;
     while (top->parent)
         top = top->parent;
-    if (!IsRootNode(top))
-        return false;
+    if (!IsRootNode(top)) return false;
     if (!node->parent) {
         if (destroy) {
             RemoveRootNode(node);
@@ -295,8 +283,7 @@ bool CTreeListCtrl::RemoveNode(CTreeListNode* node, bool destroy) {
         }
     }
     EndEditing();
-    if (node->rowIndex >= 0)
-        RemoveRows(node->rowIndex, EndOfSubtreeRows(node->rowIndex));
+    if (node->rowIndex >= 0) RemoveRows(node->rowIndex, EndOfSubtreeRows(node->rowIndex));
     ForgetNodes(node);
     CTreeListNode::Ptr owned;
     if (node->parent) {
@@ -317,12 +304,10 @@ bool CTreeListCtrl::RemoveNode(CTreeListNode* node, bool destroy) {
 }
 
 int CTreeListCtrl::ExpandNode(CTreeListNode* node, int rowIndex, bool force) {
-    if (!node || !(node->HasChildren() && (node->collapsed || force)))
-        return rowIndex;
+    if (!node || !(node->HasChildren() && (node->collapsed || force))) return rowIndex;
     const bool hadRows = node->collapsed == 0 && node->children.front()->rowIndex >= 0;
     node->collapsed = 0;
-    if (node->rowIndex < 0 || hadRows)
-        return rowIndex;
+    if (node->rowIndex < 0 || hadRows) return rowIndex;
     std::vector<CTreeListNode*> nodes;
     nodes.reserve(node->children.size());
     for (const auto& child : node->children)
@@ -338,8 +323,7 @@ void CTreeListCtrl::MarkCollapsedBelow(CTreeListNode* node, int mark) {
     while (!stack.empty()) {
         CTreeListNode* n = stack.back();
         stack.pop_back();
-        if (n->collapsed || n->children.empty())
-            continue;
+        if (n->collapsed || n->children.empty()) continue;
         n->collapsed = mark;
         for (const auto& child : n->children)
             stack.push_back(child.get());
@@ -347,87 +331,92 @@ void CTreeListCtrl::MarkCollapsedBelow(CTreeListNode* node, int mark) {
 }
 
 void CTreeListCtrl::CollapseRows(CTreeListNode* node, int mark, int firstRow) {
-    if (!node || node->collapsed || !node->HasChildren())
-        return;
+    if (!node || node->collapsed || !node->HasChildren()) return;
     EndEditing();
     MarkCollapsedBelow(node, mark);
     const int first = node->rowIndex >= 0 ? node->rowIndex + 1 : firstRow;
-    if (first < 0 || first > GetItemCount())
-        return;
+    if (first < 0 || first > GetItemCount()) return;
     int last = first;
     while (last < GetItemCount() && m_rows[static_cast<std::size_t>(last)]->level > node->level)
         ++last;
-    if (last > first)
-        RemoveRows(first, last);
+    if (last > first) RemoveRows(first, last);
 }
 
 void CTreeListCtrl::CollapseNode(CTreeListNode* node) {
-    if (!node || !node->HasChildren())
-        return;
+    if (!node || !node->HasChildren()) return;
     CollapseRows(node, 1, node->rowIndex + 1);
     AfterRowsChanged();
 }
 
 void CTreeListCtrl::ExpandAll(CTreeListNode* node, int& lastRow) {
-    if (!node || !node->HasChildren())
-        return;
-    // One pass over the branch instead of one list insert per node keeps this linear.
-    std::vector<CTreeListNode*> shown;
-    std::vector<CTreeListNode*> stack;
-    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-        stack.push_back(it->get());
-    node->collapsed = 0;
-    while (!stack.empty()) {
-        CTreeListNode* n = stack.back();
-        stack.pop_back();
-        shown.push_back(n);
-        if (n->HasChildren()) {
-            n->collapsed = 0;
-            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
-                stack.push_back(it->get());
-        }
-    }
-    if (node->rowIndex < 0)
-        return;
-    ReplaceDescendantRows(node, shown);
-    lastRow = shown.back()->rowIndex;
+    if (!node || !node->HasChildren()) return;
+    // One walk over the branch instead of one list insert per node keeps this linear.
+    ShowBranch(node, /*expandAll=*/true, lastRow);
 }
 
 void CTreeListCtrl::RestoreExpansion(CTreeListNode* node, int& lastRow) {
-    if (!node || !node->HasChildren())
-        return;
+    if (!node || !node->HasChildren()) return;
+    ShowBranch(node, /*expandAll=*/false, lastRow);
+}
+
+void CTreeListCtrl::ShowBranch(CTreeListNode* node, bool expandAll, int& lastRow) {
     node->collapsed = 0;
-    std::vector<CTreeListNode*> shown;
+    const int first = node->rowIndex + 1;
+    const int last = node->rowIndex >= 0 ? EndOfSubtreeRows(node->rowIndex) : first;
+    // Rows shown before are marked, so that they keep their check state and the ones left over can be told.
+    constexpr int kWasShown = -2;
+    std::vector<CTreeListNode*> wasShown(m_rows.begin() + first, m_rows.begin() + last);
+    for (CTreeListNode* n : wasShown)
+        n->rowIndex = kWasShown;
+    const bool numbered = node->rowIndex >= 0;
+    // A branch at the end of the list (the usual case for a freshly built tree) is written straight into it.
+    m_rows.erase(m_rows.begin() + std::min<int>(first, GetItemCount()),
+                 m_rows.begin() + std::min<int>(last, GetItemCount()));
+    const bool atEnd = numbered && first == GetItemCount();
+    std::vector<CTreeListNode*> middle;
+    std::vector<CTreeListNode*>& shown = atEnd ? m_rows : middle;
+    const int base = atEnd ? 0 : first;
     std::vector<CTreeListNode*> stack;
     for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
         stack.push_back(it->get());
     while (!stack.empty()) {
         CTreeListNode* n = stack.back();
         stack.pop_back();
-        shown.push_back(n);
+        // The walk is bound by memory on big trees: fetch the next node while this one is handled.
+        if (!stack.empty()) __builtin_prefetch(stack.back(), 1);
+        if (numbered) {
+            if (n->rowIndex != kWasShown) n->listChecked = CTreeListNode::kFromRecord;
+            n->rowIndex = base + static_cast<int>(shown.size());
+            shown.push_back(n);
+        }
+        if (expandAll && n->HasChildren()) n->collapsed = 0;
         if (!n->collapsed)
             for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
                 stack.push_back(it->get());
     }
-    if (node->rowIndex < 0)
-        return;
-    ReplaceDescendantRows(node, shown);
-    lastRow = shown.back()->rowIndex;
+    if (!numbered) return;
+    if (!atEnd) m_rows.insert(m_rows.begin() + first, middle.begin(), middle.end());
+    const int end = atEnd ? GetItemCount() : first + static_cast<int>(middle.size());
+    RenumberFrom(end);
+    // Rows that were shown and are not any more.
+    for (CTreeListNode* n : wasShown)
+        if (n->rowIndex == kWasShown) n->rowIndex = -1;
+    if (m_selected && m_selected->rowIndex < 0) m_selected = nullptr;
+    if (m_dropHilite && m_dropHilite->rowIndex < 0) m_dropHilite = nullptr;
+    AfterRowsChanged();
+    if (end > first) lastRow = end - 1;
 }
 
 void CTreeListCtrl::RemoveNodeAndRows(CTreeListNode* node, int rowIndex) {
-    if (!node)
-        return;
+    if (!node) return;
     EndEditing();
     const int r = node->rowIndex >= 0 ? node->rowIndex : rowIndex;
-    if (node->rowIndex >= 0)
-        RemoveRows(node->rowIndex, EndOfSubtreeRows(node->rowIndex));
+    if (node->rowIndex >= 0) RemoveRows(node->rowIndex, EndOfSubtreeRows(node->rowIndex));
     if (node->parent)
         RemoveNode(node, /*destroy=*/true);
     else
         RemoveRootNode(node);
-    if (r >= 1 && GetItemCount() > 0)
-        SelectRow(std::min(r, GetItemCount() - 1));
+    if (r >= 1 && GetItemCount() > 0) SelectRow(std::min(r, GetItemCount() - 1));
     AfterRowsChanged();
 }
 
@@ -443,31 +432,28 @@ void CTreeListCtrl::DeleteAllNodes() {
     AfterRowsChanged();
 }
 
-void CTreeListCtrl::RenumberRows() { RenumberFrom(0); }
+void CTreeListCtrl::RenumberRows() {
+    RenumberFrom(0);
+}
 
 void CTreeListCtrl::RefreshRowTexts(CTreeListNode* node) {
-    if (node && node->rowIndex >= 0)
-        RedrawRow(node->rowIndex);
+    if (node && node->rowIndex >= 0) RedrawRow(node->rowIndex);
 }
 
 void CTreeListCtrl::RedrawRow(int rowIndex) {
-    if (rowIndex < 0)
-        return;
+    if (rowIndex < 0) return;
     viewport()->update(RowRect(rowIndex).adjusted(-1, -1, 1, 1).intersected(viewport()->rect()));
 }
 
 CTreeListNode* CTreeListCtrl::FindNodeAfter(CTreeListNode* start, CTreeListNode* target, bool /*reset*/,
                                             bool shownOnly) const {
-    if (!start || !target || !IsInSubtree(start, target))
-        return target;
+    if (!start || !target || !IsInSubtree(start, target)) return target;
     if (shownOnly) {
         // A node inside a collapsed branch is not visited by a walk of the shown nodes.
         for (const CTreeListNode* a = target->parent; a && a != start->parent; a = a->parent)
-            if (a->collapsed && IsInSubtree(start, a) && a != target)
-                return target;
+            if (a->collapsed && IsInSubtree(start, a) && a != target) return target;
     }
-    if (target->HasChildren() && !(shownOnly && target->collapsed))
-        return target->children.front().get();
+    if (target->HasChildren() && !(shownOnly && target->collapsed)) return target->children.front().get();
     for (const CTreeListNode* n = target; n != start; n = n->parent) {
         const CTreeListNode* p = n->parent;
         const int index = n->IndexInParent();
@@ -479,8 +465,7 @@ CTreeListNode* CTreeListCtrl::FindNodeAfter(CTreeListNode* start, CTreeListNode*
 
 bool CTreeListCtrl::IsInSubtree(const CTreeListNode* root, const CTreeListNode* node) {
     for (; node; node = node->parent)
-        if (node == root)
-            return true;
+        if (node == root) return true;
     return false;
 }
 
@@ -505,21 +490,21 @@ CTreeListNode* CTreeListCtrl::GetNode(int rowIndex) const {
     return rowIndex >= 0 && rowIndex < GetItemCount() ? m_rows[static_cast<std::size_t>(rowIndex)] : nullptr;
 }
 
-xml_item* CTreeListCtrl::GetSelectedItem() const { return m_selected ? m_selected->row->item : nullptr; }
+xml_item* CTreeListCtrl::GetSelectedItem() const {
+    return m_selected ? m_selected->row->item : nullptr;
+}
 
 void CTreeListCtrl::SelectRow(int rowIndex) {
     CTreeListNode* node = GetNode(rowIndex);
-    if (!node)
-        return;
-    if (m_selected)
-        RedrawRow(m_selected->rowIndex);
+    if (!node) return;
+    if (m_selected) RedrawRow(m_selected->rowIndex);
     m_selected = node;
     RedrawRow(rowIndex);
 }
 
 bool CTreeListCtrl::GetCheck(int rowIndex) const {
-    const CTreeListNode* node = GetNode(rowIndex);
-    return node && node->listChecked;
+    CTreeListNode* node = GetNode(rowIndex);
+    return node && node->IsListChecked();
 }
 
 void CTreeListCtrl::SetCheck(int rowIndex, bool on) {
@@ -532,7 +517,7 @@ void CTreeListCtrl::SetCheck(int rowIndex, bool on) {
 void CTreeListCtrl::InsertRows(int position, const std::vector<CTreeListNode*>& nodes, bool applyChecks) {
     position = std::clamp(position, 0, GetItemCount());
     for (CTreeListNode* n : nodes)
-        n->listChecked = applyChecks && n->row->checked ? 1 : 0;
+        n->listChecked = applyChecks ? CTreeListNode::kFromRecord : 0;
     m_rows.insert(m_rows.begin() + position, nodes.begin(), nodes.end());
     RenumberFrom(position);
 }
@@ -544,39 +529,17 @@ void CTreeListCtrl::RemoveRows(int first, int last) {
         m_rows[static_cast<std::size_t>(i)]->rowIndex = -1;
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + last);
     RenumberFrom(first);
-    if (m_selected && m_selected->rowIndex < 0)
-        m_selected = nullptr;
-    if (m_dropHilite && m_dropHilite->rowIndex < 0)
-        m_dropHilite = nullptr;
+    if (m_selected && m_selected->rowIndex < 0) m_selected = nullptr;
+    if (m_dropHilite && m_dropHilite->rowIndex < 0) m_dropHilite = nullptr;
 }
 
 int CTreeListCtrl::EndOfSubtreeRows(int rowIndex) const {
     const CTreeListNode* node = GetNode(rowIndex);
-    if (!node)
-        return GetItemCount();
+    if (!node) return GetItemCount();
     int end = rowIndex + 1;
     while (end < GetItemCount() && m_rows[static_cast<std::size_t>(end)]->level > node->level)
         ++end;
     return end;
-}
-
-void CTreeListCtrl::ReplaceDescendantRows(CTreeListNode* node, const std::vector<CTreeListNode*>& nodes) {
-    const int first = node->rowIndex + 1;
-    const int last = EndOfSubtreeRows(node->rowIndex);
-    for (int i = first; i < last; ++i)
-        m_rows[static_cast<std::size_t>(i)]->rowIndex = -1;
-    // Rows that stay keep their check state; new ones take it from their record.
-    for (CTreeListNode* n : nodes)
-        if (n->rowIndex < 0)
-            n->listChecked = n->row->checked ? 1 : 0;
-    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last);
-    m_rows.insert(m_rows.begin() + first, nodes.begin(), nodes.end());
-    RenumberFrom(first);
-    if (m_selected && m_selected->rowIndex < 0)
-        m_selected = nullptr;
-    if (m_dropHilite && m_dropHilite->rowIndex < 0)
-        m_dropHilite = nullptr;
-    AfterRowsChanged();
 }
 
 void CTreeListCtrl::RenumberFrom(int first) {
@@ -589,21 +552,23 @@ void CTreeListCtrl::AfterRowsChanged() {
     viewport()->update();
 }
 
-int CTreeListCtrl::GetTopIndex() const { return verticalScrollBar()->value(); }
+int CTreeListCtrl::GetTopIndex() const {
+    return verticalScrollBar()->value();
+}
 
-int CTreeListCtrl::GetCountPerPage() const { return std::max(1, viewport()->height() / std::max(1, m_rowHeight)); }
+int CTreeListCtrl::GetCountPerPage() const {
+    return std::max(1, viewport()->height() / std::max(1, m_rowHeight));
+}
 
 bool CTreeListCtrl::EnsureVisible(int rowIndex, bool partialOK) {
-    if (rowIndex < 0 || rowIndex >= GetItemCount())
-        return false;
+    if (rowIndex < 0 || rowIndex >= GetItemCount()) return false;
     const int top = GetTopIndex();
     const int full = GetCountPerPage();
     if (rowIndex < top) {
         verticalScrollBar()->setValue(rowIndex);
     } else if (rowIndex >= top + full) {
         const bool partlyShown = rowIndex == top + full && viewport()->height() % std::max(1, m_rowHeight) != 0;
-        if (!(partialOK && partlyShown))
-            verticalScrollBar()->setValue(rowIndex - full + 1);
+        if (!(partialOK && partlyShown)) verticalScrollBar()->setValue(rowIndex - full + 1);
     }
     return true;
 }
@@ -656,14 +621,12 @@ void CTreeListCtrl::scrollContentsBy(int dx, int dy) {
 // Geometry --------------------------------------------------------------------------------------------------------
 
 QRect CTreeListCtrl::RowRect(int rowIndex) const {
-    return {-horizontalScrollBar()->value(), (rowIndex - GetTopIndex()) * m_rowHeight, m_header->length(),
-            m_rowHeight};
+    return {-horizontalScrollBar()->value(), (rowIndex - GetTopIndex()) * m_rowHeight, m_header->length(), m_rowHeight};
 }
 
 QRect CTreeListCtrl::IconRect(int rowIndex) const {
     const CTreeListNode* node = GetNode(rowIndex);
-    if (!node)
-        return {};
+    if (!node) return {};
     const QRect b = RowRect(rowIndex);
     const int cs = m_checkBoxes ? m_indentWidth : 0;
     return {b.left() + node->level * m_indentWidth + cs, b.top(), m_indentWidth, b.height()};
@@ -671,8 +634,7 @@ QRect CTreeListCtrl::IconRect(int rowIndex) const {
 
 QRect CTreeListCtrl::LabelRect(int rowIndex) const {
     const CTreeListNode* node = GetNode(rowIndex);
-    if (!node)
-        return {};
+    if (!node) return {};
     const QRect b = RowRect(rowIndex);
     const int cs = m_checkBoxes ? m_indentWidth : 0;
     const int left = b.left() + node->level * m_indentWidth + cs + m_indentWidth;
@@ -681,8 +643,7 @@ QRect CTreeListCtrl::LabelRect(int rowIndex) const {
 }
 
 QRect CTreeListCtrl::SubItemRect(int rowIndex, int column) const {
-    if (rowIndex < 0 || rowIndex >= GetItemCount() || column < 0 || column >= GetColumnCount())
-        return {};
+    if (rowIndex < 0 || rowIndex >= GetItemCount() || column < 0 || column >= GetColumnCount()) return {};
     const QRect b = RowRect(rowIndex);
     return {ColumnLeft(column), b.top(), GetColumnWidth(column), b.height()};
 }
@@ -702,12 +663,10 @@ QRect CTreeListCtrl::ExpandBox(int level, const QRect& bounds) const {
 TreeListHit CTreeListCtrl::HitTest(QPoint pt) const {
     TreeListHit hit;
     hit.pt = pt;
-    if (pt.y() < 0 || m_rowHeight <= 0)
-        return hit;
+    if (pt.y() < 0 || m_rowHeight <= 0) return hit;
     const int row = GetTopIndex() + pt.y() / m_rowHeight;
     const int column = m_header->logicalIndexAt(pt.x());
-    if (row >= GetItemCount() || column < 0)
-        return hit;
+    if (row >= GetItemCount() || column < 0) return hit;
     hit.row = row;
     hit.column = column;
     hit.flags = TreeListHit::kOnItem;
@@ -720,24 +679,19 @@ bool CTreeListCtrl::ExecuteCommand(int id) {
     CTreeListNode* node = m_selected;
     switch (static_cast<TreeListCommand>(id)) {
     case TreeListCommand::ExpandAll:
-        if (node)
-            CmdExpandAll();
+        if (node) CmdExpandAll();
         return true;
     case TreeListCommand::Collapse:
-        if (node)
-            CmdCollapse();
+        if (node) CmdCollapse();
         return true;
     case TreeListCommand::ExpandOneLevel:
-        if (node)
-            CmdExpandOneLevel();
+        if (node) CmdExpandOneLevel();
         return true;
     case TreeListCommand::NewChild:
-        if (node)
-            OnNewChild(node);
+        if (node) OnNewChild(node);
         return true;
     case TreeListCommand::NewSibling:
-        if (node && GetSelectedIndex() != 0)
-            OnNewSibling(node);
+        if (node && GetSelectedIndex() != 0) OnNewSibling(node);
         return true;
     case TreeListCommand::RefreshView:
         return true;
@@ -776,10 +730,8 @@ std::unique_ptr<CTreeListRow> CTreeListCtrl::CloneRow(const CTreeListRow& row) {
     copy->label = row.label;
     copy->texts = row.texts;
     for (int i = 0; i < static_cast<int>(row.texts.size()); ++i) {
-        if (const auto kind = row.cellKinds.find(i); kind != row.cellKinds.end())
-            copy->cellKinds[i] = kind->second;
-        if (const auto* choices = row.FindChoices(i))
-            copy->cellChoices[i] = *choices;
+        if (const auto kind = row.cellKinds.find(i); kind != row.cellKinds.end()) copy->cellKinds[i] = kind->second;
+        if (const auto* choices = row.FindChoices(i)) copy->cellChoices[i] = *choices;
     }
     copy->checked = row.checked;
     copy->image = row.image;
@@ -787,17 +739,30 @@ std::unique_ptr<CTreeListRow> CTreeListCtrl::CloneRow(const CTreeListRow& row) {
     return copy;
 }
 
-int CTreeListCtrl::GetRowImage(CTreeListNode* /*node*/) { return 0; }
-QColor CTreeListCtrl::GetFocusCellColour() { return {192, 0, 0}; }
-QColor CTreeListCtrl::GetRowTextColour(CTreeListNode* /*node*/) { return Qt::black; }
-QColor CTreeListCtrl::GetRowBackColour(CTreeListNode* /*node*/) { return palette().color(QPalette::Base); }
-bool CTreeListCtrl::IsRowBold(CTreeListNode* /*node*/) { return false; }
-bool CTreeListCtrl::CanEditRow(CTreeListNode* /*node*/) { return true; }
-int CTreeListCtrl::GetColumnEditKind(int /*column*/) { return 0; }
+int CTreeListCtrl::GetRowImage(CTreeListNode* /*node*/) {
+    return 0;
+}
+QColor CTreeListCtrl::GetFocusCellColour() {
+    return {192, 0, 0};
+}
+QColor CTreeListCtrl::GetRowTextColour(CTreeListNode* /*node*/) {
+    return Qt::black;
+}
+QColor CTreeListCtrl::GetRowBackColour(CTreeListNode* /*node*/) {
+    return palette().color(QPalette::Base);
+}
+bool CTreeListCtrl::IsRowBold(CTreeListNode* /*node*/) {
+    return false;
+}
+bool CTreeListCtrl::CanEditRow(CTreeListNode* /*node*/) {
+    return true;
+}
+int CTreeListCtrl::GetColumnEditKind(int /*column*/) {
+    return 0;
+}
 
 void CTreeListCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& result) {
-    if (!result.text)
-        return;
+    if (!result.text) return;
     if (result.column == 0)
         node->row->label = *result.text;
     else
@@ -805,12 +770,20 @@ void CTreeListCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& 
     RefreshRowTexts(node);
 }
 
-bool CTreeListCtrl::OnExpanding(CTreeListNode* /*node*/, int /*rowIndex*/) { return true; }
+bool CTreeListCtrl::OnExpanding(CTreeListNode* /*node*/, int /*rowIndex*/) {
+    return true;
+}
 void CTreeListCtrl::OnExpanded(CTreeListNode* /*node*/, int /*rowIndex*/) {}
-bool CTreeListCtrl::OnCollapsing(CTreeListNode* /*node*/) { return true; }
+bool CTreeListCtrl::OnCollapsing(CTreeListNode* /*node*/) {
+    return true;
+}
 void CTreeListCtrl::OnCollapsed(CTreeListNode* /*node*/) {}
-bool CTreeListCtrl::OnDeleteKey(CTreeListNode* /*node*/, int /*rowIndex*/) { return true; }
-bool CTreeListCtrl::OnPreClick(const TreeListHit& /*hit*/) { return true; }
+bool CTreeListCtrl::OnDeleteKey(CTreeListNode* /*node*/, int /*rowIndex*/) {
+    return true;
+}
+bool CTreeListCtrl::OnPreClick(const TreeListHit& /*hit*/) {
+    return true;
+}
 void CTreeListCtrl::OnRowClicked(CTreeListNode* /*node*/) {}
 void CTreeListCtrl::OnNewChild(CTreeListNode* /*node*/) {}
 void CTreeListCtrl::OnNewSibling(CTreeListNode* /*node*/) {}
@@ -819,8 +792,16 @@ void CTreeListCtrl::OnUpDownKey(int /*rowIndex*/, int /*key*/) {}
 void CTreeListCtrl::OnColumnsReordered() {}
 void CTreeListCtrl::OnColumnResized() {}
 
-std::string CTreeListCtrl::GetColumnType(int /*column*/) const { return {}; }
-std::string CTreeListCtrl::LookupTagName(const std::string& /*id*/) const { return {}; }
-std::string CTreeListCtrl::LookupTagID(const std::string& /*name*/) const { return {}; }
-std::vector<std::string> CTreeListCtrl::RunTagWizard(const std::vector<std::string>& ids) { return ids; }
+std::string CTreeListCtrl::GetColumnType(int /*column*/) const {
+    return {};
+}
+std::string CTreeListCtrl::LookupTagName(const std::string& /*id*/) const {
+    return {};
+}
+std::string CTreeListCtrl::LookupTagID(const std::string& /*name*/) const {
+    return {};
+}
+std::vector<std::string> CTreeListCtrl::RunTagWizard(const std::vector<std::string>& ids) {
+    return ids;
+}
 void CTreeListCtrl::ReorderColumns(const std::vector<std::string>& /*titles*/) {}

@@ -125,7 +125,9 @@ public:
     // Iteration: a position is an index, -1 past the end.
     [[nodiscard]] int GetFirstRootPosition() const { return m_roots.empty() ? -1 : 0; }
     CTreeListNode* GetNextRoot(int& position) const;
-    [[nodiscard]] static int GetFirstChildPosition(const CTreeListNode* node) { return node->children.empty() ? -1 : 0; }
+    [[nodiscard]] static int GetFirstChildPosition(const CTreeListNode* node) {
+        return node->children.empty() ? -1 : 0;
+    }
     static CTreeListNode* GetNextChild(const CTreeListNode* node, int& position);
     [[nodiscard]] const std::vector<CTreeListNode::Ptr>& GetRoots() const { return m_roots; }
 
@@ -161,7 +163,9 @@ public:
     bool EnsureVisible(int rowIndex, bool partialOK);
 
     // Display flags, defined by the derived controls.
-    void SetDisplayFlag(std::uint32_t mask, bool on) { m_displayFlags = on ? (m_displayFlags | mask) : (m_displayFlags & ~mask); }
+    void SetDisplayFlag(std::uint32_t mask, bool on) {
+        m_displayFlags = on ? (m_displayFlags | mask) : (m_displayFlags & ~mask);
+    }
     [[nodiscard]] std::uint32_t TestDisplayFlag(std::uint32_t mask) const { return m_displayFlags & mask; }
 
     // Focused cell: display position in the header, 0 = column 0.
@@ -267,7 +271,7 @@ private:
     void InsertRows(int position, const std::vector<CTreeListNode*>& nodes, bool applyChecks);
     void RemoveRows(int first, int last);
     int EndOfSubtreeRows(int rowIndex) const;
-    void ReplaceDescendantRows(CTreeListNode* node, const std::vector<CTreeListNode*>& nodes);
+    void ShowBranch(CTreeListNode* node, bool expandAll, int& lastRow);
     void RenumberFrom(int first);
     void AfterRowsChanged();
     void MarkCollapsedBelow(CTreeListNode* node, int mark);

@@ -15,24 +15,21 @@
 QPixmap CTreeListCtrl::CreateDragImage(int rowIndex) {
     const CTreeListNode* node = GetNode(rowIndex);
     const int width = GetColumnWidth(0);
-    if (!node || width <= 0 || m_rowHeight <= 0)
-        return {};
+    if (!node || width <= 0 || m_rowHeight <= 0) return {};
     QPixmap pixmap(width * devicePixelRatio(), m_rowHeight * devicePixelRatio());
     pixmap.setDevicePixelRatio(devicePixelRatio());
     pixmap.fill(palette().color(QPalette::Base));
     QPainter p(&pixmap);
-    if (m_images)
-        m_images->Draw(p, node->listImage, 0, (m_rowHeight - m_imageHeight) / 2, 0, false, QColor());
+    if (m_images) m_images->Draw(p, node->listImage, 0, (m_rowHeight - m_imageHeight) / 2, 0, false, QColor());
     p.setFont(font());
     p.setPen(palette().color(QPalette::Text));
-    p.drawText(QRect(m_indentWidth + 4, 0, width - m_indentWidth - 4, m_rowHeight), Qt::AlignVCenter | Qt::TextSingleLine,
-               QString::fromStdString(node->row->label));
+    p.drawText(QRect(m_indentWidth + 4, 0, width - m_indentWidth - 4, m_rowHeight),
+               Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(node->row->label));
     return pixmap;
 }
 
 void CTreeListCtrl::BeginDrag(int rowIndex, QPoint pt) {
-    if (rowIndex < 0)
-        return;
+    if (rowIndex < 0) return;
     m_dragSource = rowIndex;
     QPixmap image = CreateDragImage(rowIndex);
     if (image.isNull()) {
@@ -49,13 +46,10 @@ void CTreeListCtrl::BeginDrag(int rowIndex, QPoint pt) {
 }
 
 void CTreeListCtrl::SetDropHilite(CTreeListNode* node) {
-    if (m_dropHilite == node)
-        return;
-    if (m_dropHilite)
-        RedrawRow(m_dropHilite->rowIndex);
+    if (m_dropHilite == node) return;
+    if (m_dropHilite) RedrawRow(m_dropHilite->rowIndex);
     m_dropHilite = node;
-    if (node)
-        RedrawRow(node->rowIndex);
+    if (node) RedrawRow(node->rowIndex);
 }
 
 void CTreeListCtrl::DragMove(QMouseEvent* e) {
@@ -76,14 +70,12 @@ void CTreeListCtrl::DragMove(QMouseEvent* e) {
         const int vh = viewport()->height();
         const bool topZone = pt.y() >= 0 && pt.y() <= m_imageHeight;
         const bool bottomZone = pt.y() >= vh - m_imageHeight && pt.y() <= vh;
-        if (topZone || bottomZone || (target->HasChildren() && target->collapsed))
-            m_dragTimer->start();
+        if (topZone || bottomZone || (target->HasChildren() && target->collapsed)) m_dragTimer->start();
     }
 }
 
 void CTreeListCtrl::OnDragTimer() {
-    if (!m_dragging)
-        return;
+    if (!m_dragging) return;
     if (QWidget::mouseGrabber() != viewport()) {
         CancelDrag();
         return;
@@ -101,12 +93,10 @@ void CTreeListCtrl::OnDragTimer() {
         return GetTopIndex() != before;
     };
     if (pt.y() >= 0 && pt.y() <= m_imageHeight) {
-        if (scrollLine(QAbstractSlider::SliderSingleStepSub))
-            return;
+        if (scrollLine(QAbstractSlider::SliderSingleStepSub)) return;
         m_dragTimer->stop();
     } else if (pt.y() >= vh - m_imageHeight && pt.y() <= vh) {
-        if (scrollLine(QAbstractSlider::SliderSingleStepAdd))
-            return;
+        if (scrollLine(QAbstractSlider::SliderSingleStepAdd)) return;
         m_dragTimer->stop();
     }
     m_dropTarget = HitTest(pt).row;
@@ -126,15 +116,13 @@ void CTreeListCtrl::OnDragTimer() {
 }
 
 void CTreeListCtrl::CancelDrag() {
-    if (!m_dragging)
-        return;
+    if (!m_dragging) return;
     m_dragTimer->stop();
     m_dragging = 0;
     SetDropHilite(nullptr);
     m_dragImageShown = false;
     m_dragPixmap = QPixmap();
-    if (QWidget::mouseGrabber() == viewport())
-        viewport()->releaseMouse();
+    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
     m_dragNode = nullptr;
     m_dragSource = -1;
     viewport()->update();
@@ -145,22 +133,18 @@ void CTreeListCtrl::EndDrag(bool drop) {
     m_dragTimer->stop();
     m_dragImageShown = false;
     m_dragPixmap = QPixmap();
-    if (QWidget::mouseGrabber() == viewport())
-        viewport()->releaseMouse();
+    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
     m_dragging = 0;
     SetDropHilite(nullptr);
     m_dragNode = nullptr;
     viewport()->update();
     CTreeListNode* target = GetNode(m_dropTarget);
-    if (!drop || !target || !dragged || m_dropTarget == m_dragSource || m_dragSource == -1)
-        return;
-    if (!dragged->parent || dragged->parent == target || IsInSubtree(dragged, target))
-        return;
+    if (!drop || !target || !dragged || m_dropTarget == m_dragSource || m_dragSource == -1) return;
+    if (!dragged->parent || dragged->parent == target || IsInSubtree(dragged, target)) return;
     // Rows need not nest like the items (a flat list): an item never goes under its own descendant.
     if (xml_item* item = dragged->row->item) {
         for (const xml_item* a = target->row->item; a; a = a->GetParent())
-            if (a == item)
-                return;
+            if (a == item) return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     EndEditing();
@@ -175,16 +159,13 @@ void CTreeListCtrl::EndDrag(bool drop) {
 }
 
 bool CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* source, int where) {
-    if (!parent || !source)
-        return false;
+    if (!parent || !source) return false;
     // Moves item under newParent at where (next to reference), unless it is there already.
     const auto moveItem = [](xml_item* item, xml_item* newParent, int at, const xml_item* reference) {
-        if (!item || !newParent)
-            return;
+        if (!item || !newParent) return;
         if (item->GetParent() == newParent && at == xml_item::kAppend && newParent->Children().back().get() == item)
             return;
-        if (xml_item::Ptr owned = item->Detach())
-            newParent->InsertChild(std::move(owned), at, reference);
+        if (xml_item::Ptr owned = item->Detach()) newParent->InsertChild(std::move(owned), at, reference);
     };
 
     auto copy = CloneRow(*source->row);
@@ -195,8 +176,7 @@ bool CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* source, in
     }
     const bool sibling = where == kInsertBefore || where == kInsertAfter;
     CTreeListNode* top = InsertNode(parent, std::move(copy), /*show=*/parent->collapsed == 0, where);
-    if (!top)
-        return false;
+    if (!top) return false;
     xml_item* parentItem = parent->row->item;
     if (sibling)
         moveItem(item, parentItem ? parentItem->GetParent() : nullptr, where, parentItem);
@@ -216,8 +196,7 @@ bool CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* source, in
             // items without rows (hidden ones) keep their order too.
             if (childItem && childItem->GetParent() != copyNode->row->item)
                 moveItem(childItem, copyNode->row->item, xml_item::kAppend, nullptr);
-            if (child->HasChildren())
-                pending.emplace_back(made, child.get());
+            if (child->HasChildren()) pending.emplace_back(made, child.get());
         }
     }
     return true;

@@ -45,8 +45,7 @@ static QRect EditorRect(CTreeListCtrl& ctrl, int row, int column) {
 }
 
 CCellEdit* CTreeListCtrl::OpenCellEditor(int rowIndex, int column) {
-    if (!EnsureVisible(rowIndex, /*partialOK=*/true))
-        return nullptr;
+    if (!EnsureVisible(rowIndex, /*partialOK=*/true)) return nullptr;
     EndEditing();
     const CTreeListNode* node = GetNode(rowIndex);
     const QRect rect = EditorRect(*this, rowIndex, column);
@@ -61,8 +60,7 @@ CCellEdit* CTreeListCtrl::OpenCellEditor(int rowIndex, int column) {
 
 CCellEdit* CTreeListCtrl::OpenLabelEditor(int rowIndex, int column) {
     const CTreeListNode* node = GetNode(rowIndex);
-    if (!node)
-        return nullptr;
+    if (!node) return nullptr;
     EndEditing();
     EnsureVisible(rowIndex, /*partialOK=*/true);
     auto* edit = new CCellEdit(this, rowIndex, column, CellText(node, column), TreeListEditorId::Label, Qt::AlignLeft);
@@ -75,8 +73,7 @@ CCellEdit* CTreeListCtrl::OpenLabelEditor(int rowIndex, int column) {
 }
 
 CCellCombo* CTreeListCtrl::OpenCellCombo(int rowIndex, int column, const std::vector<std::string>* choices) {
-    if (!EnsureVisible(rowIndex, /*partialOK=*/true))
-        return nullptr;
+    if (!EnsureVisible(rowIndex, /*partialOK=*/true)) return nullptr;
     EndEditing();
     const CTreeListNode* node = GetNode(rowIndex);
     const QRect rect = EditorRect(*this, rowIndex, column);
@@ -86,7 +83,8 @@ CCellCombo* CTreeListCtrl::OpenCellCombo(int rowIndex, int column, const std::ve
     const QFontMetrics fm(font());
     for (int i = 0; i < combo->count(); ++i)
         widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)) + 6);
-    combo->view()->setMinimumWidth(std::max(rect.width(), widest + combo->view()->verticalScrollBar()->sizeHint().width()));
+    combo->view()->setMinimumWidth(
+        std::max(rect.width(), widest + combo->view()->verticalScrollBar()->sizeHint().width()));
     combo->show();
     combo->setFocus(Qt::OtherFocusReason);
     m_editor = combo;
@@ -97,15 +95,13 @@ CCellCombo* CTreeListCtrl::OpenCellCombo(int rowIndex, int column, const std::ve
 
 void CTreeListCtrl::OpenDateDialog(int rowIndex, int column) {
     CTreeListNode* node = GetNode(rowIndex);
-    if (!node)
-        return;
+    if (!node) return;
     EndEditing();
     CDueDateDlg dialog(this);
     dialog.SetDate(QDateTime::currentDateTime());
     dialog.exec();
     // The dialog may have outlived the row (a rebuild while it ran); only a row that still exists is written.
-    if (GetNode(rowIndex) != node)
-        return;
+    if (GetNode(rowIndex) != node) return;
     std::string text;
     switch (dialog.GetOutcome()) {
     case CDueDateDlg::Outcome::NoDate:
@@ -121,18 +117,15 @@ void CTreeListCtrl::OpenDateDialog(int rowIndex, int column) {
         return;
     }
     node->row->SetText(column, text);
-    if (xml_item* item = node->row->item)
-        item->SetDirty(1);
+    if (xml_item* item = node->row->item) item->SetDirty(1);
     viewport()->update();
     setFocus(Qt::OtherFocusReason);
 }
 
 bool CTreeListCtrl::OpenFocusedCellCombo() {
-    if (!m_selected || m_focusColumn == -1)
-        return false;
+    if (!m_selected || m_focusColumn == -1) return false;
     const int c = ColumnAtPosition(m_focusColumn);
-    if (!m_selected->row->IsDropDownCell(c))
-        return false;
+    if (!m_selected->row->IsDropDownCell(c)) return false;
     OpenCellCombo(GetSelectedIndex(), c, m_selected->row->FindChoices(c));
     return true;
 }
@@ -153,8 +146,6 @@ void CTreeListCtrl::EndEditing() {
 }
 
 void CTreeListCtrl::OnEndLabelEdit(const TreeListEditResult& result) {
-    if (!result.text || result.row == -1)
-        return;
-    if (CTreeListNode* node = GetNode(result.row))
-        OnCellEdited(node, result);
+    if (!result.text || result.row == -1) return;
+    if (CTreeListNode* node = GetNode(result.row)) OnCellEdited(node, result);
 }

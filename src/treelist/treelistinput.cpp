@@ -17,8 +17,7 @@ struct CTreeListCtrl::InputScope {
     InputScope(const InputScope&) = delete;
     InputScope& operator=(const InputScope&) = delete;
     ~InputScope() {
-        if (--m_ctrl->m_inputDepth > 0)
-            return;
+        if (--m_ctrl->m_inputDepth > 0) return;
         while (!m_ctrl->m_afterInput.empty()) {
             auto pending = std::move(m_ctrl->m_afterInput);
             m_ctrl->m_afterInput.clear();
@@ -41,20 +40,17 @@ void CTreeListCtrl::RunAfterInput(std::function<void()> fn) {
 void CTreeListCtrl::mousePressEvent(QMouseEvent* e) {
     const QPoint pt = e->position().toPoint();
     if (m_dragging) {
-        if (e->button() != Qt::LeftButton)
-            CancelDrag();
+        if (e->button() != Qt::LeftButton) CancelDrag();
         return;
     }
     if (e->button() != Qt::LeftButton) {
         // The list selects the row under a right or middle press and does nothing else with it.
         const TreeListHit hit = HitTest(pt);
-        if (hit.row != -1)
-            SelectRow(hit.row);
+        if (hit.row != -1) SelectRow(hit.row);
         return;
     }
     InputScope scope(this);
-    if (!hasFocus())
-        setFocus(Qt::MouseFocusReason);
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     const TreeListHit hit = HitTest(pt);
     const std::uint64_t generation = m_generation;
     m_lastPressOnBox = false;
@@ -67,16 +63,14 @@ void CTreeListCtrl::mousePressEvent(QMouseEvent* e) {
         m_pressRow = hit.row;
         m_pressPos = pt;
         OnCellClicked(e->modifiers(), pt, hit);
-        if (m_generation == generation)
-            RedrawRow(hit.row);
+        if (m_generation == generation) RedrawRow(hit.row);
     }
     m_lastClick = pt;
 }
 
 bool CTreeListCtrl::ClickSteps(QPoint pt, const TreeListHit& /*hit*/, std::uint64_t generation) {
     const TreeListHit again = HitTest(pt);
-    if (again.row == -1)
-        return true;
+    if (again.row == -1) return true;
     bool checkClick = false;
     if (m_checkBoxes) {
         if (again.flags == TreeListHit::kOnItem) {
@@ -88,20 +82,17 @@ bool CTreeListCtrl::ClickSteps(QPoint pt, const TreeListHit& /*hit*/, std::uint6
         }
     }
     CTreeListNode* node = GetNode(again.row);
-    if (!node)
-        return true;
+    if (!node) return true;
     OnRowClicked(node);
     // A hook that rebuilt the rows leaves nothing of this press to act on.
-    if (m_generation != generation)
-        return false;
+    if (m_generation != generation) return false;
     if (checkClick) {
-        node->listChecked = node->listChecked ? 0 : 1;
+        node->ToggleListCheck();
         if (CanEditRow(node)) {
             OnCheckChanged(node);
-            if (m_generation != generation)
-                return false;
+            if (m_generation != generation) return false;
         } else {
-            node->listChecked = node->listChecked ? 0 : 1;
+            node->ToggleListCheck();
         }
         RedrawRow(node->rowIndex);
     }
@@ -133,23 +124,18 @@ bool CTreeListCtrl::ClickSteps(QPoint pt, const TreeListHit& /*hit*/, std::uint6
 }
 
 void CTreeListCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || m_dragging)
-        return;
+    if (e->button() != Qt::LeftButton || m_dragging) return;
     InputScope scope(this);
     // A quick second press on an expand box is not an edit.
-    if (m_lastPressOnBox)
-        return;
+    if (m_lastPressOnBox) return;
     OnDblClick();
 }
 
 void CTreeListCtrl::OnDblClick() {
     const int sel = GetSelectedIndex();
-    if (sel <= 0 || !CanEditRow(m_selected))
-        return;
-    if (xml_item* item = m_selected->row->item)
-        item->SetDirty(1);
-    if (m_focusColumn == -1)
-        return;
+    if (sel <= 0 || !CanEditRow(m_selected)) return;
+    if (xml_item* item = m_selected->row->item) item->SetDirty(1);
+    if (m_focusColumn == -1) return;
     const int c = ColumnAtPosition(m_focusColumn);
     if (c == 0) {
         const TreeListHit hit = HitTest(m_lastClick);
@@ -181,8 +167,7 @@ void CTreeListCtrl::mouseMoveEvent(QMouseEvent* e) {
         const int row = m_pressRow;
         m_pressRow = -1;
         BeginDrag(row, m_pressPos);
-        if (m_dragging)
-            DragMove(e);
+        if (m_dragging) DragMove(e);
     }
 }
 
@@ -215,8 +200,7 @@ bool CTreeListCtrl::event(QEvent* e) {
             !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             k->ignore();
             keyPressEvent(k);
-            if (k->isAccepted())
-                return true;
+            if (k->isAccepted()) return true;
         }
     }
     return QAbstractScrollArea::event(e);
@@ -233,13 +217,11 @@ void CTreeListCtrl::MoveFocusColumn(int delta) {
         return;
     }
     ScrollColumnIntoView(ColumnAtPosition(m_focusColumn));
-    if (m_selected)
-        RedrawRow(GetSelectedIndex());
+    if (m_selected) RedrawRow(GetSelectedIndex());
 }
 
 bool CTreeListCtrl::PreTranslateKey(QKeyEvent* e) {
-    if (!hasFocus() || GetSelectedIndex() == 0)
-        return false;
+    if (!hasFocus() || GetSelectedIndex() == 0) return false;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     switch (e->key()) {
     case Qt::Key_Right:
@@ -254,12 +236,9 @@ bool CTreeListCtrl::PreTranslateKey(QKeyEvent* e) {
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        if (shift || !m_selected || !CanEditRow(m_selected))
-            return false;
-        if (OpenFocusedCellCombo())
-            return true;
-        if (m_focusColumn == -1)
-            return false;
+        if (shift || !m_selected || !CanEditRow(m_selected)) return false;
+        if (OpenFocusedCellCombo()) return true;
+        if (m_focusColumn == -1) return false;
         const int sel = GetSelectedIndex();
         const int c = ColumnAtPosition(m_focusColumn);
         if (c == 0) {
@@ -287,8 +266,7 @@ bool CTreeListCtrl::PreTranslateKey(QKeyEvent* e) {
 void CTreeListCtrl::keyPressEvent(QKeyEvent* e) {
     InputScope scope(this);
     if (m_dragging) {
-        if (e->key() == Qt::Key_Escape)
-            CancelDrag();
+        if (e->key() == Qt::Key_Escape) CancelDrag();
         e->accept();
         return;
     }
@@ -324,16 +302,14 @@ void CTreeListCtrl::keyPressEvent(QKeyEvent* e) {
 
 bool CTreeListCtrl::OnListKeyDown(int key) {
     CTreeListNode* node = m_selected;
-    if (!node)
-        return true;
+    if (!node) return true;
     const int row = node->rowIndex;
     const std::uint64_t generation = m_generation;
     switch (key) {
     case Qt::Key_Space:
         if (!CanEditRow(node)) {
             // The list's own toggle that follows puts the state back.
-            if (m_checkBoxes)
-                node->listChecked = node->listChecked ? 0 : 1;
+            if (m_checkBoxes) node->ToggleListCheck();
         } else if (m_checkBoxes) {
             OnCheckChanged(node);
         }
@@ -343,8 +319,7 @@ bool CTreeListCtrl::OnListKeyDown(int key) {
         OnUpDownKey(row, key);
         break;
     case Qt::Key_Delete:
-        if (row != 0 && OnDeleteKey(node, row) && m_generation == generation)
-            RemoveNodeAndRows(node, row);
+        if (row != 0 && OnDeleteKey(node, row) && m_generation == generation) RemoveNodeAndRows(node, row);
         break;
     default:
         break;
@@ -355,8 +330,7 @@ bool CTreeListCtrl::OnListKeyDown(int key) {
 
 void CTreeListCtrl::ListDefaultKey(QKeyEvent* e) {
     const int count = GetItemCount();
-    if (count == 0)
-        return;
+    if (count == 0) return;
     const int sel = GetSelectedIndex();
     int target = sel;
     switch (e->key()) {
@@ -380,21 +354,19 @@ void CTreeListCtrl::ListDefaultKey(QKeyEvent* e) {
         break;
     case Qt::Key_Space:
         if (m_checkBoxes && m_selected) {
-            m_selected->listChecked = m_selected->listChecked ? 0 : 1;
+            m_selected->ToggleListCheck();
             RedrawRow(sel);
         }
         return;
     default:
         return;
     }
-    if (target != sel)
-        SelectRow(target);
+    if (target != sel) SelectRow(target);
     EnsureVisible(target, /*partialOK=*/false);
 }
 
 void CTreeListCtrl::ScrollColumnIntoView(int column) {
-    if (column < 0 || column >= GetColumnCount())
-        return;
+    if (column < 0 || column >= GetColumnCount()) return;
     const int x = m_header->sectionPosition(column);
     const int cw = GetColumnWidth(column);
     const int left = -horizontalScrollBar()->value();
@@ -417,8 +389,7 @@ bool CTreeListCtrl::eventFilter(QObject* watched, QEvent* e) {
             QTimer::singleShot(0, this, [this, resized] {
                 m_headerResizing = false;
                 m_headerResized = false;
-                if (resized)
-                    OnColumnResized();
+                if (resized) OnColumnResized();
             });
         }
     }
@@ -427,8 +398,7 @@ bool CTreeListCtrl::eventFilter(QObject* watched, QEvent* e) {
 
 void CTreeListCtrl::OnHeaderSectionMoved() {
     viewport()->update();
-    if (!m_headerResizing)
-        return;
+    if (!m_headerResizing) return;
     OnColumnsReordered();
     QTimer::singleShot(0, this, [this] {
         ShowRefreshMessage(QStringLiteral("Do a refresh to take effect \nFor example do a minimize and maximize"));

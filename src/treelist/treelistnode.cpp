@@ -18,8 +18,7 @@ CTreeListNode::~CTreeListNode() {
 }
 
 int CTreeListNode::IndexInParent() const {
-    if (!parent)
-        return -1;
+    if (!parent) return -1;
     const auto& list = parent->children;
     const auto it = std::find_if(list.begin(), list.end(), [this](const Ptr& p) { return p.get() == this; });
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
@@ -27,8 +26,7 @@ int CTreeListNode::IndexInParent() const {
 
 CTreeListNode::Ptr CTreeListNode::TakeChild(const CTreeListNode* child) {
     const auto it = std::find_if(children.begin(), children.end(), [child](const Ptr& p) { return p.get() == child; });
-    if (it == children.end())
-        return nullptr;
+    if (it == children.end()) return nullptr;
     Ptr taken = std::move(*it);
     children.erase(it);
     taken->parent = nullptr;

@@ -6,7 +6,8 @@
 #include <vector>
 
 // One node of the tree-list control's forest. It owns its row record and its children; destroying it destroys the
-// whole subtree without recursion, so trees of any depth can be dropped.
+// whole subtree without recursion, so trees of any depth can be dropped. The fields a walk over many nodes reads
+// come first, close together.
 class CTreeListNode {
 public:
     using Ptr = std::unique_ptr<CTreeListNode>;
@@ -17,16 +18,23 @@ public:
     virtual ~CTreeListNode();
 
     std::vector<Ptr> children;
-    CTreeListNode* parent = nullptr;
-    std::unique_ptr<CTreeListRow> row;
     int collapsed = 0;
     int rowIndex = -1;
-    int level = 1;
-    // Check state of the node's list row while it is shown; set from the row record when the row is inserted.
+    // Check state of the node's list row while it is shown; kFromRecord until first read after the row was
+    // inserted, so that showing many rows never has to visit their records.
+    static constexpr int kFromRecord = -1;
     int listChecked = 0;
+    int level = 1;
+    CTreeListNode* parent = nullptr;
+    std::unique_ptr<CTreeListRow> row;
     // Image of the node's list row; painting keeps the last one the image hook gave.
     int listImage = 0;
 
+    [[nodiscard]] bool IsListChecked() {
+        if (listChecked == kFromRecord) listChecked = row->checked ? 1 : 0;
+        return listChecked != 0;
+    }
+    void ToggleListCheck() { listChecked = IsListChecked() ? 0 : 1; }
     [[nodiscard]] bool HasChildren() const { return !children.empty(); }
     [[nodiscard]] bool IsLastChild() const { return parent == nullptr || parent->children.back().get() == this; }
     // Position among the parent's children (or -1 for a root).

@@ -17,13 +17,11 @@ const QString kEllipsis = QStringLiteral("...");
 
 // Lines end before their end point, as the platform's line drawing does.
 void DrawHLine(QPainter& p, int x1, int x2, int y) {
-    if (x2 > x1)
-        p.drawLine(x1, y, x2 - 1, y);
+    if (x2 > x1) p.drawLine(x1, y, x2 - 1, y);
 }
 
 void DrawVLine(QPainter& p, int x, int y1, int y2) {
-    if (y2 > y1)
-        p.drawLine(x, y1, x, y2 - 1);
+    if (y2 > y1) p.drawLine(x, y1, x, y2 - 1);
 }
 
 void DrawFocusRect(QPainter& p, const QRect& r) {
@@ -36,8 +34,7 @@ void DrawFocusRect(QPainter& p, const QRect& r) {
 } // namespace
 
 QString CTreeListCtrl::FitText(const QFontMetrics& metrics, const QString& text, int width, int margin) {
-    if (text.isEmpty() || metrics.horizontalAdvance(text) + margin <= width)
-        return text;
+    if (text.isEmpty() || metrics.horizontalAdvance(text) + margin <= width) return text;
     const int e = metrics.horizontalAdvance(kEllipsis);
     // The fitting prefix grows with its length, so a binary search finds the longest one.
     int lo = 1;
@@ -55,8 +52,7 @@ QString CTreeListCtrl::FitText(const QFontMetrics& metrics, const QString& text,
         }
     }
     int keep = std::max(1, lo);
-    if (keep < text.size() && text.at(keep - 1).isHighSurrogate())
-        keep = keep > 1 ? keep - 1 : keep + 1;
+    if (keep < text.size() && text.at(keep - 1).isHighSurrogate()) keep = keep > 1 ? keep - 1 : keep + 1;
     return text.left(keep) + kEllipsis;
 }
 
@@ -78,8 +74,7 @@ void CTreeListCtrl::paintEvent(QPaintEvent* e) {
             DrawHLine(p, std::max(clip.left(), 0), std::min(right, clip.right() + 1), y);
         for (int c = 0; c < GetColumnCount(); ++c) {
             const int x = ColumnLeft(c) + GetColumnWidth(c) - 1;
-            if (x >= clip.left() && x <= clip.right())
-                DrawVLine(p, x, clip.top(), clip.bottom() + 1);
+            if (x >= clip.left() && x <= clip.right()) DrawVLine(p, x, clip.top(), clip.bottom() + 1);
         }
     }
     DrawDragImage(p);
@@ -114,8 +109,7 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
     }
 
     const int img = GetRowImage(node);
-    if (img != -1)
-        node->listImage = img;
+    if (img != -1) node->listImage = img;
     const int y = bottom - h - (bottom - h - r.top()) / 2;
 
     // Row image and tree lines live in column 0 only.
@@ -147,7 +141,7 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
             QStyleOptionButton option;
             const int side = std::min({style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this), cs - 2, h});
             option.rect = QRect(level * w + cs + left + (cs - side) / 2, y + (h - side) / 2, side, side);
-            option.state = QStyle::State_Enabled | (node->listChecked ? QStyle::State_On : QStyle::State_Off);
+            option.state = QStyle::State_Enabled | (node->IsListChecked() ? QStyle::State_On : QStyle::State_Off);
             option.palette = palette();
             style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
         }
@@ -162,8 +156,7 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
 
     for (int k = 1; k < GetColumnCount(); ++k) {
         const QRect c = SubItemRect(rowIndex, k);
-        if (c.width() <= 0 || c.right() < clip.left() || c.left() > clip.right())
-            continue;
+        if (c.width() <= 0 || c.right() < clip.left() || c.left() > clip.right()) continue;
         const QString text = QString::fromStdString(row.GetText(k));
         // The drop-down marker of the selected row keeps the text clear of it.
         const bool marker = selected && row.IsDropDownCell(k);
@@ -177,14 +170,13 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
         Qt::Alignment align = Qt::AlignLeft;
         if (fitted == text) {
             const ColumnFormat format = GetColumnFormat(k);
-            align = format == ColumnFormat::Right ? Qt::AlignRight
+            align = format == ColumnFormat::Right    ? Qt::AlignRight
                     : format == ColumnFormat::Center ? Qt::AlignHCenter
                                                      : Qt::AlignLeft;
         }
         p.setPen(fg);
         p.drawText(textRect, textFlags | align, fitted);
-        if (marker)
-            DrawDropDownMarker(p, c);
+        if (marker) DrawDropDownMarker(p, c);
     }
 }
 
@@ -207,8 +199,7 @@ void CTreeListCtrl::DrawTreeLines(QPainter& p, const CTreeListNode* node, const 
             DrawVLine(p, x, b.top(), bottom);
         }
     }
-    if (!node->HasChildren())
-        return;
+    if (!node->HasChildren()) return;
     const QRect box = ExpandBox(node->level, b);
     const int cx = node->level * w - half + b.left();
     const int cy = yM;
@@ -244,8 +235,7 @@ void CTreeListCtrl::DrawDropDownMarker(QPainter& p, const QRect& cell) {
 }
 
 void CTreeListCtrl::DrawDragImage(QPainter& p) {
-    if (!m_dragImageShown || m_dragPixmap.isNull())
-        return;
+    if (!m_dragImageShown || m_dragPixmap.isNull()) return;
     p.setOpacity(0.6);
     p.drawPixmap(m_dragPos, m_dragPixmap);
     p.setOpacity(1.0);

@@ -22,14 +22,11 @@ struct CTreeListRow {
 
     [[nodiscard]] const std::string& GetText(int column) const {
         static const std::string empty;
-        return column >= 0 && column < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(column)]
-                                                                        : empty;
+        return column >= 0 && column < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(column)] : empty;
     }
     void SetText(int column, std::string text) {
-        if (column < 0)
-            return;
-        if (column >= static_cast<int>(texts.size()))
-            texts.resize(static_cast<std::size_t>(column) + 1);
+        if (column < 0) return;
+        if (column >= static_cast<int>(texts.size())) texts.resize(static_cast<std::size_t>(column) + 1);
         texts[static_cast<std::size_t>(column)] = std::move(text);
     }
     [[nodiscard]] bool IsDropDownCell(int column) const {

@@ -78,7 +78,8 @@ void TestCellEditors::editBoxEnds() {
     QFETCH(int, endKey);
     QFETCH(QString, stored);
     CTreeListNode* a1 = (*m_f)["A1"];
-    CCellEdit* edit = column == 0 ? m_ctrl->OpenLabelEditor(a1->rowIndex, 0) : m_ctrl->OpenCellEditor(a1->rowIndex, column);
+    CCellEdit* edit =
+        column == 0 ? m_ctrl->OpenLabelEditor(a1->rowIndex, 0) : m_ctrl->OpenCellEditor(a1->rowIndex, column);
     QVERIFY(edit);
     QTRY_VERIFY(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_End);
@@ -120,10 +121,18 @@ void TestCellEditors::comboReportsTheChosenEntry_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("reports");
-    QTest::newRow("down and Enter") << "2" << "down,enter" << "3" << 1;
-    QTest::newRow("Escape keeps the cell") << "2" << "down,escape" << "2" << 0;
-    QTest::newRow("a text that is no entry starts with no selection") << "7" << "escape" << "7" << 0;
-    QTest::newRow("Enter without a move reports the same text") << "4" << "enter" << "4" << 1;
+    QTest::newRow("down and Enter") << "2"
+                                    << "down,enter"
+                                    << "3" << 1;
+    QTest::newRow("Escape keeps the cell") << "2"
+                                           << "down,escape"
+                                           << "2" << 0;
+    QTest::newRow("a text that is no entry starts with no selection") << "7"
+                                                                      << "escape"
+                                                                      << "7" << 0;
+    QTest::newRow("Enter without a move reports the same text") << "4"
+                                                                << "enter"
+                                                                << "4" << 1;
 }
 
 void TestCellEditors::comboReportsTheChosenEntry() {
@@ -160,9 +169,15 @@ void TestCellEditors::tagsCell_data() {
     QTest::addColumn<QString>("wizard");
     QTest::addColumn<QString>("ids");
     QTest::addColumn<QString>("cell");
-    QTest::newRow("a tag name moves its tag to the front") << 1 << "" << "t2,t1" << "home";
-    QTest::newRow("Tag Wizard shows the first tag of its result") << 2 << "t3,t1" << "t3,t1" << "errand";
-    QTest::newRow("Tag Wizard that leaves no tag empties the cell") << 2 << "" << "" << "";
+    QTest::newRow("a tag name moves its tag to the front") << 1 << ""
+                                                           << "t2,t1"
+                                                           << "home";
+    QTest::newRow("Tag Wizard shows the first tag of its result") << 2 << "t3,t1"
+                                                                  << "t3,t1"
+                                                                  << "errand";
+    QTest::newRow("Tag Wizard that leaves no tag empties the cell") << 2 << ""
+                                                                    << ""
+                                                                    << "";
 }
 
 void TestCellEditors::tagsCell() {
@@ -204,21 +219,33 @@ void TestCellEditors::filterEntries_data() {
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("entries");
     const QString comparisons = "equals,not equals,more than,less than";
-    QTest::newRow("logic of a filter") << 1 << true << "" << "or,and";
-    QTest::newRow("logic of a condition") << 1 << false << "item" << "-";
-    QTest::newRow("condition on item") << 3 << false << "item" << "not contains,contains";
-    QTest::newRow("condition on check box") << 3 << false << "check box" << "equals";
-    QTest::newRow("condition on date link") << 3 << false << "date link" << "equals";
-    QTest::newRow("condition on tags") << 3 << false << "tags" << "contains";
+    QTest::newRow("logic of a filter") << 1 << true << ""
+                                       << "or,and";
+    QTest::newRow("logic of a condition") << 1 << false << "item"
+                                          << "-";
+    QTest::newRow("condition on item") << 3 << false << "item"
+                                       << "not contains,contains";
+    QTest::newRow("condition on check box") << 3 << false << "check box"
+                                            << "equals";
+    QTest::newRow("condition on date link") << 3 << false << "date link"
+                                            << "equals";
+    QTest::newRow("condition on tags") << 3 << false << "tags"
+                                       << "contains";
     QTest::newRow("condition on priority") << 3 << false << "priority" << comparisons;
-    QTest::newRow("value of check box") << 4 << false << "check box" << "Checked,UnChecked";
-    QTest::newRow("value of todo link") << 4 << false << "todo link" << "Absent,Present";
-    QTest::newRow("value of priority") << 4 << false << "priority" << "1,2,3,4,5";
-    QTest::newRow("value of progress") << 4 << false << "progress" << "0,10,20,30,40,50,60,70,80,90,100";
+    QTest::newRow("value of check box") << 4 << false << "check box"
+                                        << "Checked,UnChecked";
+    QTest::newRow("value of todo link") << 4 << false << "todo link"
+                                        << "Absent,Present";
+    QTest::newRow("value of priority") << 4 << false << "priority"
+                                       << "1,2,3,4,5";
+    QTest::newRow("value of progress") << 4 << false << "progress"
+                                       << "0,10,20,30,40,50,60,70,80,90,100";
     QTest::newRow("value of a date") << 4 << false << "due date"
                                      << "today,yesterday,last week,next week,tomorrow,choose date";
-    QTest::newRow("value of tags: the stored pieces") << 4 << false << "tags" << "work,,home";
-    QTest::newRow("value of note") << 4 << false << "note" << "";
+    QTest::newRow("value of tags: the stored pieces") << 4 << false << "tags"
+                                                      << "work,,home";
+    QTest::newRow("value of note") << 4 << false << "note"
+                                   << "";
 }
 
 void TestCellEditors::filterEntries() {
@@ -239,17 +266,50 @@ void TestCellEditors::filterAttributeRules_data() {
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected"); // condition|value|value kind
-    QTest::newRow("item to priority") << "priority" << "contains" << "milk" << "equals|5|1";
-    QTest::newRow("priority keeps an allowed value") << "priority" << "less than" << "3" << "less than|3|1";
-    QTest::newRow("note keeps contains, typed value") << "note" << "not contains" << "milk" << "not contains|milk|0";
-    QTest::newRow("item from a comparison") << "item" << "more than" << "5" << "contains|5|0";
-    QTest::newRow("check box") << "check box" << "contains" << "x" << "equals|Checked|1";
-    QTest::newRow("due date") << "due date" << "not equals" << "choose date" << "not equals|today|1";
-    QTest::newRow("todo link") << "todo link" << "contains" << "Present" << "equals|Present|1";
-    QTest::newRow("progress") << "progress" << "equals" << "35" << "equals|0|1";
-    QTest::newRow("tags") << "tags" << "equals" << "work" << "contains|Tag Wizard|1";
-    QTest::newRow("empty clears, kind stays") << "" << "equals" << "5" << "||1";
-    QTest::newRow("unknown changes nothing") << "colour" << "equals" << "5" << "equals|5|1";
+    QTest::newRow("item to priority") << "priority"
+                                      << "contains"
+                                      << "milk"
+                                      << "equals|5|1";
+    QTest::newRow("priority keeps an allowed value") << "priority"
+                                                     << "less than"
+                                                     << "3"
+                                                     << "less than|3|1";
+    QTest::newRow("note keeps contains, typed value") << "note"
+                                                      << "not contains"
+                                                      << "milk"
+                                                      << "not contains|milk|0";
+    QTest::newRow("item from a comparison") << "item"
+                                            << "more than"
+                                            << "5"
+                                            << "contains|5|0";
+    QTest::newRow("check box") << "check box"
+                               << "contains"
+                               << "x"
+                               << "equals|Checked|1";
+    QTest::newRow("due date") << "due date"
+                              << "not equals"
+                              << "choose date"
+                              << "not equals|today|1";
+    QTest::newRow("todo link") << "todo link"
+                               << "contains"
+                               << "Present"
+                               << "equals|Present|1";
+    QTest::newRow("progress") << "progress"
+                              << "equals"
+                              << "35"
+                              << "equals|0|1";
+    QTest::newRow("tags") << "tags"
+                          << "equals"
+                          << "work"
+                          << "contains|Tag Wizard|1";
+    QTest::newRow("empty clears, kind stays") << ""
+                                              << "equals"
+                                              << "5"
+                                              << "||1";
+    QTest::newRow("unknown changes nothing") << "colour"
+                                             << "equals"
+                                             << "5"
+                                             << "equals|5|1";
 }
 
 void TestCellEditors::filterAttributeRules() {
@@ -277,8 +337,8 @@ void TestCellEditors::filterAttributeChoiceUpdatesTheRow() {
     a1->row->item = &filter;
     a1->row->texts = {"", "-", "item", "contains", "milk"};
     a1->row->cellKinds = {{1, 1}, {2, 1}, {3, 1}};
-    a1->row->cellChoices[2] = {"item", "check box", "priority", "progress", "todo link", "date link", "note",
-                               "due date", "start date", "finish date", "create date", "tags", ""};
+    a1->row->cellChoices[2] = {"item",     "check box",  "priority",    "progress",    "todo link", "date link", "note",
+                               "due date", "start date", "finish date", "create date", "tags",      ""};
     m_ctrl->SelectRow(a1->rowIndex);
     CCellCombo* combo = m_ctrl->OpenCellCombo(a1->rowIndex, 2, a1->row->FindChoices(2));
     QVERIFY(combo);
@@ -295,13 +355,15 @@ void TestCellEditors::dateDialog_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("cell");
     const QDate day(2024, 5, 14);
-    const QString dayText =
-        QString::fromStdString(FormatDate(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch()));
-    const QString today = QString::fromStdString(FormatDate(QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch()));
+    const QString dayText = QString::fromStdString(FormatDate(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch()));
+    const QString today =
+        QString::fromStdString(FormatDate(QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch()));
     QTest::newRow("a chosen day ends at once") << "click" << dayText;
-    QTest::newRow("No Date") << "nodate" << "-";
+    QTest::newRow("No Date") << "nodate"
+                             << "-";
     QTest::newRow("Enter takes the selection (today)") << "enter" << today;
-    QTest::newRow("Escape keeps the old date") << "escape" << "05/01/2020";
+    QTest::newRow("Escape keeps the old date") << "escape"
+                                               << "05/01/2020";
 }
 
 void TestCellEditors::dateDialog() {

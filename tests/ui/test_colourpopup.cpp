@@ -16,7 +16,7 @@ void MoveTo(QWidget* w, QPoint pos) {
     QMouseEvent e(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
-}
+} // namespace
 
 class TestColourPopup : public QObject {
     Q_OBJECT
@@ -37,7 +37,8 @@ private slots:
 
 private:
     Popup* Open(std::uint32_t colour, bool top, bool bottom, QPoint at = QPoint(20, 20)) {
-        return new Popup(m_owner->mapToGlobal(at), colour, m_owner.get(), top ? QStringLiteral("Pick a Color and ") : QString(),
+        return new Popup(m_owner->mapToGlobal(at), colour, m_owner.get(),
+                         top ? QStringLiteral("Pick a Color and ") : QString(),
                          bottom ? QStringLiteral("Enjoy Tarvo") : QString());
     }
     std::unique_ptr<QWidget> m_owner;
@@ -50,7 +51,9 @@ void TestColourPopup::init() {
     QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
 }
 
-void TestColourPopup::cleanup() { m_owner.reset(); }
+void TestColourPopup::cleanup() {
+    m_owner.reset();
+}
 
 void TestColourPopup::tableAndLayout() {
     const auto& table = Popup::Colours();
@@ -143,8 +146,7 @@ void TestColourPopup::keyboardWalk() {
     QFETCH(int, key);
     QFETCH(int, expected);
     Popup* p = Open(kRed, top, bottom);
-    if (start != Popup::kNone)
-        MoveTo(p, p->CellRect(start).center());
+    if (start != Popup::kNone) MoveTo(p, p->CellRect(start).center());
     QTRY_COMPARE(p->GetCurrent(), start);
     QSignalSpy changed(p, &Popup::ColourChanged);
     QTest::keyClick(p, Qt::Key(key));

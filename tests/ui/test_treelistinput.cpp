@@ -102,11 +102,17 @@ void TestTreeListInput::boxPress_data() {
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("hooks");
-    QTest::newRow("expand C") << "C" << true << "Top,A,A1,A2,B,C,C1" << "" << "clicked:C,expanding:C,expanded:C";
-    QTest::newRow("collapse A") << "A" << true << "Top,A,B,C" << "" << "clicked:A,collapsing:A,collapsed:A";
-    QTest::newRow("vetoed expansion selects the row") << "C" << false << "Top,A,A1,A2,B,C" << "C"
+    QTest::newRow("expand C") << "C" << true << "Top,A,A1,A2,B,C,C1"
+                              << ""
+                              << "clicked:C,expanding:C,expanded:C";
+    QTest::newRow("collapse A") << "A" << true << "Top,A,B,C"
+                                << ""
+                                << "clicked:A,collapsing:A,collapsed:A";
+    QTest::newRow("vetoed expansion selects the row") << "C" << false << "Top,A,A1,A2,B,C"
+                                                      << "C"
                                                       << "clicked:C,expanding:C";
-    QTest::newRow("vetoed collapse selects the row") << "A" << false << "Top,A,A1,A2,B,C" << "A"
+    QTest::newRow("vetoed collapse selects the row") << "A" << false << "Top,A,A1,A2,B,C"
+                                                     << "A"
                                                      << "clicked:A,collapsing:A";
 }
 
@@ -283,9 +289,12 @@ void TestTreeListInput::deleteKey_data() {
     QTest::addColumn<bool>("allow");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("last row") << "C" << true << "Top,A,A1,A2,B" << "B";
-    QTest::newRow("row with children") << "A" << true << "Top,B,C" << "B";
-    QTest::newRow("vetoed") << "A1" << false << "Top,A,A1,A2,B,C" << "A1";
+    QTest::newRow("last row") << "C" << true << "Top,A,A1,A2,B"
+                              << "B";
+    QTest::newRow("row with children") << "A" << true << "Top,B,C"
+                                       << "B";
+    QTest::newRow("vetoed") << "A1" << false << "Top,A,A1,A2,B,C"
+                            << "A1";
 }
 
 void TestTreeListInput::deleteKey() {
@@ -346,7 +355,8 @@ void TestTreeListInput::headerDragsReportAndWarn() {
     SendMouse(hv, QEvent::MouseMove, QPoint(to, y), Qt::NoButton, Qt::LeftButton);
     SendMouse(hv, QEvent::MouseButtonRelease, QPoint(to, y), Qt::LeftButton, Qt::NoButton);
     QTRY_COMPARE(m_ctrl->messages.size(), 1u);
-    QCOMPARE(m_ctrl->messages.front(), QStringLiteral("Do a refresh to take effect \nFor example do a minimize and maximize"));
+    QCOMPARE(m_ctrl->messages.front(),
+             QStringLiteral("Do a refresh to take effect \nFor example do a minimize and maximize"));
     QCOMPARE(Join(m_ctrl->calls), QStringLiteral("resized,reordered"));
     QCOMPARE(Join(m_ctrl->GetColumnOrderTitles()), QStringLiteral("item,Due,priority,tags"));
     // Moves made by the program are no user drag.
@@ -366,7 +376,8 @@ void TestTreeListInput::refreshMessageIsAMessageBox() {
     });
     QHeaderView* header = m_ctrl->Header();
     const int y = header->height() / 2;
-    SendMouse(header->viewport(), QEvent::MouseButtonPress, QPoint(header->sectionViewportPosition(3) + 20, y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(header->viewport(), QEvent::MouseButtonPress, QPoint(header->sectionViewportPosition(3) + 20, y),
+              Qt::LeftButton, Qt::LeftButton);
     header->moveSection(3, 1);
     SendMouse(header->viewport(), QEvent::MouseButtonRelease, QPoint(10, y), Qt::LeftButton, Qt::NoButton);
     QTRY_COMPARE(text, QStringLiteral("Do a refresh to take effect \nFor example do a minimize and maximize"));
@@ -376,12 +387,24 @@ void TestTreeListInput::dropRules_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("rows");
-    QTest::newRow("A1 onto B") << "A1" << "B" << "Top,A,A2,B,A1,C";
-    QTest::newRow("A onto C (collapsed): hidden under C") << "A" << "C" << "Top,B,C";
-    QTest::newRow("root does nothing") << "Top" << "B" << "Top,A,A1,A2,B,C";
-    QTest::newRow("onto its own parent") << "A1" << "A" << "Top,A,A1,A2,B,C";
-    QTest::newRow("onto itself") << "B" << "B" << "Top,A,A1,A2,B,C";
-    QTest::newRow("onto a descendant") << "A" << "A1" << "Top,A,A1,A2,B,C";
+    QTest::newRow("A1 onto B") << "A1"
+                               << "B"
+                               << "Top,A,A2,B,A1,C";
+    QTest::newRow("A onto C (collapsed): hidden under C") << "A"
+                                                          << "C"
+                                                          << "Top,B,C";
+    QTest::newRow("root does nothing") << "Top"
+                                       << "B"
+                                       << "Top,A,A1,A2,B,C";
+    QTest::newRow("onto its own parent") << "A1"
+                                         << "A"
+                                         << "Top,A,A1,A2,B,C";
+    QTest::newRow("onto itself") << "B"
+                                 << "B"
+                                 << "Top,A,A1,A2,B,C";
+    QTest::newRow("onto a descendant") << "A"
+                                       << "A1"
+                                       << "Top,A,A1,A2,B,C";
 }
 
 void TestTreeListInput::dropRules() {

@@ -71,8 +71,7 @@ void TestTreeListNodes::insertNode() {
     QCOMPARE(RowInvariantError(ctrl), QString());
     QCOMPARE(x->level, where == 0 ? ref->level + 1 : ref->level);
     // A shown row takes its check state from the record.
-    if (x->rowIndex >= 0)
-        QVERIFY(ctrl.GetCheck(x->rowIndex));
+    if (x->rowIndex >= 0) QVERIFY(ctrl.GetCheck(x->rowIndex));
     QCOMPARE(ctrl.InsertNode(nullptr, MakeRow("Y"), true, 0), nullptr);
 }
 
@@ -136,9 +135,15 @@ void TestTreeListNodes::removeNodeAndRowsSelectsNeighbour_data() {
     QTest::addColumn<QString>("victim");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("last row selects the one before") << "C" << "Top,A,A1,A2,B" << "B";
-    QTest::newRow("middle row selects the row that moved up") << "A" << "Top,B,C" << "B";
-    QTest::newRow("leaf") << "A1" << "Top,A,A2,B,C" << "A2";
+    QTest::newRow("last row selects the one before") << "C"
+                                                     << "Top,A,A1,A2,B"
+                                                     << "B";
+    QTest::newRow("middle row selects the row that moved up") << "A"
+                                                              << "Top,B,C"
+                                                              << "B";
+    QTest::newRow("leaf") << "A1"
+                          << "Top,A,A2,B,C"
+                          << "A2";
 }
 
 void TestTreeListNodes::removeNodeAndRowsSelectsNeighbour() {
@@ -188,15 +193,13 @@ void TestTreeListNodes::findNodeAfterWalksPreOrder() {
     for (CTreeListNode* n = f.top;;) {
         all << QString::fromStdString(n->row->label);
         CTreeListNode* next = ctrl.FindNodeAfter(f.top, n, true, false);
-        if (next == n)
-            break;
+        if (next == n) break;
         n = next;
     }
     for (CTreeListNode* n = f.top;;) {
         shown << QString::fromStdString(n->row->label);
         CTreeListNode* next = ctrl.FindNodeAfter(f.top, n, true, true);
-        if (next == n)
-            break;
+        if (next == n) break;
         n = next;
     }
     QCOMPARE(all.join(','), QStringLiteral("Top,A,A1,A2,A2a,B,C,C1"));
@@ -264,8 +267,7 @@ void TestTreeListNodes::fitText() {
     QVERIFY(!prefix.isEmpty());
     // The longest prefix that fits with the dots, or the first character when none does.
     const int e = fm.horizontalAdvance(QStringLiteral("..."));
-    if (prefix.size() > 1)
-        QVERIFY(fm.horizontalAdvance(prefix) + e + margin < width);
+    if (prefix.size() > 1) QVERIFY(fm.horizontalAdvance(prefix) + e + margin < width);
     if (prefix.size() < text.size() - 1)
         QVERIFY(fm.horizontalAdvance(text.left(prefix.size() + 1)) + e + margin >= width);
 }

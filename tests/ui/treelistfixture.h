@@ -62,8 +62,7 @@ public:
     }
     std::string LookupTagID(const std::string& name) const override {
         for (const auto& [id, n] : tagNames)
-            if (n == name)
-                return id;
+            if (n == name) return id;
         return {};
     }
     std::vector<std::string> RunTagWizard(const std::vector<std::string>& /*ids*/) override {
@@ -74,10 +73,8 @@ public:
 protected:
     static std::string Name(const CTreeListNode* node) { return node ? node->row->label : "-"; }
     int GetRowImage(CTreeListNode* node) override {
-        if (node->rowIndex == 0 && !node->parent)
-            return CImageStrip::TopRow;
-        if (node->HasChildren())
-            return node->collapsed ? CImageStrip::FolderClosed : CImageStrip::FolderOpen;
+        if (node->rowIndex == 0 && !node->parent) return CImageStrip::TopRow;
+        if (node->HasChildren()) return node->collapsed ? CImageStrip::FolderClosed : CImageStrip::FolderOpen;
         return node->row->checked ? CImageStrip::ItemNote : CImageStrip::Item;
     }
     QColor GetRowTextColour(CTreeListNode* node) override {
@@ -111,15 +108,13 @@ protected:
     bool OnPreClick(const TreeListHit&) override { return preClick; }
     void OnRowClicked(CTreeListNode* node) override {
         calls.push_back("clicked:" + Name(node));
-        if (onRowClicked)
-            onRowClicked(node);
+        if (onRowClicked) onRowClicked(node);
     }
     void OnNewChild(CTreeListNode* node) override { calls.push_back("newchild:" + Name(node)); }
     void OnNewSibling(CTreeListNode* node) override { calls.push_back("newsibling:" + Name(node)); }
     void OnCheckChanged(CTreeListNode* node) override {
         calls.push_back("check:" + Name(node));
-        if (onCheck)
-            onCheck(node);
+        if (onCheck) onCheck(node);
     }
     void OnUpDownKey(int row, int key) override {
         calls.push_back(std::string(key == Qt::Key_Up ? "up:" : "down:") + std::to_string(row));
@@ -182,8 +177,8 @@ struct SampleForest {
         auto add = [&](CTreeListNode* parent, const std::string& title) {
             COutlineItem* parentItem = static_cast<COutlineItem*>(parent->row->item);
             COutlineItem* item = items.Add(parentItem, title);
-            CTreeListNode* node =
-                ctrl.InsertNode(parent, MakeRow(title, item, {"", "1", "-", ""}), /*show=*/false, CTreeListCtrl::kAppend);
+            CTreeListNode* node = ctrl.InsertNode(parent, MakeRow(title, item, {"", "1", "-", ""}), /*show=*/false,
+                                                  CTreeListCtrl::kAppend);
             nodes[title] = node;
             return node;
         };
@@ -232,8 +227,7 @@ inline QString RowInvariantError(const CTreeListCtrl& ctrl) {
     while (!stack.empty()) {
         const CTreeListNode* n = stack.back();
         stack.pop_back();
-        if (n->rowIndex >= 0)
-            expected.push_back(n);
+        if (n->rowIndex >= 0) expected.push_back(n);
         if (n->level != (n->parent ? n->parent->level + 1 : 1))
             return QStringLiteral("level of %1").arg(QString::fromStdString(n->row->label));
         bool anyShown = false;
@@ -252,8 +246,7 @@ inline QString RowInvariantError(const CTreeListCtrl& ctrl) {
     for (int i = 0; i < ctrl.GetItemCount(); ++i) {
         if (ctrl.GetNode(i) != expected[static_cast<std::size_t>(i)])
             return QStringLiteral("row %1 not in pre-order").arg(i);
-        if (ctrl.GetNode(i)->rowIndex != i)
-            return QStringLiteral("rowIndex of row %1").arg(i);
+        if (ctrl.GetNode(i)->rowIndex != i) return QStringLiteral("rowIndex of row %1").arg(i);
     }
     return {};
 }
@@ -268,8 +261,7 @@ inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton
 inline bool ShowActive(QWidget& w) {
     w.show();
     w.activateWindow();
-    if (!QTest::qWaitForWindowActive(&w))
-        return false;
+    if (!QTest::qWaitForWindowActive(&w)) return false;
     w.setFocus();
     return true;
 }
