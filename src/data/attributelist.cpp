@@ -66,7 +66,7 @@ void AttributeList::Splice(std::size_t at, std::size_t removed, std::string_view
     EnsureCapacity(bytes - removed + inserted.size());
     char* data = Data();
     std::memmove(data + at + inserted.size(), data + at + removed, bytes - at - removed);
-    std::memcpy(data + at, inserted.data(), inserted.size());
+    if (!inserted.empty()) std::memcpy(data + at, inserted.data(), inserted.size());
     Head().bytes = static_cast<std::uint32_t>(bytes - removed + inserted.size());
 }
 
@@ -118,7 +118,7 @@ std::optional<std::string_view> AttributeList::Find(std::string_view name) const
 void AttributeList::Set(std::string_view name, std::string_view value) {
     if (const std::optional<Slot> slot = Locate(name)) {
         if (slot->valueLength == value.size()) {
-            std::memcpy(Data() + slot->value, value.data(), value.size());
+            if (!value.empty()) std::memcpy(Data() + slot->value, value.data(), value.size());
         } else {
             char length[10];
             const std::size_t lengthBytes = static_cast<std::size_t>(WriteLength(length, value.size()) - length);
@@ -130,9 +130,9 @@ void AttributeList::Set(std::string_view name, std::string_view value) {
     const std::size_t at = Bytes();
     EnsureCapacity(at + name.size() + value.size() + 20);
     char* out = WriteLength(Data() + at, name.size());
-    std::memcpy(out, name.data(), name.size());
+    if (!name.empty()) std::memcpy(out, name.data(), name.size());
     out = WriteLength(out + name.size(), value.size());
-    std::memcpy(out, value.data(), value.size());
+    if (!value.empty()) std::memcpy(out, value.data(), value.size());
     Head().bytes = static_cast<std::uint32_t>(out + value.size() - Data());
     ++Head().count;
 }
