@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,14 +40,25 @@ std::unique_ptr<CFilter> ThreeConditions(const char* logic) {
     return filter;
 }
 
+// Three repetitions, reported by their fastest as well as their mean: the machine is shared.
+void Repeated(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark->ComputeStatistics("min", [](const std::vector<double>& runs) {
+        return *std::min_element(runs.begin(), runs.end());
+    });
+}
+
 void LoadFile100k(benchmark::State& state) {
     for (auto _ : state) {
         int cell = 0;
         auto root = LoadOutline(Outline(), &cell);
         benchmark::DoNotOptimize(root.get());
+        state.PauseTiming(); // freeing the tree is not part of loading it
+        root.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(LoadFile100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFile100k)->Apply(Repeated);
 
 void FilterPass100k(benchmark::State& state, const char* logic) {
     COutlineItem& root = LoadedOutline();
@@ -59,8 +71,8 @@ void FilterPass100k(benchmark::State& state, const char* logic) {
     root.CollectMarked(matched);
     state.counters["matched"] = static_cast<double>(matched.size());
 }
-BENCHMARK_CAPTURE(FilterPass100k, and, "and")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FilterPass100k, or, "or")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FilterPass100k, and, "and")->Apply(Repeated);
+BENCHMARK_CAPTURE(FilterPass100k, or, "or")->Apply(Repeated);
 
 // The same pass with a filter that reads nothing of the items: what walking the outline and marking costs.
 void FilterPass100kNoConditions(benchmark::State& state) {
@@ -73,7 +85,7 @@ void FilterPass100kNoConditions(benchmark::State& state) {
         root.ApplyFilter(filter);
     }
 }
-BENCHMARK(FilterPass100kNoConditions)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterPass100kNoConditions)->Apply(Repeated);
 
 // A configuration with 1,000 document entries and 1,000 listed filters.
 CConfiguration& LargeConfiguration() {

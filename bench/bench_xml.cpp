@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -131,9 +132,14 @@ void Memory(benchmark::State& state) {
     state.counters["ratio"] = treeBytes / pugiBytes;
 }
 
+// Three repetitions of each, reported by their fastest: the machines these run on are shared, and the least
+// disturbed run is the one that tells what the code costs.
 void Sizes(benchmark::internal::Benchmark* benchmark) {
     for (std::int64_t items : {10000, 100000, 1000000}) benchmark->Arg(items);
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark->ComputeStatistics("min", [](const std::vector<double>& runs) {
+        return *std::min_element(runs.begin(), runs.end());
+    });
 }
 
 BENCHMARK(PugiParseAndWalk)->Apply(Sizes);
