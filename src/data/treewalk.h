@@ -33,6 +33,8 @@ template <class Item, class Visitor> void ForEachPostOrder(Item& root, Visitor&&
         const xml_item::List& children = item->Children();
         if (next == 0) PrefetchChildren(children);
         if (next < children.size()) {
+            // The next sibling's object is on its way since the parent was entered; its parts can follow.
+            if (next + 1 < children.size()) children[next + 1]->PrefetchParts();
             Item* child = static_cast<Item*>(children[next++].get());
             stack.emplace_back(child, 0);
             continue;
