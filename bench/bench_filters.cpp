@@ -43,9 +43,8 @@ std::unique_ptr<CFilter> ThreeConditions(const char* logic) {
 // Three repetitions, reported by their fastest as well as their mean: the machine is shared.
 void Repeated(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark->ComputeStatistics("min", [](const std::vector<double>& runs) {
-        return *std::min_element(runs.begin(), runs.end());
-    });
+    benchmark->ComputeStatistics(
+        "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
 }
 
 void LoadFile100k(benchmark::State& state) {

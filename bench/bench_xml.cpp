@@ -35,7 +35,9 @@ std::string Outline(std::int64_t items) {
     return std::string(TARVO_BENCH_DATA) + "/outline-" + std::to_string(items) + ".xml";
 }
 
-std::string Scratch() { return (std::filesystem::temp_directory_path() / "tarvo-bench-save.xml").string(); }
+std::string Scratch() {
+    return (std::filesystem::temp_directory_path() / "tarvo-bench-save.xml").string();
+}
 
 // Touches every element and attribute, as the least a loader has to do with the parsed text.
 std::size_t Walk(pugi::xml_node root) {
@@ -48,7 +50,8 @@ std::size_t Walk(pugi::xml_node root) {
             node = node.first_child();
             continue;
         }
-        while (node != root && !node.next_sibling()) node = node.parent();
+        while (node != root && !node.next_sibling())
+            node = node.parent();
         if (node == root) break;
         node = node.next_sibling();
     }
@@ -77,13 +80,15 @@ void LoadFile(benchmark::State& state) {
 void PugiSave(benchmark::State& state) {
     pugi::xml_document document;
     document.load_file(Outline(state.range(0)).c_str());
-    for (auto _ : state) document.save_file(Scratch().c_str(), "", pugi::format_raw);
+    for (auto _ : state)
+        document.save_file(Scratch().c_str(), "", pugi::format_raw);
 }
 
 void SaveFile(benchmark::State& state) {
     int cell = 0;
     auto root = LoadOutline(Outline(state.range(0)), &cell);
-    for (auto _ : state) root->SaveFile(Scratch());
+    for (auto _ : state)
+        root->SaveFile(Scratch());
 }
 
 void Clone(benchmark::State& state) {
@@ -135,11 +140,11 @@ void Memory(benchmark::State& state) {
 // Three repetitions of each, reported by their fastest: the machines these run on are shared, and the least
 // disturbed run is the one that tells what the code costs.
 void Sizes(benchmark::internal::Benchmark* benchmark) {
-    for (std::int64_t items : {10000, 100000, 1000000}) benchmark->Arg(items);
+    for (std::int64_t items : {10000, 100000, 1000000})
+        benchmark->Arg(items);
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark->ComputeStatistics("min", [](const std::vector<double>& runs) {
-        return *std::min_element(runs.begin(), runs.end());
-    });
+    benchmark->ComputeStatistics(
+        "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
 }
 
 BENCHMARK(PugiParseAndWalk)->Apply(Sizes);
@@ -158,8 +163,12 @@ void* operator new(std::size_t size) {
     if (void* block = CountedAlloc(size)) return block;
     throw std::bad_alloc();
 }
-void operator delete(void* block) noexcept { CountedFree(block); }
-void operator delete(void* block, std::size_t) noexcept { CountedFree(block); }
+void operator delete(void* block) noexcept {
+    CountedFree(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    CountedFree(block);
+}
 
 // On a virtual machine the first touch of memory the guest never used costs far more than later touches; the
 // largest outline would pay that alone. Touching enough memory once up front gives every size the same footing.
@@ -168,7 +177,8 @@ void WarmUpMemory() {
     void* block = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) return;
     auto* bytes = static_cast<volatile char*>(block);
-    for (std::size_t at = 0; at < kBytes; at += 4096) bytes[at] = 1;
+    for (std::size_t at = 0; at < kBytes; at += 4096)
+        bytes[at] = 1;
     ::munmap(block, kBytes);
 }
 

@@ -33,7 +33,9 @@ char* WriteLength(char* out, std::size_t length) {
 
 } // namespace
 
-AttributeList::~AttributeList() { Destroy(); }
+AttributeList::~AttributeList() {
+    Destroy();
+}
 
 AttributeList& AttributeList::operator=(AttributeList&& other) noexcept {
     if (this != &other) {
@@ -59,7 +61,9 @@ void AttributeList::EnsureCapacity(std::size_t bytes) {
     Head().capacity = static_cast<std::uint32_t>(capacity);
 }
 
-void AttributeList::Reserve(std::size_t attributes) { EnsureCapacity(Bytes() + attributes * 16); }
+void AttributeList::Reserve(std::size_t attributes) {
+    EnsureCapacity(Bytes() + attributes * 16);
+}
 
 void AttributeList::Splice(std::size_t at, std::size_t removed, std::string_view inserted) {
     const std::size_t bytes = Bytes();
@@ -93,9 +97,9 @@ std::optional<AttributeList::Slot> AttributeList::Locate(std::string_view name) 
         const char* entry = at;
         const std::size_t nameLength = ReadLength(at);
         // Same length, then the last byte, before the full comparison: names often share their first letters.
-        const bool same = nameLength == name.size() &&
-                          (nameLength == 0 || (at[nameLength - 1] == name.back() &&
-                                               std::memcmp(at, name.data(), nameLength) == 0));
+        const bool same =
+            nameLength == name.size() &&
+            (nameLength == 0 || (at[nameLength - 1] == name.back() && std::memcmp(at, name.data(), nameLength) == 0));
         at += nameLength;
         const char* valueSize = at;
         const std::size_t valueLength = ReadLength(at);

@@ -69,11 +69,11 @@ public:
 private:
     // Position and extent of an attribute's value, found by name.
     struct Slot {
-        std::size_t entry;      // where the attribute's bytes start
-        std::size_t valueSize;  // where its value's length is written
-        std::size_t value;      // where its value starts
+        std::size_t entry;     // where the attribute's bytes start
+        std::size_t valueSize; // where its value's length is written
+        std::size_t value;     // where its value starts
         std::size_t valueLength;
-        std::size_t next;       // where the next attribute starts
+        std::size_t next; // where the next attribute starts
     };
     [[nodiscard]] std::optional<Slot> Locate(std::string_view name) const;
 

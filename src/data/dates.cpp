@@ -38,9 +38,11 @@ std::array<std::string_view, 3> DatePieces(std::string_view text) {
     std::size_t found = 0;
     std::size_t i = 0;
     while (i < text.size() && found < pieces.size()) {
-        while (i < text.size() && text[i] == '/') ++i;
+        while (i < text.size() && text[i] == '/')
+            ++i;
         const std::size_t start = i;
-        while (i < text.size() && text[i] != '/') ++i;
+        while (i < text.size() && text[i] != '/')
+            ++i;
         if (i > start) pieces[found++] = text.substr(start, i - start);
     }
     return pieces;
@@ -108,10 +110,22 @@ std::string DisplayDateToHandheld(std::string_view text, std::string_view settin
     return FormatNumber(static_cast<std::uint64_t>(ToHandheld(*parsed)), 10);
 }
 
-std::uint32_t TodayStart() { return ToHandheld(TodayMidnight()); }
-std::uint32_t TomorrowStart() { return TodayStart() + 86400u; }
-std::uint32_t YesterdayStart() { return TodayStart() - 86400u; }
-std::uint32_t NextWeekStart() { return TodayStart() + 604800u; }
-std::uint32_t LastWeekStart() { return TodayStart() - 604800u; }
+std::uint32_t TodayStart() {
+    return ToHandheld(TodayMidnight());
+}
+std::uint32_t TomorrowStart() {
+    return TodayStart() + 86400u;
+}
+std::uint32_t YesterdayStart() {
+    return TodayStart() - 86400u;
+}
+std::uint32_t NextWeekStart() {
+    return TodayStart() + 604800u;
+}
+std::uint32_t LastWeekStart() {
+    return TodayStart() - 604800u;
+}
 
-std::uint32_t HandheldNow() { return ToHandheld(std::time(nullptr)); }
+std::uint32_t HandheldNow() {
+    return ToHandheld(std::time(nullptr));
+}

@@ -9,7 +9,9 @@
 #include <utility>
 
 namespace {
-const char* YesNo(bool on) { return on ? "yes" : "no"; }
+const char* YesNo(bool on) {
+    return on ? "yes" : "no";
+}
 } // namespace
 
 const xml_item::ChildNames& OutlineChildNames() {
@@ -17,13 +19,17 @@ const xml_item::ChildNames& OutlineChildNames() {
     return names;
 }
 
-xml_item::Ptr COutlineItem::CreateNew() const { return std::make_unique<COutlineItem>(); }
+xml_item::Ptr COutlineItem::CreateNew() const {
+    return std::make_unique<COutlineItem>();
+}
 
 void COutlineItem::LoadFile(const std::string& path) {
     LoadXmlFile(path, &OutlineChildNames());
     // Only the top level keeps its stored expansion; flags are read after that.
-    for (const Ptr& child : Children()) child->NormalizeExpansion();
-    for (const Ptr& child : Children()) static_cast<COutlineItem&>(*child).ApplyAttributesToFlags();
+    for (const Ptr& child : Children())
+        child->NormalizeExpansion();
+    for (const Ptr& child : Children())
+        static_cast<COutlineItem&>(*child).ApplyAttributesToFlags();
 }
 
 xml_item* COutlineItem::InsertSibling() {
@@ -60,7 +66,9 @@ void COutlineItem::SetExpanded(bool on) {
     if (!IsRoot()) SetAttribute("expanded", YesNo(on));
 }
 
-void COutlineItem::SetPositionDirty() { SetAttribute("dirtyPosition", "1"); }
+void COutlineItem::SetPositionDirty() {
+    SetAttribute("dirtyPosition", "1");
+}
 
 void COutlineItem::SetContentDirty(bool on) {
     if (!IsRoot()) SetAttribute("dirtyContent", on ? "1" : "0");
@@ -83,19 +91,24 @@ void COutlineItem::SetPropertyText(std::string_view name, const std::string& tex
     Add(std::move(created), /*isProperty=*/true);
 }
 
-std::string COutlineItem::GetTitle() const { return PropertyText("title"); }
-void COutlineItem::SetTitle(const std::string& text) { SetPropertyText("title", text); }
+std::string COutlineItem::GetTitle() const {
+    return PropertyText("title");
+}
+void COutlineItem::SetTitle(const std::string& text) {
+    SetPropertyText("title", text);
+}
 
 void COutlineItem::InitNewItem() {
     std::string colour = GetConfiguration().ColourToIndex(GetConfiguration().GetCurrentColour());
     if (colour == "0") colour = "255";
     const std::pair<const char*, std::string> defaults[] = {
-        {"dispBold", "no"},     {"dispColour", colour},  {"autoNumber", "1"},   {"checked", "no"},
-        {"deleted", "0"},       {"dirtyPosition", "0"},  {"dirtyContent", "1"}, {"progress", "0"},
-        {"expanded", "no"},     {"dispOverride", "-1:0"}, {"uniqueID", "0"},     {"expandedMemo", "no"},
+        {"dispBold", "no"},      {"dispColour", colour},   {"autoNumber", "1"},   {"checked", "no"},
+        {"deleted", "0"},        {"dirtyPosition", "0"},   {"dirtyContent", "1"}, {"progress", "0"},
+        {"expanded", "no"},      {"dispOverride", "-1:0"}, {"uniqueID", "0"},     {"expandedMemo", "no"},
         {"expandedLinks", "no"}, {"priority", "0"},
     };
-    for (const auto& [name, value] : defaults) SetAttribute(name, value);
+    for (const auto& [name, value] : defaults)
+        SetAttribute(name, value);
     const std::pair<const char*, std::string> properties[] = {
         {"title", ""},
         {"hhStartTime", "0"},
@@ -148,7 +161,9 @@ void COutlineItem::ApplyAttributesToFlags() {
     });
 }
 
-std::string COutlineItem::GetNote() const { return PropertyText("note"); }
+std::string COutlineItem::GetNote() const {
+    return PropertyText("note");
+}
 
 void COutlineItem::SetNote(const std::string& text) {
     if (HasLink()) return;
@@ -173,7 +188,9 @@ void COutlineItem::SetDeleted(bool on) {
     SetFlag(kFlagDeleted, on);
 }
 
-bool COutlineItem::IsContentDirty() const { return GetAttribute("dirtyContent") != "0"; }
+bool COutlineItem::IsContentDirty() const {
+    return GetAttribute("dirtyContent") != "0";
+}
 
 void COutlineItem::DeleteChecked() {
     ForEachPreOrder(*this, [this](COutlineItem& item) {
@@ -204,7 +221,8 @@ int COutlineItem::GetRowIndex(const COutlineItem* target, bool showDeleted, bool
     int count = 0;
     std::vector<const COutlineItem*> stack;
     const List& top = Children();
-    for (auto it = top.rbegin(); it != top.rend(); ++it) stack.push_back(static_cast<const COutlineItem*>(it->get()));
+    for (auto it = top.rbegin(); it != top.rend(); ++it)
+        stack.push_back(static_cast<const COutlineItem*>(it->get()));
     while (!stack.empty()) {
         const COutlineItem* item = stack.back();
         stack.pop_back();

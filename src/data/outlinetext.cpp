@@ -70,9 +70,11 @@ void COutlineItem::AddItemsFromText(const std::string& text) {
         start = end + 1;
 
         std::size_t tabs = 0;
-        while (tabs < line.size() && line[tabs] == '\t') ++tabs;
+        while (tabs < line.size() && line[tabs] == '\t')
+            ++tabs;
         line.remove_prefix(tabs);
-        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         const std::size_t level = std::min(tabs, rightmost.size());
         COutlineItem* parent = level == 0 ? &holder : rightmost[level - 1];
 
@@ -96,7 +98,8 @@ void COutlineItem::CollectPrintRows(PrintRows* rows, unsigned columnMask, const 
             (item.IsChecked() && !(columnMask & printcol::kChecked)))
             return false; // the item and its whole subtree stay out
         std::string rowIndent = indent;
-        for (std::size_t i = 0; i < depth; ++i) rowIndent += kPrintIndent;
+        for (std::size_t i = 0; i < depth; ++i)
+            rowIndent += kPrintIndent;
         rows->push_back(MakePrintRow(item, columnMask, rowIndent));
         if ((columnMask & printcol::kNoteLine) && !item.GetTitle().empty()) {
             for (std::string& line : SplitNoteLines(item.GetNote()))
@@ -110,9 +113,11 @@ std::vector<std::string> COutlineItem::SplitNoteLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && (text[i] == '\r' || text[i] == '\n')) ++i;
+        while (i < text.size() && (text[i] == '\r' || text[i] == '\n'))
+            ++i;
         const std::size_t start = i;
-        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+            ++i;
         for (std::size_t at = start; at < i; at += kNoteLineLength)
             lines.push_back(text.substr(at, std::min(kNoteLineLength, i - at)));
     }

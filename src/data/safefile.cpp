@@ -57,12 +57,14 @@ std::string ReadWholeFile(const std::string& path) {
     // One allocation of the file's size, then one read; a file that grows meanwhile is read to its end.
     std::string data;
     struct stat info {};
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode)) data.resize(static_cast<std::size_t>(info.st_size));
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+        data.resize(static_cast<std::size_t>(info.st_size));
     std::size_t length = std::fread(data.data(), 1, data.size(), file);
     data.resize(length);
     char chunk[1 << 16];
     std::size_t got = 0;
-    while (!std::ferror(file) && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, got);
+    while (!std::ferror(file) && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        data.append(chunk, got);
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);

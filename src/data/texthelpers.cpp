@@ -7,15 +7,19 @@
 namespace {
 constexpr const char* kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 char* FormatNumber(char* buffer, std::uint64_t value, int base) {
     if (base < 2 || base > 36) return nullptr;
     char reversed[65];
     int count = 0;
-    for (; value != 0; value /= static_cast<unsigned>(base)) reversed[count++] = kDigits[value % base];
-    for (int i = 0; i < count; ++i) buffer[i] = reversed[count - 1 - i];
+    for (; value != 0; value /= static_cast<unsigned>(base))
+        reversed[count++] = kDigits[value % base];
+    for (int i = 0; i < count; ++i)
+        buffer[i] = reversed[count - 1 - i];
     buffer[count] = '\0';
     return buffer;
 }
@@ -30,7 +34,8 @@ std::uint32_t SwapRedBlue(std::uint32_t colour) {
 }
 
 void AddStrings(std::vector<std::string>& list, std::initializer_list<std::string_view> texts) {
-    for (std::string_view text : texts) list.emplace_back(text);
+    for (std::string_view text : texts)
+        list.emplace_back(text);
 }
 
 bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> texts) {
@@ -39,7 +44,8 @@ bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> text
 
 long ParseDecimal(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     long value = 0;
@@ -53,8 +59,10 @@ long ParseDecimal(std::string_view text) {
 
 std::uint32_t ParseUnsigned32(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     std::uint32_t value = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
     return value;
 }

@@ -7,7 +7,8 @@
 
 // Asks for the children's objects ahead of the walk reaching them, so that their cache misses overlap.
 inline void PrefetchChildren(const xml_item::List& children) {
-    for (const xml_item::Ptr& child : children) __builtin_prefetch(child.get());
+    for (const xml_item::Ptr& child : children)
+        __builtin_prefetch(child.get());
 }
 
 // Walks over the children lists of a tree (properties are not visited), without recursion, so that trees of any
@@ -21,7 +22,8 @@ template <class Item, class Visitor> void ForEachPreOrder(Item& root, Visitor&& 
         visit(*item);
         const xml_item::List& children = item->Children();
         PrefetchChildren(children);
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(static_cast<Item*>(it->get()));
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(static_cast<Item*>(it->get()));
     }
 }
 

@@ -49,7 +49,9 @@ void AppendAttribute(pugi::xml_node& element, const xml_item::Attribute& attribu
     }
 }
 
-bool IsTextNode(pugi::xml_node_type type) { return type == pugi::node_pcdata || type == pugi::node_cdata; }
+bool IsTextNode(pugi::xml_node_type type) {
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
 
 class FileWriter final : public pugi::xml_writer {
 public:
@@ -115,9 +117,11 @@ void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
         if (!text.empty()) element.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
         // Pushed in reverse so that properties come out first and everything keeps its order.
         const xml_item::List& children = source.Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), element});
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({it->get(), element});
         const xml_item::List& properties = source.Properties();
-        for (auto it = properties.rbegin(); it != properties.rend(); ++it) stack.push_back({it->get(), element});
+        for (auto it = properties.rbegin(); it != properties.rend(); ++it)
+            stack.push_back({it->get(), element});
     }
 }
 
@@ -169,7 +173,8 @@ std::pair<std::string, std::string> HeadAndTail(const xml_item& item) {
     for (const xml_item::Attribute& attribute : item.Attributes())
         AppendAttribute(element, attribute);
     if (!item.GetValue().empty()) element.append_child(pugi::node_pcdata).set_value(item.GetValue().c_str());
-    for (const xml_item::Ptr& property : item.Properties()) XmlDocument::Append(element, *property);
+    for (const xml_item::Ptr& property : item.Properties())
+        XmlDocument::Append(element, *property);
     element.append_child(kSplitMark);
     StringWriter writer;
     document.save(writer, "", kWriteOptions, pugi::encoding_utf8);
@@ -207,7 +212,8 @@ void XmlDocument::Write(const xml_item& item, bool withDeclaration, pugi::xml_wr
             out.write(head.data(), head.size());
             stack.push_back({nullptr, std::move(tail)});
             const xml_item::List& children = entry.item->Children();
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), {}});
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.push_back({it->get(), {}});
         } else {
             Append(piece, *entry.item);
             piece.save(out, "", kWriteOptions, pugi::encoding_utf8);
@@ -261,8 +267,7 @@ void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_
             }
             if (node.type() != pugi::node_element) continue; // comments and processing instructions carry no data
             const xml_item::ChildNames* names = top.names;
-            const bool structural =
-                !names || std::find(names->begin(), names->end(), node.name()) != names->end();
+            const bool structural = !names || std::find(names->begin(), names->end(), node.name()) != names->end();
             xml_item::Ptr made = structural ? top.object->CreateNew() : std::make_unique<xml_item>();
             // Children end up sharing the tree's cell; properties keep none.
             made->m_dirtyCell = structural ? top.object->m_dirtyCell : nullptr;

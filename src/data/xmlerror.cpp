@@ -3,4 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-std::string SystemErrorText(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string SystemErrorText(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}

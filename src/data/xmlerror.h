@@ -6,9 +6,9 @@
 
 // Result codes carried by the XML layer's errors; callers compare against these.
 namespace hresult {
-inline constexpr std::uint32_t kEPointer = 0x80004003u;    // text that is not well-formed, a missing element
+inline constexpr std::uint32_t kEPointer = 0x80004003u;     // text that is not well-formed, a missing element
 inline constexpr std::uint32_t kEOutOfMemory = 0x8007000Eu; // a text could not be converted or stored
-inline constexpr std::uint32_t kEFail = 0x80004005u;       // any other failure of the XML edge
+inline constexpr std::uint32_t kEFail = 0x80004005u;        // any other failure of the XML edge
 } // namespace hresult
 
 // Raised by the XML layer when parsing or serialising fails. The message is meant for the user.

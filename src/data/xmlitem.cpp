@@ -23,12 +23,15 @@ xml_item::~xml_item() {
 void xml_item::ReleaseParts(List& into) {
     for (List* list : {m_children.get(), m_properties.get()}) {
         if (!list) continue;
-        for (Ptr& entry : *list) into.push_back(std::move(entry));
+        for (Ptr& entry : *list)
+            into.push_back(std::move(entry));
         list->clear();
     }
 }
 
-xml_item::Ptr xml_item::CreateNew() const { return std::make_unique<xml_item>(); }
+xml_item::Ptr xml_item::CreateNew() const {
+    return std::make_unique<xml_item>();
+}
 
 xml_item::Ptr xml_item::Clone() const {
     // Built bottom-up with an explicit stack: children first, then text, attributes, properties, name and flags,
@@ -71,7 +74,9 @@ xml_item::Ptr xml_item::Clone() const {
     return result;
 }
 
-void xml_item::LoadFile(const std::string& path) { LoadXmlFile(path, nullptr); }
+void xml_item::LoadFile(const std::string& path) {
+    LoadXmlFile(path, nullptr);
+}
 
 void xml_item::LoadXmlFile(const std::string& path, const ChildNames* childNames) {
     XmlDocument document = XmlDocument::ParseFile(path);
@@ -84,11 +89,17 @@ xml_item* xml_item::LoadXml(std::string_view text, const ChildNames* childNames)
     return this;
 }
 
-void xml_item::SaveFile(const std::string& path) const { XmlDocument::SaveAtomically(*this, path); }
+void xml_item::SaveFile(const std::string& path) const {
+    XmlDocument::SaveAtomically(*this, path);
+}
 
-std::string xml_item::GetXml() const { return XmlDocument::WriteText(*this, /*withDeclaration=*/false); }
+std::string xml_item::GetXml() const {
+    return XmlDocument::WriteText(*this, /*withDeclaration=*/false);
+}
 
-void xml_item::BuildDom(pugi::xml_node& parentNode) const { XmlDocument::Append(parentNode, *this); }
+void xml_item::BuildDom(pugi::xml_node& parentNode) const {
+    XmlDocument::Append(parentNode, *this);
+}
 
 xml_item* xml_item::InsertSibling() {
     if (!m_parent) return nullptr;
@@ -118,7 +129,8 @@ void xml_item::ExpandLevels(int levels) {
         if (left <= 0) continue;
         item->SetExpanded(true);
         const List& children = item->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), left - 1});
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({it->get(), left - 1});
     }
 }
 
@@ -163,9 +175,15 @@ void xml_item::SetItemValue(const std::string& name, const std::string& value) {
     if (xml_item* property = FindByName(name, /*isProperty=*/true)) property->m_value = value;
 }
 
-void xml_item::SetChecked(bool on) { SetFlag(kFlagChecked, on); }
-void xml_item::SetBold(bool on) { SetFlag(kFlagBold, on); }
-void xml_item::SetExpanded(bool on) { SetFlag(kFlagExpanded, on); }
+void xml_item::SetChecked(bool on) {
+    SetFlag(kFlagChecked, on);
+}
+void xml_item::SetBold(bool on) {
+    SetFlag(kFlagBold, on);
+}
+void xml_item::SetExpanded(bool on) {
+    SetFlag(kFlagExpanded, on);
+}
 
 void xml_item::SetName(std::string name) {
     m_name = std::move(name);
@@ -187,7 +205,9 @@ xml_item::List& xml_item::MutableList(bool isProperty) {
     return *list;
 }
 
-const xml_item::List& xml_item::EmptyList() { return kEmptyList; }
+const xml_item::List& xml_item::EmptyList() {
+    return kEmptyList;
+}
 
 int xml_item::GetCount(bool isProperty) const {
     const List* list = ListOf(isProperty);
@@ -268,7 +288,9 @@ xml_item::Ptr xml_item::RemoveChild(const xml_item* object) {
     return RemoveAt(index, /*isProperty=*/false, /*destroy=*/false);
 }
 
-xml_item::Ptr xml_item::Detach() { return m_parent ? m_parent->RemoveChild(this) : nullptr; }
+xml_item::Ptr xml_item::Detach() {
+    return m_parent ? m_parent->RemoveChild(this) : nullptr;
+}
 
 void xml_item::MoveChild(int index, xml_item* child) {
     const int from = IndexOf(child, /*isProperty=*/false);
@@ -352,17 +374,25 @@ void xml_item::ReserveAttributes(std::size_t count) {
     m_attributes.Reserve(count);
 }
 
-void xml_item::ReserveList(bool isProperty, std::size_t count) { MutableList(isProperty).reserve(count); }
+void xml_item::ReserveList(bool isProperty, std::size_t count) {
+    MutableList(isProperty).reserve(count);
+}
 
 void xml_item::RemoveAttribute(std::string_view name) {
     m_attributes.Remove(name);
 }
 
-void xml_item::RemoveAllAttributes() { m_attributes.Destroy(); }
+void xml_item::RemoveAllAttributes() {
+    m_attributes.Destroy();
+}
 
-const AttributeList& xml_item::Attributes() const { return m_attributes; }
+const AttributeList& xml_item::Attributes() const {
+    return m_attributes;
+}
 
-int xml_item::GetAttributeCount() const { return m_attributes.Exists() ? static_cast<int>(m_attributes.size()) : -1; }
+int xml_item::GetAttributeCount() const {
+    return m_attributes.Exists() ? static_cast<int>(m_attributes.size()) : -1;
+}
 
 std::string xml_item::GetAttributeName(int index) const {
     if (index < 0) return {};

@@ -150,5 +150,9 @@ private:
 };
 
 // Inline: every walk over a tree goes through these.
-inline const xml_item::List& xml_item::Children() const { return m_children ? *m_children : EmptyList(); }
-inline const xml_item::List& xml_item::Properties() const { return m_properties ? *m_properties : EmptyList(); }
+inline const xml_item::List& xml_item::Children() const {
+    return m_children ? *m_children : EmptyList();
+}
+inline const xml_item::List& xml_item::Properties() const {
+    return m_properties ? *m_properties : EmptyList();
+}

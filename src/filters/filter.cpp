@@ -233,7 +233,9 @@ void CFilter::Prepare() const {
     m_prepared = std::move(prepared);
 }
 
-void CFilter::Unprepare() const { m_prepared.reset(); }
+void CFilter::Unprepare() const {
+    m_prepared.reset();
+}
 
 CFilterPass::CFilterPass(const CFilter& filter) : m_filter(filter) {
     ForEachPreOrder(m_filter, [](const xml_item& node) {

@@ -160,7 +160,6 @@ void CTreeListCtrl::SaveColumnOrder() {
     ReorderColumns(GetColumnOrderTitles());
 }
 
-
 // Rows ------------------------------------------------------------------------------------------------------------
 
 CTreeListNode* CTreeListCtrl::GetNode(int rowIndex) const {

@@ -10,7 +10,9 @@ namespace {
 
 using testsupport::RunResult;
 
-RunResult Tarvo(const std::string& arguments) { return testsupport::RunTarvo(arguments); }
+RunResult Tarvo(const std::string& arguments) {
+    return testsupport::RunTarvo(arguments);
+}
 
 class CommandLine : public ::testing::Test {
 protected:

@@ -1,10 +1,10 @@
 // Column definitions: the defaults, the choice lists, reordering (and that the order survives a save), the Show
 // Columns fields and OK rule, and hand-edited lists that lack columns.
-#include "testsupport.h"
 #include "settings/columnitem.h"
 #include "settings/configuration.h"
 #include "settings/propcolumns.h"
 #include "settings/propdocument.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,9 @@ std::time_t Midnight(int year, int month, int day) {
     return std::mktime(&local);
 }
 
-std::string Handheld(std::time_t calendar) { return std::to_string(static_cast<std::int64_t>(calendar) + kHandheldOffset); }
+std::string Handheld(std::time_t calendar) {
+    return std::to_string(static_cast<std::int64_t>(calendar) + kHandheldOffset);
+}
 
 struct FormatCase {
     const char* setting;
@@ -54,9 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, DateFormats,
                                            FormatCase{"yyyymmdd", "2004/02/14"}));
 
 TEST(DateFormats, NoDateAndUnreadableTimes) {
-    for (const char* setting : {"mmddyyyy", "ddmmyyyy", "yyyymmdd", "other"}) EXPECT_EQ(FormatHandheldDate("0", setting), "-");
-    EXPECT_EQ(FormatHandheldDate("", "mmddyyyy"), "");          // reads as 0 seconds: before 1970
-    EXPECT_EQ(FormatHandheldDate("12345", "mmddyyyy"), "");     // before 1970
+    for (const char* setting : {"mmddyyyy", "ddmmyyyy", "yyyymmdd", "other"})
+        EXPECT_EQ(FormatHandheldDate("0", setting), "-");
+    EXPECT_EQ(FormatHandheldDate("", "mmddyyyy"), "");           // reads as 0 seconds: before 1970
+    EXPECT_EQ(FormatHandheldDate("12345", "mmddyyyy"), "");      // before 1970
     EXPECT_EQ(FormatHandheldDate("4294967295", "mmddyyyy"), ""); // past 2038 in a signed 32-bit clock
     EXPECT_EQ(FormatHandheldDate(Handheld(Midnight(2004, 2, 14)) + "junk", "other"), "02/14/2004");
     EXPECT_FALSE(ParseDisplayDate("0", "mmddyyyy").has_value());
@@ -104,8 +107,8 @@ TEST(TextHelpers, FormatNumberInAnyBase) {
         int base;
         const char* expected; // nullptr: refused
     };
-    const Case cases[] = {{255, 16, "ff"}, {35, 36, "z"}, {5, 2, "101"}, {0, 10, ""},
-                          {4294967295u, 10, "4294967295"}, {1, 1, nullptr}, {1, 37, nullptr}};
+    const Case cases[] = {{255, 16, "ff"}, {35, 36, "z"},   {5, 2, "101"}, {0, 10, ""}, {4294967295u, 10, "4294967295"},
+                          {1, 1, nullptr}, {1, 37, nullptr}};
     for (const Case& c : cases) {
         char buffer[70] = "untouched";
         char* result = FormatNumber(buffer, c.value, c.base);

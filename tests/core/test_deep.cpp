@@ -45,7 +45,8 @@ std::string DeepFile(int depth) {
         text += std::to_string(i);
         text += "</title>";
     }
-    for (int i = 0; i < depth; ++i) text += "</item>";
+    for (int i = 0; i < depth; ++i)
+        text += "</item>";
     return text + "</VedovoZovoVudo>";
 }
 
@@ -57,7 +58,8 @@ protected:
 
 std::size_t Depth(const COutlineItem& root) {
     std::size_t depth = 0;
-    for (const COutlineItem* item = &root; item->GetCount(false) > 0; item = item->ChildAt(0)) ++depth;
+    for (const COutlineItem* item = &root; item->GetCount(false) > 0; item = item->ChildAt(0))
+        ++depth;
     return depth;
 }
 

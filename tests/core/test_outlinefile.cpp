@@ -26,18 +26,19 @@ protected:
     const fs::path m_dir{m_scratch.Path()};
 };
 
-const char* kSample = "<?xml version='1.0' encoding='utf-8'?>"
-                      R"(<VedovoZovoVudo uploadFile="0" uniqueTime="123" extra="dropped">)"
-                      R"(<rootProp a="1">r</rootProp>)"
-                      R"(<item expanded="yes" checked="yes" dirtyContent="0" unknown="kept">)"
-                      "<title>Caf\xC3\xA9 M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC &amp; &lt;co&gt;</title>"
-                      "<hhStartTime>0</hhStartTime><custom x='y'>c<sub>s</sub></custom>"
-                      "<note>line one\r\nline \xCE\xB1\xCE\xB2\nthree</note>"
-                      R"(<item expanded="yes"><title>child</title><item expanded="yes"><title>grandchild</title></item></item>)"
-                      R"(<item><title>second</title></item>)"
-                      "</item>"
-                      R"(<item expanded="no"><title>top two</title></item>)"
-                      "</VedovoZovoVudo>";
+const char* kSample =
+    "<?xml version='1.0' encoding='utf-8'?>"
+    R"(<VedovoZovoVudo uploadFile="0" uniqueTime="123" extra="dropped">)"
+    R"(<rootProp a="1">r</rootProp>)"
+    R"(<item expanded="yes" checked="yes" dirtyContent="0" unknown="kept">)"
+    "<title>Caf\xC3\xA9 M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC &amp; &lt;co&gt;</title>"
+    "<hhStartTime>0</hhStartTime><custom x='y'>c<sub>s</sub></custom>"
+    "<note>line one\r\nline \xCE\xB1\xCE\xB2\nthree</note>"
+    R"(<item expanded="yes"><title>child</title><item expanded="yes"><title>grandchild</title></item></item>)"
+    R"(<item><title>second</title></item>)"
+    "</item>"
+    R"(<item expanded="no"><title>top two</title></item>)"
+    "</VedovoZovoVudo>";
 
 TEST_F(OutlineFile, LoadNormalisesExpansionReadsFlagsAndMarksEveryItemContentDirty) {
     int cell = 5;
@@ -88,10 +89,10 @@ TEST_F(OutlineFile, SavingWritesTheDeclarationAndOnlyTheTwoRootAttributes) {
     SaveOutline(*root, Path("a.xml"));
     EXPECT_EQ(cell, 0);
     const std::string text = ReadWholeFile(Path("a.xml"));
-    EXPECT_EQ(text.rfind("<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo uploadFile=\"0\" uniqueTime=\"123\">", 0),
-              0u)
+    EXPECT_EQ(
+        text.rfind("<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo uploadFile=\"0\" uniqueTime=\"123\">", 0), 0u)
         << text.substr(0, 120);
-    EXPECT_EQ(text.find('\n'), text.find("line \xCE\xB1")  - 1) << "no line breaks but those of the note";
+    EXPECT_EQ(text.find('\n'), text.find("line \xCE\xB1") - 1) << "no line breaks but those of the note";
     EXPECT_EQ(text.find("extra="), std::string::npos);
 
     COutlineItem fresh;
@@ -171,23 +172,25 @@ int RunInChild(const std::function<int()>& body, bool unprivileged) {
 TEST_F(OutlineFile, FailedSaveIntoAReadOnlyFolderKeepsTheOldFileAndRaises) {
     const std::string path = Write("keep.xml", kSample);
     fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::others_read);
-    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
-                               fs::perms::others_exec);
-    const int result = RunInChild([&path] {
-        int cell = 0;
-        auto root = LoadOutline(path, &cell);
-        root->ChildAt(0)->SetTitle("changed");
-        root->SetDirty(1);
-        try {
-            SaveOutline(*root, path);
-            return 1;
-        } catch (const FileError& error) {
-            if (std::string(error.what()).find("Permission denied") == std::string::npos) return 2;
-        }
-        return cell == 1 ? 0 : 3; // still modified
-    }, /*unprivileged=*/true);
+    fs::permissions(path,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(m_dir,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    const int result = RunInChild(
+        [&path] {
+            int cell = 0;
+            auto root = LoadOutline(path, &cell);
+            root->ChildAt(0)->SetTitle("changed");
+            root->SetDirty(1);
+            try {
+                SaveOutline(*root, path);
+                return 1;
+            } catch (const FileError& error) {
+                if (std::string(error.what()).find("Permission denied") == std::string::npos) return 2;
+            }
+            return cell == 1 ? 0 : 3; // still modified
+        },
+        /*unprivileged=*/true);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadWholeFile(path), kSample);
     EXPECT_EQ(m_scratch.EntryCount(), 1u);
@@ -197,21 +200,24 @@ TEST_F(OutlineFile, SaveThatFailsHalfwayLeavesNoTemporaryAndTheOldFile) {
     const std::string path = Write("keep.xml", kSample);
     int cell = 0;
     auto root = LoadOutline(path, &cell);
-    for (int i = 0; i < 2000; ++i) root->AddChild();
+    for (int i = 0; i < 2000; ++i)
+        root->AddChild();
     // A file size limit makes the write fail part of the way through, whoever runs the test.
-    const int result = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            root->SaveFile(path);
-        } catch (const FileError& error) {
-            if (std::string(error.what()).find("cannot write") != std::string::npos) return 0;
-            std::fprintf(stderr, "%s\n", error.what());
-            return 2;
-        }
-        return 1;
-    }, /*unprivileged=*/false);
+    const int result = RunInChild(
+        [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                root->SaveFile(path);
+            } catch (const FileError& error) {
+                if (std::string(error.what()).find("cannot write") != std::string::npos) return 0;
+                std::fprintf(stderr, "%s\n", error.what());
+                return 2;
+            }
+            return 1;
+        },
+        /*unprivileged=*/false);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadWholeFile(path), kSample);
     EXPECT_EQ(m_scratch.EntryCount(), 1u);

@@ -18,7 +18,8 @@ std::string Item(const std::string& title, const std::string& attributes = "", c
 
 std::vector<std::string> PropertyNames(const xml_item& item) {
     std::vector<std::string> names;
-    for (const auto& property : item.Properties()) names.push_back(property->GetName());
+    for (const auto& property : item.Properties())
+        names.push_back(property->GetName());
     return names;
 }
 
@@ -33,12 +34,13 @@ TEST(OutlineItemNew, AddChildGivesTheFourteenDefaultsAndFiveProperties) {
 
     auto* item = static_cast<COutlineItem*>(root.AddChild());
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"dispBold", "no"},  {"dispColour", "255"},   {"autoNumber", "1"},  {"checked", "no"},
-        {"deleted", "0"},    {"dirtyPosition", "0"},  {"dirtyContent", "1"}, {"progress", "0"},
-        {"expanded", "no"},  {"dispOverride", "-1:0"}, {"uniqueID", "0"},    {"expandedMemo", "no"},
+        {"dispBold", "no"},      {"dispColour", "255"},    {"autoNumber", "1"},   {"checked", "no"},
+        {"deleted", "0"},        {"dirtyPosition", "0"},   {"dirtyContent", "1"}, {"progress", "0"},
+        {"expanded", "no"},      {"dispOverride", "-1:0"}, {"uniqueID", "0"},     {"expandedMemo", "no"},
         {"expandedLinks", "no"}, {"priority", "0"}};
     ASSERT_EQ(item->GetAttributeCount(), 14);
-    for (const auto& [name, value] : expected) EXPECT_EQ(item->GetAttribute(name), value) << name;
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(item->GetAttribute(name), value) << name;
     EXPECT_EQ(PropertyNames(*item),
               (std::vector<std::string>{"title", "hhStartTime", "hhTargetTime", "hhFinishTime", "hhCreateTime"}));
     EXPECT_EQ(item->GetTitle(), "New Child");
@@ -72,16 +74,16 @@ TEST_P(OutlineItemFlags, AttributesSetFlagsOnlyForTheirExactValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutlineItemFlags,
-    ::testing::Values(FlagCase{R"(checked="yes")", COutlineItem::kFlagChecked},
-                      FlagCase{R"(checked="Yes")", 0}, FlagCase{R"(deleted="1")", COutlineItem::kFlagDeleted},
-                      FlagCase{R"(deleted="yes")", 0}, FlagCase{R"(expanded="yes")", COutlineItem::kFlagExpanded},
+    ::testing::Values(FlagCase{R"(checked="yes")", COutlineItem::kFlagChecked}, FlagCase{R"(checked="Yes")", 0},
+                      FlagCase{R"(deleted="1")", COutlineItem::kFlagDeleted}, FlagCase{R"(deleted="yes")", 0},
+                      FlagCase{R"(expanded="yes")", COutlineItem::kFlagExpanded},
                       FlagCase{R"(dispBold="yes")", COutlineItem::kFlagBold}, FlagCase{R"(dispBold="no")", 0},
                       FlagCase{R"(checked="yes" deleted="1" dispBold="yes")",
                                COutlineItem::kFlagChecked | COutlineItem::kFlagDeleted | COutlineItem::kFlagBold}));
 
 TEST(OutlineItemFlags, NotesAndLinksAreReadFromProperties) {
     TestOutline outline(Item("a", "", "<note>n</note>") + Item("b", "", "<note></note>") +
-                    Item("c", "", "<linkToDo>1</linkToDo>") + Item("d", "", "<linkDatebook/>"));
+                        Item("c", "", "<linkToDo>1</linkToDo>") + Item("d", "", "<linkDatebook/>"));
     EXPECT_TRUE(outline.At({0})->HasNote());
     EXPECT_FALSE(outline.At({1})->HasNote());
     EXPECT_TRUE(outline.At({2})->TestFlag(COutlineItem::kFlagLinkToDo));
@@ -165,8 +167,9 @@ TEST(OutlineItemColour, PaletteIndexesAndTheZeroIndexGiveColours) {
 }
 
 TEST(OutlineItemPurge, DeletedChildrenGoWithTheirSubtreesAndTheTreeIsModified) {
-    TestOutline outline(Item("p", "", Item("d1", R"(deleted="1")", Item("under")) + Item("d2", R"(deleted="1")") +
-                                      Item("kept", "", Item("d3", R"(deleted="1")"))));
+    TestOutline outline(Item("p", "",
+                             Item("d1", R"(deleted="1")", Item("under")) + Item("d2", R"(deleted="1")") +
+                                 Item("kept", "", Item("d3", R"(deleted="1")"))));
     outline.root.PurgeDeleted();
     COutlineItem* parent = outline.At({0});
     ASSERT_EQ(parent->GetCount(false), 1);
@@ -185,9 +188,10 @@ TEST(OutlineItemPurge, DeleteCheckedMarksEveryCheckedDescendant) {
 }
 
 TEST(OutlineItemTags, SetTagIdsReplacesOnlyTagLinksAndAppendsThem) {
-    TestOutline outline(Item("a", "",
-                         R"(<linkEAB eabType="1" eabID="x"/><linkEAB eabType="2" eabID="old1"/><hhStartTime>0</hhStartTime>)"
-                         R"(<linkEAB eabType="2" eabID="old2"/>)"));
+    TestOutline outline(
+        Item("a", "",
+             R"(<linkEAB eabType="1" eabID="x"/><linkEAB eabType="2" eabID="old1"/><hhStartTime>0</hhStartTime>)"
+             R"(<linkEAB eabType="2" eabID="old2"/>)"));
     COutlineItem* item = outline.At({0});
     std::vector<std::string> ids;
     item->GetTagIDs(ids);
@@ -203,7 +207,7 @@ TEST(OutlineItemTags, SetTagIdsReplacesOnlyTagLinksAndAppendsThem) {
 
 TEST(OutlineItemRows, GetRowIndexCountsShownRowsAcrossLevels) {
     TestOutline outline(Item("a", R"(expanded="yes")", Item("a1") + Item("a2", R"(checked="yes")", Item("a21"))) +
-                    Item("b", R"(deleted="1")") + Item("c", "", Item("c1")) + Item("d"));
+                        Item("b", R"(deleted="1")") + Item("c", "", Item("c1")) + Item("d"));
     COutlineItem& root = outline.root;
     struct Case {
         std::initializer_list<int> path;
@@ -212,8 +216,8 @@ TEST(OutlineItemRows, GetRowIndexCountsShownRowsAcrossLevels) {
         int expected;
     };
     const Case cases[] = {
-        {{}, false, false, 0},      {{0}, false, true, 1},      {{0, 1}, false, true, 3},
-        {{0, 1}, false, false, -1}, {{3}, false, false, 4},     {{3}, true, true, 6},
+        {{}, false, false, 0},      {{0}, false, true, 1},       {{0, 1}, false, true, 3},
+        {{0, 1}, false, false, -1}, {{3}, false, false, 4},      {{3}, true, true, 6},
         {{2, 0}, true, true, -1},   {{0, 1, 0}, true, true, -1}, {{1}, true, false, 3},
     };
     for (const Case& c : cases) {

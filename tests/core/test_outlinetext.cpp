@@ -88,10 +88,10 @@ TEST(PrintRows, MaskChoosesColumnsAndWhichItemsArePrinted) {
     ::tzset();
     const std::string due = std::to_string(kHandheldOffset + 1076716800); // 2004-02-14 00:00 UTC
     TestOutline outline(Item("A", R"(priority="2" progress="50")",
-                         "<hhTargetTime>" + due + "</hhTargetTime><hhStartTime>0</hhStartTime><note>n1</note>" +
-                             Item("del", R"(deleted="1" checked="no")", Item("under")) +
-                             Item("chk", R"(checked="yes" deleted="0")")) +
-                    Item("B"));
+                             "<hhTargetTime>" + due + "</hhTargetTime><hhStartTime>0</hhStartTime><note>n1</note>" +
+                                 Item("del", R"(deleted="1" checked="no")", Item("under")) +
+                                 Item("chk", R"(checked="yes" deleted="0")")) +
+                        Item("B"));
     PrintRows rows;
     outline.root.CollectPrintRows(&rows, printcol::kTitle, "");
     ASSERT_EQ(rows.size(), 2u);
@@ -144,7 +144,8 @@ TEST(PrintRows, SplitNoteLinesBreaksAtLineEndsAndEvery112Characters) {
     };
     for (const Case& c : cases) {
         std::vector<std::size_t> lengths;
-        for (const std::string& line : COutlineItem::SplitNoteLines(c.note)) lengths.push_back(line.size());
+        for (const std::string& line : COutlineItem::SplitNoteLines(c.note))
+            lengths.push_back(line.size());
         EXPECT_EQ(lengths, c.lengths) << c.note;
     }
     EXPECT_EQ(COutlineItem::SplitNoteLines("ab\ncd"), (std::vector<std::string>{"ab", "cd"}));

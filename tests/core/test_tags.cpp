@@ -1,8 +1,8 @@
 // The tag vocabulary read from the tags file, its lookups, and what the tags column shows and stores.
-#include "testsupport.h"
 #include "data/outlineitem.h"
 #include "settings/configuration.h"
 #include "settings/tags.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -34,7 +34,8 @@ std::unique_ptr<xml_item> Family(const std::string& letters) {
 
 std::string Letters(const xml_item& item) {
     std::string out;
-    for (const auto& child : item.Children()) out += child->GetValue();
+    for (const auto& child : item.Children())
+        out += child->GetValue();
     return out;
 }
 
@@ -160,7 +161,9 @@ struct MoveCase {
     const char* expected;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class XmlItemMoves : public ::testing::TestWithParam<MoveCase> {};
 
@@ -237,7 +240,8 @@ TEST(XmlItemStructure, InsertChildPlacesBeforeOrAfterTheReferenceOrAppends) {
     xml_item stranger;
     EXPECT_EQ(parent->InsertChild(make('f'), xml_item::kInsertBefore, &stranger), 5);
     EXPECT_EQ(Letters(*parent), "abcdef");
-    for (const auto& child : parent->Children()) EXPECT_EQ(child->GetParent(), parent.get());
+    for (const auto& child : parent->Children())
+        EXPECT_EQ(child->GetParent(), parent.get());
 }
 
 TEST(XmlItemStructure, RemoveDetachAndMoveChildKeepOwnershipStraight) {
@@ -325,7 +329,8 @@ TEST(XmlItemExpansion, NormalizeCollapsesEverythingBelowACollapsedItem) {
     xml_item* b = a->GetAt(0, false);
     xml_item* c = b->GetAt(0, false);
     xml_item* d = root.GetAt(1, false);
-    for (xml_item* item : {a, c, d, d->GetAt(0, false)}) item->SetExpanded(true);
+    for (xml_item* item : {a, c, d, d->GetAt(0, false)})
+        item->SetExpanded(true);
     root.NormalizeExpansion();
     EXPECT_TRUE(a->IsExpanded());
     EXPECT_FALSE(b->IsExpanded());
@@ -398,7 +403,8 @@ TEST(XmlItemAttributes, ValuesOfAnyLengthSurviveChangesAroundThem) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(item.GetAttribute(""), "empty name");
     std::vector<std::string> seen;
-    for (const auto& attribute : item.Attributes()) seen.push_back(std::string(attribute.name) + "=" + std::string(attribute.value).substr(0, 5));
+    for (const auto& attribute : item.Attributes())
+        seen.push_back(std::string(attribute.name) + "=" + std::string(attribute.value).substr(0, 5));
     EXPECT_EQ(seen, (std::vector<std::string>{"a=one, ", "abc=wwwww", "=empty", "z="}));
 }
 

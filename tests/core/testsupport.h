@@ -44,8 +44,8 @@ public:
         return path;
     }
     [[nodiscard]] std::size_t EntryCount() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(m_path),
-                                                      std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(m_path), std::filesystem::directory_iterator()));
     }
 
 private:
@@ -68,14 +68,14 @@ struct RunResult {
 inline RunResult RunTarvo(const std::string& arguments, const std::string& environment = "") {
     const TempDir scratch("tarvo-run");
     const std::string errPath = scratch.Path("stderr");
-    const std::string command =
-        environment + " '" + TARVO_EXE + "' " + arguments + " 2>'" + errPath + "'";
+    const std::string command = environment + " '" + TARVO_EXE + "' " + arguments + " 2>'" + errPath + "'";
     RunResult run;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer{};
     std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.out.append(buffer.data(), got);
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = ReadFile(errPath);
@@ -95,12 +95,14 @@ struct TestOutline {
     explicit TestOutline(const std::string& items) {
         root.InitRoot(&cell);
         root.LoadXml("<VedovoZovoVudo>" + items + "</VedovoZovoVudo>", &OutlineChildNames());
-        for (const auto& top : root.Children()) static_cast<COutlineItem&>(*top).ApplyAttributesToFlags();
+        for (const auto& top : root.Children())
+            static_cast<COutlineItem&>(*top).ApplyAttributesToFlags();
     }
     // The item at a path of child positions; the root for an empty path.
     COutlineItem* At(std::initializer_list<int> path) {
         COutlineItem* item = &root;
-        for (int index : path) item = item->ChildAt(index);
+        for (int index : path)
+            item = item->ChildAt(index);
         return item;
     }
 };
