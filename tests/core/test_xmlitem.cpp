@@ -396,6 +396,7 @@ TEST(XmlItemAttributes, ValuesOfAnyLengthSurviveChangesAroundThem) {
     EXPECT_EQ(item.GetAttributeName(1), "abc");
     EXPECT_EQ(item.GetAttributeName(2), "");
     EXPECT_EQ(item.GetAttribute("ab"), "");
+    item.SetAttribute("", "");
     item.SetAttribute("", "empty name");
     item.SetAttribute("z", "");
     std::string out = "x";
