@@ -188,6 +188,8 @@ public:
     CCellEdit* OpenLabelEditor(int rowIndex, int column);
     CCellCombo* OpenCellCombo(int rowIndex, int column, const std::vector<std::string>* choices);
     void OpenDateDialog(int rowIndex, int column);
+    // Opens the editor that the column's kind asks for; from the keyboard the edit box follows the date dialog.
+    void OpenEditorOfColumn(int rowIndex, int column, bool editAfterDialog);
     bool OpenFocusedCellCombo();
     void ScrollColumnIntoView(int column);
     // Makes an open editor report its text now, as if it lost the focus.
@@ -227,6 +229,9 @@ protected:
     [[nodiscard]] virtual QColor GetRowBackColour(CTreeListNode* node);
     [[nodiscard]] virtual bool IsRowBold(CTreeListNode* node);
     [[nodiscard]] virtual bool CanEditRow(CTreeListNode* node);
+    // The editor a column's cells open with (an int: it is the column's control kind from its settings).
+    static constexpr int kEditWithDateDialog = 2;
+    static constexpr int kEditNever = 3;
     [[nodiscard]] virtual int GetColumnEditKind(int column);
     virtual void OnCellEdited(CTreeListNode* node, const TreeListEditResult& result);
     virtual void OnCellClicked(Qt::KeyboardModifiers modifiers, QPoint pt, const TreeListHit& hit);

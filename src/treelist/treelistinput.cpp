@@ -144,14 +144,19 @@ void CTreeListCtrl::OnDblClick() {
             OpenLabelEditor(sel, 0);
         return;
     }
-    switch (GetColumnEditKind(c)) {
-    case 2:
-        OpenDateDialog(sel, c);
+    OpenEditorOfColumn(sel, c, /*editAfterDialog=*/false);
+}
+
+void CTreeListCtrl::OpenEditorOfColumn(int rowIndex, int column, bool editAfterDialog) {
+    switch (GetColumnEditKind(column)) {
+    case kEditWithDateDialog:
+        OpenDateDialog(rowIndex, column);
+        if (editAfterDialog) OpenCellEditor(rowIndex, column);
         break;
-    case 3:
+    case kEditNever:
         break;
     default:
-        OpenCellEditor(sel, c);
+        OpenCellEditor(rowIndex, column);
         break;
     }
 }
@@ -245,17 +250,8 @@ bool CTreeListCtrl::PreTranslateKey(QKeyEvent* e) {
             OpenLabelEditor(sel, 0);
             return true;
         }
-        switch (GetColumnEditKind(c)) {
-        case 2:
-            OpenDateDialog(sel, c);
-            OpenCellEditor(sel, c);
-            break;
-        case 3:
-            break;
-        default:
-            OpenCellEditor(sel, c);
-            break;
-        }
+        // From the keyboard a picked date can still be typed over.
+        OpenEditorOfColumn(sel, c, /*editAfterDialog=*/true);
         return true;
     }
     default:
