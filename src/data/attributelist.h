@@ -21,10 +21,6 @@ public:
 
     // A list that was never made differs from an empty one; only a made list holds attributes.
     [[nodiscard]] bool Exists() const { return m_block != nullptr; }
-    // Asks for the attributes' memory ahead of a lookup.
-    void Prefetch() const {
-        if (m_block) __builtin_prefetch(m_block);
-    }
     void Create() { Reserve(0); }
     void Destroy();
 

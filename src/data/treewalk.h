@@ -5,10 +5,21 @@
 #include <utility>
 #include <vector>
 
-// Asks for the children's objects ahead of the walk reaching them, so that their cache misses overlap.
+// Asks for cache lines [first, end) from object on, ahead of a walk reaching them, so that the misses overlap.
+inline void PrefetchLines(const void* object, std::size_t first, std::size_t end) {
+    const char* at = static_cast<const char*>(object);
+    for (std::size_t line = first; line < end; ++line)
+        __builtin_prefetch(at + line * 64);
+}
+
+// A loaded item's attributes, property list and first properties were allocated right behind it, in that order,
+// so the lines after an object are worth asking for too: a hint that costs little when memory lies elsewhere.
+inline constexpr std::size_t kObjectLines = 6; // the object and its attributes
+inline constexpr std::size_t kPartsLines = 14; // then its property list and the first properties
+
 inline void PrefetchChildren(const xml_item::List& children) {
     for (const xml_item::Ptr& child : children)
-        __builtin_prefetch(child.get());
+        PrefetchLines(child.get(), 0, kObjectLines);
 }
 
 // Walks over the children lists of a tree (properties are not visited), without recursion, so that trees of any
@@ -35,8 +46,8 @@ template <class Item, class Visitor> void ForEachPostOrder(Item& root, Visitor&&
         const xml_item::List& children = item->Children();
         if (next == 0) PrefetchChildren(children);
         if (next < children.size()) {
-            // The next sibling's object is on its way since the parent was entered; its parts can follow.
-            if (next + 1 < children.size()) children[next + 1]->PrefetchParts();
+            // The rest of the next sibling's memory is asked for one step ahead, spreading the requests out.
+            if (next + 1 < children.size()) PrefetchLines(children[next + 1].get(), kObjectLines, kPartsLines);
             Item* child = static_cast<Item*>(children[next++].get());
             stack.emplace_back(child, 0);
             continue;

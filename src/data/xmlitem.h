@@ -92,12 +92,6 @@ public:
     [[nodiscard]] const List& Properties() const;
     static const List& EmptyList();
 
-    // Asks for the memory of the attributes and the property list ahead of a walk reading them.
-    void PrefetchParts() const {
-        m_attributes.Prefetch();
-        if (m_properties) __builtin_prefetch(m_properties->data());
-    }
-
     [[nodiscard]] xml_item* GetParent() const { return m_parent; }
     void SetParent(xml_item* parent);
     void SetDirtyCallback(int* cell);
