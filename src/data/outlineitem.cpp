@@ -260,8 +260,8 @@ void COutlineItem::SetTagIDs(const std::vector<std::string>& list) {
 }
 
 void COutlineItem::ClearFilterMarks() {
-    // Any order does; pre-order reads nothing but the flags.
-    ForEachPreOrder(*this, [](COutlineItem& item) { item.SetFlag(kFlagMatched | kFlagShown, false); });
+    // Any order does; only the objects' flags are read.
+    ForEachPreOrder</*Lines=*/1>(*this, [](COutlineItem& item) { item.SetFlag(kFlagMatched | kFlagShown, false); });
 }
 
 void COutlineItem::ApplyFilter(const CFilter& filter) {
