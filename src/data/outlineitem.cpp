@@ -260,8 +260,19 @@ void COutlineItem::SetTagIDs(const std::vector<std::string>& list) {
 }
 
 void COutlineItem::ClearFilterMarks() {
-    // Any order does; only the objects' flags are read.
-    ForEachPreOrder</*Lines=*/1>(*this, [](COutlineItem& item) { item.SetFlag(kFlagMatched | kFlagShown, false); });
+    // Any order does; only the objects' flags are read. Each item's grandchildren are asked for when it is
+    // reached, since its children were asked for one step earlier and are likely in by then.
+    std::vector<COutlineItem*> stack{this};
+    while (!stack.empty()) {
+        COutlineItem* item = stack.back();
+        stack.pop_back();
+        item->SetFlag(kFlagMatched | kFlagShown, false);
+        for (const Ptr& child : item->Children()) {
+            for (const Ptr& grandchild : child->Children())
+                __builtin_prefetch(grandchild.get());
+            stack.push_back(static_cast<COutlineItem*>(child.get()));
+        }
+    }
 }
 
 void COutlineItem::ApplyFilter(const CFilter& filter) {

@@ -17,24 +17,22 @@ inline void PrefetchLines(const void* object, std::size_t first, std::size_t end
 inline constexpr std::size_t kObjectLines = 6; // the object and its attributes
 inline constexpr std::size_t kPartsLines = 14; // then its property list and the first properties
 
-inline void PrefetchChildren(const xml_item::List& children, std::size_t lines = kObjectLines) {
+inline void PrefetchChildren(const xml_item::List& children) {
     for (const xml_item::Ptr& child : children)
-        PrefetchLines(child.get(), 0, lines);
+        PrefetchLines(child.get(), 0, kObjectLines);
 }
 
 // Walks over the children lists of a tree (properties are not visited), without recursion, so that trees of any
 // depth can be visited. The visitor may change the visited item but not the lists being walked.
 
-// Lines says how much of each child to ask for ahead: a walk that reads only the objects needs one.
-template <std::size_t Lines = kObjectLines, class Item, class Visitor>
-void ForEachPreOrder(Item& root, Visitor&& visit) {
+template <class Item, class Visitor> void ForEachPreOrder(Item& root, Visitor&& visit) {
     std::vector<Item*> stack{&root};
     while (!stack.empty()) {
         Item* item = stack.back();
         stack.pop_back();
         visit(*item);
         const xml_item::List& children = item->Children();
-        PrefetchChildren(children, Lines);
+        PrefetchChildren(children);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back(static_cast<Item*>(it->get()));
     }
