@@ -2,14 +2,17 @@
 
 #include "data/xmlitem.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 // Asks for cache lines [first, end) from object on, ahead of a walk reaching them, so that the misses overlap.
 inline void PrefetchLines(const void* object, std::size_t first, std::size_t end) {
-    const char* at = static_cast<const char*>(object);
+    // Addresses past the object are computed as integers: a prefetch never faults, but pointer arithmetic past
+    // an object is not allowed.
+    const auto at = reinterpret_cast<std::uintptr_t>(object);
     for (std::size_t line = first; line < end; ++line)
-        __builtin_prefetch(at + line * 64);
+        __builtin_prefetch(reinterpret_cast<const void*>(at + line * 64));
 }
 
 // A loaded item's attributes, property list and first properties were allocated right behind it, in that order,
