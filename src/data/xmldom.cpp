@@ -49,6 +49,16 @@ void AppendAttribute(pugi::xml_node& element, const xml_item::Attribute& attribu
     }
 }
 
+// The element of one object with its attributes and own text; its properties and children are up to the caller.
+pugi::xml_node AppendElement(pugi::xml_node parent, const xml_item& item) {
+    pugi::xml_node element = parent.append_child(item.GetName().c_str());
+    for (const xml_item::Attribute& attribute : item.Attributes())
+        AppendAttribute(element, attribute);
+    const std::string& text = item.GetValue();
+    if (!text.empty()) element.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+    return element;
+}
+
 bool IsTextNode(pugi::xml_node_type type) {
     return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
@@ -110,11 +120,7 @@ void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
         Entry entry = stack.back();
         stack.pop_back();
         const xml_item& source = *entry.item;
-        pugi::xml_node element = entry.parent.append_child(source.GetName().c_str());
-        for (const xml_item::Attribute& attribute : source.Attributes())
-            AppendAttribute(element, attribute);
-        const std::string& text = source.GetValue();
-        if (!text.empty()) element.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+        pugi::xml_node element = AppendElement(entry.parent, source);
         // Pushed in reverse so that properties come out first and everything keeps its order.
         const xml_item::List& children = source.Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -169,10 +175,7 @@ std::unordered_set<const xml_item*> LargeSubtrees(const xml_item& root) {
 // The text of an element before and after its children: attributes, own text and properties, then the end tag.
 std::pair<std::string, std::string> HeadAndTail(const xml_item& item) {
     pugi::xml_document document;
-    pugi::xml_node element = document.append_child(item.GetName().c_str());
-    for (const xml_item::Attribute& attribute : item.Attributes())
-        AppendAttribute(element, attribute);
-    if (!item.GetValue().empty()) element.append_child(pugi::node_pcdata).set_value(item.GetValue().c_str());
+    pugi::xml_node element = AppendElement(document, item);
     for (const xml_item::Ptr& property : item.Properties())
         XmlDocument::Append(element, *property);
     element.append_child(kSplitMark);

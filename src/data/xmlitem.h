@@ -90,7 +90,6 @@ public:
     // The list itself, empty when never created; for walks that should not go through the index API.
     [[nodiscard]] const List& Children() const;
     [[nodiscard]] const List& Properties() const;
-    static const List& EmptyList();
 
     [[nodiscard]] xml_item* GetParent() const { return m_parent; }
     void SetParent(xml_item* parent);
@@ -124,6 +123,7 @@ protected:
 
 private:
     friend class XmlLoader;
+    static const List& EmptyList();
     List& MutableList(bool isProperty);
     const List* ListOf(bool isProperty) const;
     // Moves the lists out so that destruction of deep trees needs no recursion.
