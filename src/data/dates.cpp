@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,7 +76,7 @@ std::string FormatCalendarDate(std::time_t calendarTime, std::string_view settin
 }
 
 std::string FormatDate(std::time_t calendarTime) {
-    return FormatLocal(calendarTime, GetConfiguration().GetAppSettings()->GetDateFormat());
+    return FormatLocal(calendarTime, std::as_const(GetConfiguration()).GetAppSettings()->GetDateFormat());
 }
 
 std::optional<std::time_t> ParseDisplayDate(std::string_view text, std::string_view setting) {

@@ -5,17 +5,15 @@
 #include "settings/configuration.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr std::size_t kNoteLineLength = 112;
 constexpr const char* kPrintIndent = "    ";
 
-std::string PrintedDate(const std::string& handheld) {
-    return FormatHandheldDate(handheld, GetConfiguration().GetAppSettings()->GetDateFormat());
-}
-
-PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string& indent) {
+PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string& indent,
+                      const std::string& dateFormat) {
     PrintRow row;
     row[printcol::kTitle] = indent + item.GetTitle();
     if (mask & printcol::kPriority) {
@@ -28,10 +26,10 @@ PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string
         const std::string progress = item.GetProgress();
         row[printcol::kProgress] = progress.empty() ? "0" : progress;
     }
-    if (mask & printcol::kDue) row[printcol::kDue] = PrintedDate(item.GetDueTime());
-    if (mask & printcol::kStart) row[printcol::kStart] = PrintedDate(item.GetStartTime());
-    if (mask & printcol::kFinish) row[printcol::kFinish] = PrintedDate(item.GetFinishTime());
-    if (mask & printcol::kCreate) row[printcol::kCreate] = PrintedDate(item.GetCreateTime());
+    if (mask & printcol::kDue) row[printcol::kDue] = FormatHandheldDate(item.GetDueTime(), dateFormat);
+    if (mask & printcol::kStart) row[printcol::kStart] = FormatHandheldDate(item.GetStartTime(), dateFormat);
+    if (mask & printcol::kFinish) row[printcol::kFinish] = FormatHandheldDate(item.GetFinishTime(), dateFormat);
+    if (mask & printcol::kCreate) row[printcol::kCreate] = FormatHandheldDate(item.GetCreateTime(), dateFormat);
     return row;
 }
 
@@ -92,6 +90,8 @@ void COutlineItem::AddItemsFromText(const std::string& text) {
 
 void COutlineItem::CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent) const {
     if (!rows) return;
+    // Read once for the whole printout rather than for every date of every row.
+    const std::string dateFormat = std::as_const(GetConfiguration()).GetAppSettings()->GetDateFormat();
     ForEachPreOrderWithDepth(*this, [&](const COutlineItem& item, std::size_t depth) {
         if (item.IsRoot()) return true;
         if ((item.IsDeleted() && !(columnMask & printcol::kDeleted)) ||
@@ -100,7 +100,7 @@ void COutlineItem::CollectPrintRows(PrintRows* rows, unsigned columnMask, const 
         std::string rowIndent = indent;
         for (std::size_t i = 0; i < depth; ++i)
             rowIndent += kPrintIndent;
-        rows->push_back(MakePrintRow(item, columnMask, rowIndent));
+        rows->push_back(MakePrintRow(item, columnMask, rowIndent, dateFormat));
         if ((columnMask & printcol::kNoteLine) && !item.GetTitle().empty()) {
             for (std::string& line : SplitNoteLines(item.GetNote()))
                 rows->push_back(PrintRow{{printcol::kNoteLine, std::move(line)}});
