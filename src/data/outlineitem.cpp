@@ -91,6 +91,33 @@ void COutlineItem::SetPropertyText(std::string_view name, const std::string& tex
     Add(std::move(created), /*isProperty=*/true);
 }
 
+void COutlineItem::ReadNumbers() const {
+    m_numbers.priority = ParseDecimal(FindAttribute("priority").value_or(std::string_view()));
+    m_numbers.progress = ParseDecimal(FindAttribute("progress").value_or(std::string_view()));
+    // One look at each property; the first of a name counts, as for every other reader.
+    struct DateSlot {
+        std::string_view name;
+        std::uint32_t ItemNumbers::*field;
+    };
+    static constexpr DateSlot kDates[] = {{"hhStartTime", &ItemNumbers::start},
+                                          {"hhTargetTime", &ItemNumbers::due},
+                                          {"hhFinishTime", &ItemNumbers::finish},
+                                          {"hhCreateTime", &ItemNumbers::create}};
+    unsigned found = 0;
+    for (const DateSlot& slot : kDates)
+        m_numbers.*slot.field = 0;
+    for (const Ptr& property : Properties()) {
+        const std::string& name = property->GetName();
+        if (name.size() < 10 || name[0] != 'h' || name[1] != 'h') continue;
+        for (unsigned i = 0; i < std::size(kDates); ++i) {
+            if ((found & (1U << i)) || name != kDates[i].name) continue;
+            m_numbers.*kDates[i].field = static_cast<std::uint32_t>(ParseDecimal(property->GetValue()));
+            found |= 1U << i;
+        }
+    }
+    m_numbersRead = true;
+}
+
 std::string COutlineItem::GetTitle() const {
     return PropertyText("title");
 }
@@ -158,6 +185,8 @@ void COutlineItem::ApplyAttributesToFlags() {
         if (item.GetAttribute("dispBold") == "yes") item.SetFlag(kFlagBold, true);
         if (item.FindByName("linkToDo", /*isProperty=*/true)) item.SetFlag(kFlagLinkToDo, true);
         if (item.FindByName("linkDatebook", /*isProperty=*/true)) item.SetFlag(kFlagLinkDatebook, true);
+        // Read while the item's texts are at hand, so that the first filter pass after a load costs no more.
+        item.ReadNumbers();
     });
 }
 

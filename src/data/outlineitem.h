@@ -29,8 +29,19 @@ inline constexpr std::uint16_t kCreate = 256;
 inline constexpr std::uint16_t kNoteLine = 512;
 } // namespace printcol
 
+// The numbers a filter compares, as the item's texts give them: the two attributes and the four date properties.
+struct ItemNumbers {
+    long priority = 0;
+    long progress = 0;
+    std::uint32_t start = 0;
+    std::uint32_t due = 0;
+    std::uint32_t finish = 0;
+    std::uint32_t create = 0;
+};
+
 // An outline item or the document root of a ZedevaVeri file. Its data stays in the element's attributes and
-// properties exactly as the file holds them; the flags word mirrors the ones that are tested often.
+// properties exactly as the file holds them; the flags word mirrors the ones that are tested often, and the
+// numbers a filter compares are kept beside the object once read.
 class COutlineItem : public xml_item {
 public:
     // Flag bits (an int word: the bit values are read across the program).
@@ -89,6 +100,11 @@ public:
     [[nodiscard]] int GetRowIndex(const COutlineItem* target, bool showDeleted, bool showChecked) const;
     void GetTagIDs(std::vector<std::string>& list) const;
     void SetTagIDs(const std::vector<std::string>& list);
+    // Parsed on first use after any change to the texts they come from, so a filter pass reads one object.
+    [[nodiscard]] const ItemNumbers& Numbers() const {
+        if (!m_numbersRead) ReadNumbers();
+        return m_numbers;
+    }
     void ClearFilterMarks();
     void ApplyFilter(const CFilter& filter);
     void CollectMarked(std::vector<COutlineItem*>& array);
@@ -103,9 +119,16 @@ public:
     [[nodiscard]] COutlineItem* ChildAt(int index) const { return static_cast<COutlineItem*>(GetAt(index, false)); }
     [[nodiscard]] COutlineItem* ParentItem() const { return static_cast<COutlineItem*>(GetParent()); }
 
+protected:
+    void ValuesChanged() override { m_numbersRead = false; }
+
 private:
+    void ReadNumbers() const;
     [[nodiscard]] std::string PropertyText(std::string_view name) const;
     void SetPropertyText(std::string_view name, const std::string& text);
+
+    mutable bool m_numbersRead = false;
+    mutable ItemNumbers m_numbers;
 };
 
 // The element names that form an outline's structure; every other sub-element is a property.

@@ -232,7 +232,7 @@ void XmlLoader::ReadElement(xml_item& object, const pugi::xml_node& element) {
     if (count > 0) object.ReserveAttributes(count + 1); // one more for a change marker the object may add
     object.SetName(element.name());
     for (pugi::xml_attribute attribute : element.attributes())
-        object.SetAttribute(BaseName(attribute.name()), attribute.value());
+        object.m_attributes.Set(BaseName(attribute.name()), attribute.value());
 }
 
 void XmlLoader::ReserveLists(xml_item& object, const pugi::xml_node& element, const xml_item::ChildNames* names) {
@@ -288,7 +288,10 @@ void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_
             done.object->AttachLoaded(&parent);
             parent.MutableList(/*isProperty=*/false).push_back(std::move(done.owned));
         } else {
+            done.object->AttachLoadedProperty(&parent);
             parent.MutableList(/*isProperty=*/true).push_back(std::move(done.owned));
         }
     }
+    // Objects made here start with nothing worked out; the target may have had values from before.
+    target.ValuesChanged();
 }

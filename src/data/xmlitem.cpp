@@ -172,7 +172,10 @@ std::string_view xml_item::ItemValue(std::string_view name) const {
 
 void xml_item::SetItemValue(const std::string& name, const std::string& value) {
     if (FindAttribute(name)) SetAttribute(name, value);
-    if (xml_item* property = FindByName(name, /*isProperty=*/true)) property->m_value = value;
+    if (xml_item* property = FindByName(name, /*isProperty=*/true)) {
+        property->m_value = value;
+        ValuesChanged();
+    }
 }
 
 void xml_item::SetChecked(bool on) {
@@ -188,11 +191,13 @@ void xml_item::SetExpanded(bool on) {
 void xml_item::SetName(std::string name) {
     m_name = std::move(name);
     SetContentDirty(true);
+    OwnerValuesChanged();
 }
 
 void xml_item::SetValue(std::string text) {
     m_value = std::move(text);
     SetContentDirty(true);
+    OwnerValuesChanged();
 }
 
 const xml_item::List* xml_item::ListOf(bool isProperty) const {
@@ -242,8 +247,10 @@ int xml_item::IndexOf(const xml_item* object, bool isProperty) const {
 xml_item* xml_item::Add(Ptr object, bool isProperty) {
     xml_item* raw = object.get();
     MutableList(isProperty).push_back(std::move(object));
+    if (isProperty) raw->m_owner = this;
     raw->SetParent(this);
     SetContentDirty(true);
+    if (isProperty) ValuesChanged();
     return raw;
 }
 
@@ -272,6 +279,10 @@ xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {
     Ptr taken = std::move((*list)[static_cast<std::size_t>(index)]);
     list->erase(list->begin() + index);
     SetContentDirty(true);
+    if (isProperty) {
+        taken->m_owner = nullptr;
+        ValuesChanged();
+    }
     if (destroy) taken.reset();
     return taken;
 }
@@ -347,6 +358,10 @@ void xml_item::AttachLoaded(xml_item* parent) {
     SetContentDirty(true);
 }
 
+void xml_item::AttachLoadedProperty(xml_item* owner) {
+    m_owner = owner;
+}
+
 void xml_item::SetDirtyCallback(int* cell) {
     ForEachPreOrder(*this, [cell](xml_item& item) { item.m_dirtyCell = cell; });
 }
@@ -368,6 +383,7 @@ bool xml_item::LookupAttribute(std::string_view name, std::string& out) const {
 
 void xml_item::SetAttribute(std::string_view name, std::string_view value) {
     m_attributes.Set(name, value);
+    ValuesChanged();
 }
 
 void xml_item::ReserveAttributes(std::size_t count) {
@@ -380,10 +396,12 @@ void xml_item::ReserveList(bool isProperty, std::size_t count) {
 
 void xml_item::RemoveAttribute(std::string_view name) {
     m_attributes.Remove(name);
+    ValuesChanged();
 }
 
 void xml_item::RemoveAllAttributes() {
     m_attributes.Destroy();
+    ValuesChanged();
 }
 
 const AttributeList& xml_item::Attributes() const {

@@ -120,6 +120,9 @@ public:
 protected:
     // Parses a whole file (encoding from its declaration) into this object.
     void LoadXmlFile(const std::string& path, const ChildNames* childNames);
+    // Reports that an attribute of this object, or a property's name or text, may have changed; for derived
+    // classes that keep values worked out from them.
+    virtual void ValuesChanged() {}
 
 private:
     friend class XmlLoader;
@@ -132,6 +135,11 @@ private:
     void ReserveList(bool isProperty, std::size_t count);
     // Parent link and change report of loading; the dirty cell was handed down when the object was made.
     void AttachLoaded(xml_item* parent);
+    void AttachLoadedProperty(xml_item* owner);
+    // A property's changes concern the object that holds it.
+    void OwnerValuesChanged() {
+        if (m_owner) m_owner->ValuesChanged();
+    }
 
     std::string m_name;
     std::string m_value;
@@ -141,6 +149,8 @@ private:
     xml_item* m_parent = nullptr;
     int* m_dirtyCell = nullptr;
     std::uint32_t m_flags = 0;
+    // The object whose property list holds this one, for change reports only: a loaded property has no parent.
+    xml_item* m_owner = nullptr;
 };
 
 // Inline: every walk over a tree goes through these.

@@ -137,16 +137,16 @@ bool IsNumber(std::string_view text) {
     return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
 
-const char* DatePropertyOf(Attr attr) {
+std::uint32_t DateOf(const ItemNumbers& numbers, Attr attr) {
     switch (attr) {
     case Attr::kDueDate:
-        return "hhTargetTime";
+        return numbers.due;
     case Attr::kStartDate:
-        return "hhStartTime";
+        return numbers.start;
     case Attr::kFinishDate:
-        return "hhFinishTime";
+        return numbers.finish;
     default:
-        return "hhCreateTime";
+        return numbers.create;
     }
 }
 
@@ -356,7 +356,7 @@ bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childRes
     case Attr::kPriority:
     case Attr::kProgress: {
         if (m_prepared ? !node.valueIsNumber : !IsNumber(value)) return false;
-        const long own = ParseDecimal(AttributeText(item, attr == Attr::kPriority ? "priority" : "progress"));
+        const long own = attr == Attr::kPriority ? item.Numbers().priority : item.Numbers().progress;
         return Compare(condition, own, m_prepared ? node.number : ParseDecimal(value));
     }
     case Attr::kDueDate:
@@ -367,8 +367,7 @@ bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childRes
             return false;
         const std::optional<std::uint32_t> reference = m_prepared ? node.date : ReferenceDate(value);
         if (!reference) return false;
-        const auto own = static_cast<std::uint32_t>(ParseDecimal(PropertyValue(item, DatePropertyOf(attr))));
-        return Compare(condition, own, *reference);
+        return Compare(condition, DateOf(item.Numbers(), attr), *reference);
     }
     case Attr::kTodoLink:
     case Attr::kDateLink: {
