@@ -4,6 +4,7 @@
 #include "data/outlineitem.h"
 #include "filters/filter.h"
 #include "settings/configuration.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,7 @@ std::unique_ptr<COutlineItem> MakeItem(const std::string& xml) {
     return item;
 }
 
-std::unique_ptr<CFilter> MakeCondition(const std::string& attr, const std::string& condition,
-                                       const std::string& value) {
-    auto node = std::make_unique<CFilter>();
-    node->SetAttribute("attr", attr);
-    node->SetAttribute("condition", condition);
-    node->SetAttribute("value", value);
-    return node;
-}
+using testsupport::MakeCondition;
 
 CFilter& AddCondition(CFilter& parent, const std::string& attr, const std::string& condition,
                       const std::string& value) {

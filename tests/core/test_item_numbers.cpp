@@ -22,11 +22,7 @@ const std::string kFutureDue = std::string("<hhTargetTime>") + kFuture + "</hhTa
 std::unique_ptr<CFilter> Condition(const char* attr, const char* condition, const char* value) {
     auto filter = std::make_unique<CFilter>();
     filter->SetAttribute("logic", "and");
-    auto node = std::make_unique<CFilter>();
-    node->SetAttribute("attr", attr);
-    node->SetAttribute("condition", condition);
-    node->SetAttribute("value", value);
-    filter->Add(std::move(node), /*isProperty=*/false);
+    filter->Add(testsupport::MakeCondition(attr, condition, value), /*isProperty=*/false);
     return filter;
 }
 

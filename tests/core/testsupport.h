@@ -1,8 +1,9 @@
 #pragma once
 
 // Small fixtures shared by the core tests: a scratch folder, the tarvo executable run as a user runs it, and
-// outlines written in the file format.
+// outlines written in the file format, and filter conditions.
 #include "data/outlineitem.h"
+#include "filters/filter.h"
 
 #include <array>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -106,5 +108,15 @@ struct TestOutline {
         return item;
     }
 };
+
+// A filter node that tests one attribute of an item.
+inline std::unique_ptr<CFilter> MakeCondition(const std::string& attr, const std::string& condition,
+                                              const std::string& value) {
+    auto node = std::make_unique<CFilter>();
+    node->SetAttribute("attr", attr);
+    node->SetAttribute("condition", condition);
+    node->SetAttribute("value", value);
+    return node;
+}
 
 } // namespace testsupport
