@@ -92,9 +92,9 @@ void COutlineItem::SetPropertyText(std::string_view name, const std::string& tex
 }
 
 void COutlineItem::ReadNumbers() const {
+    m_numbers = ItemNumbers{};
     m_numbers.priority = ParseDecimal(FindAttribute("priority").value_or(std::string_view()));
     m_numbers.progress = ParseDecimal(FindAttribute("progress").value_or(std::string_view()));
-    // One look at each property; the first of a name counts, as for every other reader.
     struct DateSlot {
         std::string_view name;
         std::uint32_t ItemNumbers::*field;
@@ -103,16 +103,13 @@ void COutlineItem::ReadNumbers() const {
                                           {"hhTargetTime", &ItemNumbers::due},
                                           {"hhFinishTime", &ItemNumbers::finish},
                                           {"hhCreateTime", &ItemNumbers::create}};
-    unsigned found = 0;
-    for (const DateSlot& slot : kDates)
-        m_numbers.*slot.field = 0;
-    for (const Ptr& property : Properties()) {
-        const std::string& name = property->GetName();
-        if (name.size() < 10 || name[0] != 'h' || name[1] != 'h') continue;
-        for (unsigned i = 0; i < std::size(kDates); ++i) {
-            if ((found & (1U << i)) || name != kDates[i].name) continue;
-            m_numbers.*kDates[i].field = static_cast<std::uint32_t>(ParseDecimal(property->GetValue()));
-            found |= 1U << i;
+    // One look at each property, from the last: the first of a name is written last, and counts as for every
+    // other reader.
+    const List& properties = Properties();
+    for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
+        for (const DateSlot& slot : kDates) {
+            if ((*it)->GetName() == slot.name)
+                m_numbers.*slot.field = static_cast<std::uint32_t>(ParseDecimal((*it)->GetValue()));
         }
     }
     m_numbersRead = true;
