@@ -51,12 +51,21 @@ bool Decides(Logic logic, bool result) {
     return (logic == Logic::kOr && result) || (logic == Logic::kAnd && !result);
 }
 
+template <class T> struct Word {
+    std::string_view text;
+    T meaning;
+};
+
+// The meaning of a word of a table, or other for a word the table lacks.
+template <class T, std::size_t N> T MeaningOf(const Word<T> (&table)[N], std::string_view text, T other) {
+    for (const Word<T>& word : table) {
+        if (word.text == text) return word.meaning;
+    }
+    return other;
+}
+
 Attr AttrOf(std::string_view text) {
-    struct Entry {
-        std::string_view text;
-        Attr attr;
-    };
-    static constexpr Entry kAttrs[] = {
+    static constexpr Word<Attr> kAttrs[] = {
         {"item", Attr::kItem},
         {"note", Attr::kNote},
         {"priority", Attr::kPriority},
@@ -70,26 +79,16 @@ Attr AttrOf(std::string_view text) {
         {"check box", Attr::kCheckBox},
         {"tags", Attr::kTags},
     };
-    for (const Entry& entry : kAttrs) {
-        if (entry.text == text) return entry.attr;
-    }
-    return Attr::kOther;
+    return MeaningOf(kAttrs, text, Attr::kOther);
 }
 
 Condition ConditionOf(std::string_view text) {
-    struct Entry {
-        std::string_view text;
-        Condition condition;
-    };
-    static constexpr Entry kConditions[] = {
+    static constexpr Word<Condition> kConditions[] = {
         {"equals", Condition::kEquals},      {"not equals", Condition::kNotEquals},
         {"more than", Condition::kMoreThan}, {"less than", Condition::kLessThan},
         {"contains", Condition::kContains},  {"not contains", Condition::kNotContains},
     };
-    for (const Entry& entry : kConditions) {
-        if (entry.text == text) return entry.condition;
-    }
-    return Condition::kOther;
+    return MeaningOf(kConditions, text, Condition::kOther);
 }
 
 template <class T> bool Compare(Condition condition, T left, T right) {
@@ -218,19 +217,22 @@ struct CFilter::Prepared {
     std::optional<std::uint32_t> date;
 };
 
-void CFilter::Prepare() const {
-    auto prepared = std::make_unique<Prepared>();
-    prepared->logic = LogicOf(*this);
+CFilter::Prepared CFilter::ReadTexts() const {
+    Prepared read;
+    read.logic = LogicOf(*this);
     const std::string_view attrText = AttributeText(*this, "attr");
-    prepared->hasAttr = !attrText.empty();
-    prepared->attr = AttrOf(attrText);
-    prepared->condition = ConditionOf(AttributeText(*this, "condition"));
-    prepared->value.assign(AttributeText(*this, "value"));
-    prepared->valueIsNumber = IsNumber(prepared->value);
-    prepared->number = ParseDecimal(prepared->value);
-    if (prepared->attr >= Attr::kDueDate && prepared->attr <= Attr::kCreateDate)
-        prepared->date = ReferenceDate(prepared->value);
-    m_prepared = std::move(prepared);
+    read.hasAttr = !attrText.empty();
+    read.attr = AttrOf(attrText);
+    read.condition = ConditionOf(AttributeText(*this, "condition"));
+    read.value.assign(AttributeText(*this, "value"));
+    read.valueIsNumber = IsNumber(read.value);
+    read.number = ParseDecimal(read.value);
+    if (read.attr >= Attr::kDueDate && read.attr <= Attr::kCreateDate) read.date = ReferenceDate(read.value);
+    return read;
+}
+
+void CFilter::Prepare() const {
+    m_prepared = std::make_unique<Prepared>(ReadTexts());
 }
 
 void CFilter::Unprepare() const {
@@ -330,14 +332,8 @@ bool CFilter::Evaluate(COutlineItem& item) const {
 }
 
 bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childResult) const {
-    Prepared fresh;
-    if (!m_prepared) {
-        const std::string_view attrText = AttributeText(*this, "attr");
-        fresh.hasAttr = !attrText.empty();
-        fresh.attr = AttrOf(attrText);
-        fresh.condition = ConditionOf(AttributeText(*this, "condition"));
-        fresh.value.assign(AttributeText(*this, "value"));
-    }
+    // Outside a pass the texts are read for this one item.
+    const Prepared fresh = m_prepared ? Prepared{} : ReadTexts();
     const Prepared& node = m_prepared ? *m_prepared : fresh;
     if (!node.hasAttr) return hasChildren && childResult;
     const Attr attr = node.attr;
@@ -355,9 +351,9 @@ bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childRes
     }
     case Attr::kPriority:
     case Attr::kProgress: {
-        if (m_prepared ? !node.valueIsNumber : !IsNumber(value)) return false;
+        if (!node.valueIsNumber) return false;
         const long own = attr == Attr::kPriority ? item.Numbers().priority : item.Numbers().progress;
-        return Compare(condition, own, m_prepared ? node.number : ParseDecimal(value));
+        return Compare(condition, own, node.number);
     }
     case Attr::kDueDate:
     case Attr::kStartDate:
@@ -365,9 +361,8 @@ bool CFilter::TestItem(const COutlineItem& item, bool hasChildren, bool childRes
     case Attr::kCreateDate: {
         if (condition == Condition::kOther || condition == Condition::kContains || condition == Condition::kNotContains)
             return false;
-        const std::optional<std::uint32_t> reference = m_prepared ? node.date : ReferenceDate(value);
-        if (!reference) return false;
-        return Compare(condition, DateOf(item.Numbers(), attr), *reference);
+        if (!node.date) return false;
+        return Compare(condition, DateOf(item.Numbers(), attr), *node.date);
     }
     case Attr::kTodoLink:
     case Attr::kDateLink: {

@@ -47,6 +47,7 @@ private:
     struct Cache;
     // The node's texts read once, for the length of a pass.
     struct Prepared;
+    [[nodiscard]] Prepared ReadTexts() const;
     void Prepare() const;
     void Unprepare() const;
 
