@@ -7,7 +7,17 @@
 
 namespace {
 const xml_item::List kEmptyList;
+// Per thread: a tree is only ever changed on one thread, and the count then costs no synchronisation.
+thread_local std::uint64_t t_editCount = 0;
 } // namespace
+
+std::uint64_t xml_item::EditCount() {
+    return t_editCount;
+}
+
+void xml_item::NoteEdit() {
+    ++t_editCount;
+}
 
 xml_item::~xml_item() {
     // Unlink the subtree into a flat worklist so that a deep tree is freed without deep recursion.
@@ -174,6 +184,7 @@ void xml_item::SetItemValue(const std::string& name, const std::string& value) {
     if (FindAttribute(name)) SetAttribute(name, value);
     if (xml_item* property = FindByName(name, /*isProperty=*/true)) {
         property->m_value = value;
+        NoteEdit();
         ValuesChanged();
     }
 }
@@ -190,12 +201,14 @@ void xml_item::SetExpanded(bool on) {
 
 void xml_item::SetName(std::string name) {
     m_name = std::move(name);
+    NoteEdit();
     SetContentDirty(true);
     OwnerValuesChanged();
 }
 
 void xml_item::SetValue(std::string text) {
     m_value = std::move(text);
+    NoteEdit();
     SetContentDirty(true);
     OwnerValuesChanged();
 }
@@ -247,6 +260,7 @@ int xml_item::IndexOf(const xml_item* object, bool isProperty) const {
 xml_item* xml_item::Add(Ptr object, bool isProperty) {
     xml_item* raw = object.get();
     MutableList(isProperty).push_back(std::move(object));
+    NoteEdit();
     if (isProperty) raw->m_owner = this;
     raw->SetParent(this);
     SetContentDirty(true);
@@ -255,6 +269,7 @@ xml_item* xml_item::Add(Ptr object, bool isProperty) {
 }
 
 int xml_item::InsertChild(Ptr object, int where, const xml_item* reference) {
+    NoteEdit();
     SetContentDirty(true);
     if (!object) return -1;
     xml_item* raw = object.get();
@@ -278,6 +293,7 @@ xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {
     if (!list || index < 0 || index >= static_cast<int>(list->size())) return nullptr;
     Ptr taken = std::move((*list)[static_cast<std::size_t>(index)]);
     list->erase(list->begin() + index);
+    NoteEdit();
     SetContentDirty(true);
     if (isProperty) {
         taken->m_owner = nullptr;
@@ -310,6 +326,7 @@ void xml_item::MoveChild(int index, xml_item* child) {
     Ptr taken = std::move(children[static_cast<std::size_t>(from)]);
     children.erase(children.begin() + from);
     children.insert(children.begin() + index, std::move(taken));
+    NoteEdit();
     child->SetPositionDirty();
 }
 
@@ -383,6 +400,7 @@ bool xml_item::LookupAttribute(std::string_view name, std::string& out) const {
 
 void xml_item::SetAttribute(std::string_view name, std::string_view value) {
     m_attributes.Set(name, value);
+    NoteEdit();
     ValuesChanged();
 }
 
@@ -396,11 +414,13 @@ void xml_item::ReserveList(bool isProperty, std::size_t count) {
 
 void xml_item::RemoveAttribute(std::string_view name) {
     m_attributes.Remove(name);
+    NoteEdit();
     ValuesChanged();
 }
 
 void xml_item::RemoveAllAttributes() {
     m_attributes.Destroy();
+    NoteEdit();
     ValuesChanged();
 }
 

@@ -117,6 +117,11 @@ public:
     [[nodiscard]] std::string GetXml() const;
     void BuildDom(pugi::xml_node& parentNode) const;
 
+    // Changes made so far on this thread to any tree: names, texts, attributes and the lists, everything an object
+    // writes. A reader that must notice a change between two looks at a tree (a copy written in slices between
+    // events) compares two counts; a change elsewhere may make it look again, but no change is missed.
+    [[nodiscard]] static std::uint64_t EditCount();
+
 protected:
     // Parses a whole file (encoding from its declaration) into this object.
     void LoadXmlFile(const std::string& path, const ChildNames* childNames);
@@ -126,6 +131,7 @@ protected:
 
 private:
     friend class XmlLoader;
+    static void NoteEdit();
     static const List& EmptyList();
     List& MutableList(bool isProperty);
     const List* ListOf(bool isProperty) const;
