@@ -439,22 +439,23 @@ TEST_P(XmlItemEditCount, EveryChangeToTheWrittenTextCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XmlItemEditCount,
-    ::testing::Values(EditCase{"SetName", [](xml_item& p) { p.GetAt(0, false)->SetName("d"); }},
-                      EditCase{"SetValue", [](xml_item& p) { p.GetAt(0, false)->SetValue("new"); }},
-                      EditCase{"SetAttribute", [](xml_item& p) { p.GetAt(1, false)->SetAttribute("y", "2"); }},
-                      EditCase{"RemoveAttribute", [](xml_item& p) { p.RemoveAttribute("x"); }},
-                      EditCase{"RemoveAllAttributes", [](xml_item& p) { p.RemoveAllAttributes(); }},
-                      EditCase{"SetItemValueOfProperty", [](xml_item& p) { p.SetItemValue("z", "new"); }},
-                      EditCase{"Add", [](xml_item& p) { p.Add(std::make_unique<xml_item>(), false); }},
-                      EditCase{"InsertChild",
-                               [](xml_item& p) {
-                                   p.InsertChild(std::make_unique<xml_item>(), xml_item::kInsertBefore, nullptr);
-                               }},
-                      EditCase{"RemoveAt", [](xml_item& p) { p.RemoveAt(1, false, true); }},
-                      EditCase{"MoveChild", [](xml_item& p) { p.MoveChild(0, p.GetAt(2, false)); }},
-                      EditCase{"MoveDown", [](xml_item& p) { p.GetAt(0, false)->MoveDown(); }},
-                      EditCase{"Indent", [](xml_item& p) { p.GetAt(1, false)->Indent(); }},
-                      EditCase{"LoadXml", [](xml_item& p) { p.GetAt(0, false)->LoadXml("<c k='v'/>"); }}),
+    ::testing::Values(
+        EditCase{"SetName", [](xml_item& p) { p.GetAt(0, false)->SetName("d"); }},
+        EditCase{"SetValue", [](xml_item& p) { p.GetAt(0, false)->SetValue("new"); }},
+        EditCase{"SetAttribute", [](xml_item& p) { p.GetAt(1, false)->SetAttribute("y", "2"); }},
+        EditCase{"RemoveAttribute", [](xml_item& p) { p.RemoveAttribute("x"); }},
+        EditCase{"RemoveAllAttributes", [](xml_item& p) { p.RemoveAllAttributes(); }},
+        EditCase{"SetItemValueOfProperty", [](xml_item& p) { p.SetItemValue("z", "new"); }},
+        EditCase{"Add", [](xml_item& p) { p.Add(std::make_unique<xml_item>(), false); }},
+        EditCase{"InsertChild",
+                 [](xml_item& p) { p.InsertChild(std::make_unique<xml_item>(), xml_item::kInsertBefore, nullptr); }},
+        EditCase{"RemoveAt", [](xml_item& p) { p.RemoveAt(1, false, true); }},
+        EditCase{"RemoveChildrenWhere",
+                 [](xml_item& p) { p.RemoveChildrenWhere([](const xml_item& c) { return c.GetValue() == "b"; }); }},
+        EditCase{"MoveChild", [](xml_item& p) { p.MoveChild(0, p.GetAt(2, false)); }},
+        EditCase{"MoveDown", [](xml_item& p) { p.GetAt(0, false)->MoveDown(); }},
+        EditCase{"Indent", [](xml_item& p) { p.GetAt(1, false)->Indent(); }},
+        EditCase{"LoadXml", [](xml_item& p) { p.GetAt(0, false)->LoadXml("<c k='v'/>"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XmlItemEditCount, ReadsAndFlagsDoNotCount) {
