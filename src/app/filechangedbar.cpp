@@ -24,30 +24,26 @@ FileChangedBar::FileChangedBar(QWidget* parent)
 }
 
 void FileChangedBar::ShowChange(const QString& fileName, bool removed, bool hasUnsavedChanges) {
-    m_fileName = fileName;
+    m_removed = removed;
     m_hasUnsavedChanges = hasUnsavedChanges;
     m_text->setText(removed ? tr("%1 was removed by another program").arg(fileName)
                             : tr("%1 was changed by another program").arg(fileName));
-    m_reload->setVisible(!removed);
-    m_ignore->setVisible(!hasUnsavedChanges);
-    m_keepMine->setVisible(hasUnsavedChanges);
+    ShowButtons();
     show(); // without taking the focus: typing in the outline must not land on a button
 }
 
-bool FileChangedBar::ConfirmOverwrite(QWidget* parent, const QString& fileName) {
-    const auto answer = QMessageBox::question(
-        parent, tr("Tarvo"), tr("%1 was changed by another program since you opened it. Overwrite it?").arg(fileName),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+void FileChangedBar::SetHasUnsavedChanges(bool hasUnsavedChanges) {
+    m_hasUnsavedChanges = hasUnsavedChanges;
+    ShowButtons();
+}
+
+void FileChangedBar::ShowButtons() {
+    m_reload->setVisible(!m_removed);
+    m_ignore->setVisible(!m_hasUnsavedChanges);
+    m_keepMine->setVisible(m_hasUnsavedChanges);
 }
 
 void FileChangedBar::OnReload() {
-    if (m_hasUnsavedChanges) {
-        const auto answer = QMessageBox::question(
-            this, tr("Tarvo"), tr("Reload %1 and lose the changes you have not saved?").arg(m_fileName),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
-    }
     hide();
     emit ReloadRequested();
 }
@@ -55,4 +51,18 @@ void FileChangedBar::OnReload() {
 void FileChangedBar::OnDismiss() {
     hide();
     emit Dismissed();
+}
+
+bool FileChangedBar::ConfirmReload(QWidget* parent, const QString& fileName) {
+    const auto answer = QMessageBox::question(parent, tr("Tarvo"),
+                                              tr("Reload %1 and lose the changes you have not saved?").arg(fileName),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+bool FileChangedBar::ConfirmOverwrite(QWidget* parent, const QString& fileName) {
+    const auto answer = QMessageBox::question(
+        parent, tr("Tarvo"), tr("%1 was changed by another program since you opened it. Overwrite it?").arg(fileName),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
 }

@@ -23,12 +23,11 @@ bool IsSet(RecoveryKeeper::Clock::time_point time) {
 
 } // namespace
 
-RecoveryKeeper::RecoveryKeeper(const xml_item& root, QString folder, QString originalPath, QObject* parent)
-    : RecoveryKeeper(root, std::move(folder), std::move(originalPath), Timing{}, parent) {}
+RecoveryKeeper::RecoveryKeeper(RootSource root, QString folder, QString originalPath, QObject* parent)
+    : RecoveryKeeper(std::move(root), std::move(folder), std::move(originalPath), Timing{}, parent) {}
 
-RecoveryKeeper::RecoveryKeeper(const xml_item& root, QString folder, QString originalPath, Timing timing,
-                               QObject* parent)
-    : QObject(parent), m_root(root), m_folder(QFile::encodeName(folder).toStdString()),
+RecoveryKeeper::RecoveryKeeper(RootSource root, QString folder, QString originalPath, Timing timing, QObject* parent)
+    : QObject(parent), m_root(std::move(root)), m_folder(QFile::encodeName(folder).toStdString()),
       m_originalPath(QFile::encodeName(originalPath).toStdString()), m_timing(timing),
       m_lastSeenCount(xml_item::EditCount()) {
     m_pollTimer.setInterval(m_timing.poll);
@@ -47,7 +46,12 @@ RecoveryKeeper::RecoveryKeeper(const xml_item& root, QString folder, QString ori
 
 RecoveryKeeper::~RecoveryKeeper() {
     WaitForCommit();
-    if (!m_root.IsDirty()) RemoveFile();
+    if (!IsDirty()) RemoveFile();
+}
+
+bool RecoveryKeeper::IsDirty() const {
+    const xml_item* root = m_root();
+    return root && root->IsDirty() != 0;
 }
 
 void RecoveryKeeper::SetOriginalPath(const QString& path) {
@@ -66,12 +70,12 @@ QString RecoveryKeeper::CopyPath() const {
 }
 
 bool RecoveryKeeper::IsCopyCurrent() const {
-    if (!m_root.IsDirty()) return true;
+    if (!IsDirty()) return true;
     return m_hasCopy && !m_commit.valid() && xml_item::EditCount() == m_copiedCount;
 }
 
 void RecoveryKeeper::Poll() {
-    if (!m_root.IsDirty()) {
+    if (!IsDirty()) {
         if (m_hasCopy || m_writer || m_commit.valid()) RemoveCopy();
         return;
     }
@@ -97,7 +101,8 @@ bool RecoveryKeeper::WriteIsDue(Clock::time_point now) const {
 void RecoveryKeeper::MakeWriter() {
     MakeRecoveryFolder(m_folder);
     if (m_copyPath.empty()) m_copyPath = NewRecoveryCopyPath(m_folder, m_originalPath);
-    m_writer = std::make_unique<RecoveryWriter>(m_root, m_copyPath, m_originalPath);
+    m_writerRoot = m_root();
+    m_writer = std::make_unique<RecoveryWriter>(*m_writerRoot, m_copyPath, m_originalPath);
 }
 
 void RecoveryKeeper::StartWrite() {
@@ -113,8 +118,8 @@ void RecoveryKeeper::StartWrite() {
 
 void RecoveryKeeper::WriteSlice() {
     if (!m_writer) return;
-    if (!m_root.IsDirty()) {
-        m_writer.reset(); // saved meanwhile; the next poll removes the copy
+    if (!IsDirty() || m_root() != m_writerRoot) {
+        m_writer.reset(); // saved or replaced meanwhile; the next poll sees to the copy
         return;
     }
     const Clock::time_point now = Clock::now();
@@ -181,6 +186,7 @@ void RecoveryKeeper::WriteNow() {
     WaitForCommit();
     if (IsCopyCurrent()) return;
     try {
+        if (m_writer && m_root() != m_writerRoot) m_writer.reset();
         if (!m_writer) MakeWriter();
         m_sliceTimer.stop();
         m_writer->WriteAll();

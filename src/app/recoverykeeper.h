@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -32,9 +33,12 @@ public:
         std::chrono::milliseconds deadline{20000};
     };
 
-    // root is the document's tree and must outlive the keeper; folder is the recovery folder.
-    RecoveryKeeper(const xml_item& root, QString folder, QString originalPath, QObject* parent = nullptr);
-    RecoveryKeeper(const xml_item& root, QString folder, QString originalPath, Timing timing, QObject* parent);
+    // The document's tree as it is now (none when it has none); a document may replace its tree.
+    using RootSource = std::function<const xml_item*()>;
+
+    // root gives the document's tree; folder is the recovery folder.
+    RecoveryKeeper(RootSource root, QString folder, QString originalPath, QObject* parent = nullptr);
+    RecoveryKeeper(RootSource root, QString folder, QString originalPath, Timing timing, QObject* parent);
     // Waits for a copy being flushed; removes the copy when the document was saved, keeps it otherwise.
     ~RecoveryKeeper() override;
 
@@ -56,6 +60,7 @@ signals:
     void CopyFailed(const QString& reason);
 
 private:
+    [[nodiscard]] bool IsDirty() const;
     void Poll();
     [[nodiscard]] bool WriteIsDue(Clock::time_point now) const;
     void MakeWriter();
@@ -68,7 +73,8 @@ private:
     void Fail(const std::string& reason);
     void RemoveFile();
 
-    const xml_item& m_root;
+    RootSource m_root;
+    const xml_item* m_writerRoot = nullptr; // the tree the write in progress reads
     std::string m_folder;
     std::string m_originalPath;
     std::string m_copyPath; // empty until the first copy

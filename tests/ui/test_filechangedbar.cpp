@@ -34,7 +34,10 @@ void AnswerNextQuestion(QMessageBox::StandardButton answer, QString* text) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         *text = box->text();
-        box->button(answer)->click();
+        if (answer == QMessageBox::Escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(answer)->click();
     });
 }
 
@@ -48,11 +51,10 @@ private slots:
     void cleanup();
     void offersWhatFitsTheDocument_data();
     void offersWhatFitsTheDocument();
-    void reloadWithUnsavedChangesAsksFirst_data();
-    void reloadWithUnsavedChangesAsksFirst();
+    void buttonsFollowUnsavedChangesWhileShown();
     void buttonsAnswerTheirLetters();
-    void overwriteQuestion_data();
-    void overwriteQuestion();
+    void questions_data();
+    void questions();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -107,28 +109,16 @@ void TestFileChangedBar::offersWhatFitsTheDocument() {
     m_bar->grab().save(QString(TARVO_SCREENSHOT_DIR "/filechangedbar-%1.png").arg(QTest::currentDataTag()));
 }
 
-void TestFileChangedBar::reloadWithUnsavedChangesAsksFirst_data() {
-    QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::addColumn<int>("reloads");
-    QTest::newRow("yes") << QMessageBox::Yes << 1;
-    QTest::newRow("no") << QMessageBox::No << 0;
-}
-
-void TestFileChangedBar::reloadWithUnsavedChangesAsksFirst() {
-    QFETCH(QMessageBox::StandardButton, answer);
-    QFETCH(int, reloads);
+void TestFileChangedBar::buttonsFollowUnsavedChangesWhileShown() {
+    m_bar->ShowChange("plan.xml", false, false);
+    m_bar->SetHasUnsavedChanges(true);
+    QCOMPARE(ShownButtons(m_bar), (QStringList{"&Reload", "&Keep mine"}));
+    m_bar->SetHasUnsavedChanges(false);
+    QCOMPARE(ShownButtons(m_bar), (QStringList{"&Reload", "&Ignore"}));
     QSignalSpy reload(m_bar, &FileChangedBar::ReloadRequested);
-    m_bar->ShowChange("plan.xml", false, /*hasUnsavedChanges=*/false);
     Button(m_bar, "&Reload")->click();
-    QCOMPARE(reload.size(), 1); // nothing to lose: no question
+    QCOMPARE(reload.size(), 1);
     QVERIFY(!m_bar->isVisible());
-    m_bar->ShowChange("plan.xml", false, /*hasUnsavedChanges=*/true);
-    QString asked;
-    AnswerNextQuestion(answer, &asked);
-    Button(m_bar, "&Reload")->click();
-    QCOMPARE(asked, QString("Reload plan.xml and lose the changes you have not saved?"));
-    QCOMPARE(reload.size(), 1 + reloads);
-    QCOMPARE(m_bar->isVisible(), reloads == 0);
 }
 
 void TestFileChangedBar::buttonsAnswerTheirLetters() {
@@ -147,20 +137,31 @@ void TestFileChangedBar::buttonsAnswerTheirLetters() {
     QVERIFY(!m_bar->isVisible());
 }
 
-void TestFileChangedBar::overwriteQuestion_data() {
+void TestFileChangedBar::questions_data() {
+    QTest::addColumn<bool>("reload");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::addColumn<bool>("overwrite");
-    QTest::newRow("yes") << QMessageBox::Yes << true;
-    QTest::newRow("no") << QMessageBox::No << false;
+    QTest::addColumn<bool>("goAhead");
+    QTest::addColumn<QString>("text");
+    const QString overwrite = "plan.xml was changed by another program since you opened it. Overwrite it?";
+    const QString reload = "Reload plan.xml and lose the changes you have not saved?";
+    QTest::newRow("overwrite, yes") << false << QMessageBox::Yes << true << overwrite;
+    QTest::newRow("overwrite, no") << false << QMessageBox::No << false << overwrite;
+    QTest::newRow("overwrite, escape") << false << QMessageBox::Escape << false << overwrite;
+    QTest::newRow("reload, yes") << true << QMessageBox::Yes << true << reload;
+    QTest::newRow("reload, no") << true << QMessageBox::No << false << reload;
 }
 
-void TestFileChangedBar::overwriteQuestion() {
+void TestFileChangedBar::questions() {
+    QFETCH(bool, reload);
     QFETCH(QMessageBox::StandardButton, answer);
-    QFETCH(bool, overwrite);
+    QFETCH(bool, goAhead);
+    QFETCH(QString, text);
     QString asked;
     AnswerNextQuestion(answer, &asked);
-    QCOMPARE(FileChangedBar::ConfirmOverwrite(m_window.get(), "plan.xml"), overwrite);
-    QCOMPARE(asked, QString("plan.xml was changed by another program since you opened it. Overwrite it?"));
+    const bool result = reload ? FileChangedBar::ConfirmReload(m_window.get(), "plan.xml")
+                               : FileChangedBar::ConfirmOverwrite(m_window.get(), "plan.xml");
+    QCOMPARE(result, goAhead);
+    QCOMPARE(asked, text);
 }
 
 QTEST_MAIN(TestFileChangedBar)

@@ -1,7 +1,7 @@
 // Changes made to a document's file by other processes, told apart from the document's own saves.
 #include "app/filechangewatcher.h"
 
-#include "../core/testsupport.h"
+#include "core/testsupport.h"
 #include "data/outlinefile.h"
 
 #include <QProcess>

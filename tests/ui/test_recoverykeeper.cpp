@@ -2,7 +2,7 @@
 // gone once the document is saved or closed without saving.
 #include "app/recoverykeeper.h"
 
-#include "../core/testsupport.h"
+#include "core/testsupport.h"
 #include "data/recoverycopy.h"
 #include "data/xmldom.h"
 
@@ -57,7 +57,8 @@ private:
     }
     [[nodiscard]] QString Folder() const { return QString::fromStdString(RecoveryFolder(m_settings->Path())); }
     std::unique_ptr<RecoveryKeeper> MakeKeeper(const QString& original = "/home/u/plan.xml") {
-        return std::make_unique<RecoveryKeeper>(m_outline->root, Folder(), original, kFast, nullptr);
+        return std::make_unique<RecoveryKeeper>([this] { return &m_outline->root; }, Folder(), original, kFast,
+                                                nullptr);
     }
 
     std::unique_ptr<testsupport::TempDir> m_settings;
