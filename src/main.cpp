@@ -17,7 +17,9 @@ void PrintUsage(std::ostream& out) {
            "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n";
 }
 
-bool IsJob(const std::string& arg) { return arg == "--check" || arg == "--export-text" || arg == "--filter"; }
+bool IsJob(const std::string& arg) {
+    return arg == "--check" || arg == "--export-text" || arg == "--filter";
+}
 
 // The jobs that read no settings take --config-dir too, anywhere, and have no use for it.
 std::vector<std::string> WithoutConfigDir(const std::vector<std::string>& args) {
@@ -47,7 +49,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     // A job flag may follow a --config-dir DIR; everything else is the window's command line.
     std::size_t first = 0;
-    while (first + 1 < args.size() && args[first] == "--config-dir") first += 2;
+    while (first + 1 < args.size() && args[first] == "--config-dir")
+        first += 2;
     if (first < args.size()) {
         const std::string& arg = args[first];
         if (arg == "--help" || arg == "-h") {
