@@ -193,4 +193,5 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     if (m_tray) m_tray->hide();
     event->accept();
+    emit Closed();
 }

@@ -73,6 +73,8 @@ public:
 signals:
     // The Filters button was pressed; the Filters dialog answers it.
     void FiltersRequested();
+    // The window closed with every document: the program ends (also when the window was hidden in the tray).
+    void Closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

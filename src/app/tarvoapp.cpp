@@ -178,8 +178,13 @@ void CTarvoApp::DropDocument(const CTarvoDoc* doc) {
 
 bool CTarvoApp::CloseAllDocuments() {
     RecordOpenDocuments();
+    // Every document answers first; one that stays open stops the exit with all documents still open.
+    for (CTarvoDoc* doc : Documents()) {
+        m_mainFrame->ActivateChildFrame(FrameOf(doc));
+        if (!doc->CanClose(m_mainFrame.get())) return false;
+    }
     while (!m_documents.empty())
-        if (!CloseDocument(m_documents.front().doc.get())) return false;
+        DropDocument(m_documents.back().doc.get());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "app/appoptions.h"
 #include "app/mainframe.h"
 #include "app/tarvoapp.h"
+#include "app/terminationsignal.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -86,6 +87,10 @@ int RunTarvoWindow(int argc, char** argv) {
     case CTarvoApp::StartResult::kRunning:
         break;
     }
+    // A request to end closes the window as the user would; a document's Cancel keeps the program running.
+    CTerminationSignal termination;
+    QObject::connect(&termination, &CTerminationSignal::Requested, tarvo.MainFrame(), &QWidget::close);
+    QObject::connect(tarvo.MainFrame(), &CMainFrame::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int status = QApplication::exec();
     tarvo.ExitInstance();
     return status;
