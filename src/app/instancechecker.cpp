@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -121,7 +122,9 @@ void CInstanceChecker::ReadRequest(QLocalSocket* socket) {
         m_received.remove(socket);
         socket->write(QByteArray(1, kAcknowledge));
         socket->flush();
-        emit ActivationRequested(files);
+        // Answered from the event loop: what the request leads to may open dialogs, whose event loop could
+        // delete this socket while it is still inside its readyRead.
+        QTimer::singleShot(0, this, [this, files] { emit ActivationRequested(files); });
         return;
     }
 }

@@ -28,6 +28,7 @@ private slots:
     void lockOfKilledCopyIsTakenOver();
     void socketIsPrivateToTheUser();
     void garbageRequestIsDropped();
+    void dialogOpenedForARequestOutlivesItsSocket();
 };
 
 void TestInstanceChecker::decode_data() {
@@ -181,6 +182,29 @@ void TestInstanceChecker::garbageRequestIsDropped() {
     socket.flush();
     QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
     QCOMPARE(requests.count(), 0);
+}
+
+void TestInstanceChecker::dialogOpenedForARequestOutlivesItsSocket() {
+    QTemporaryDir folder;
+    CInstanceChecker checker(folder.path());
+    QVERIFY(checker.LockStartup());
+    QVERIFY(checker.TrackFirstInstanceRunning());
+    // The running copy answers a request with a message box, whose event loop runs while the later copy has
+    // already hung up.
+    int answered = 0;
+    connect(&checker, &CInstanceChecker::ActivationRequested, this, [&answered] {
+        QEventLoop dialog;
+        QTimer::singleShot(300, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        ++answered;
+    });
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        CInstanceChecker second(folder.path());
+        second.ActivatePreviousInstance({"/tmp/gone.xml"});
+    }));
+    later->start();
+    QTRY_COMPARE(answered, 1);
+    QTRY_VERIFY(later->isFinished());
 }
 
 QTEST_GUILESS_MAIN(TestInstanceChecker)
