@@ -2,6 +2,7 @@
 
 #include "app/appicons.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +34,9 @@ CFilterBar::CFilterBar(QWidget* parent) : QWidget(parent) {
     m_combo = new QComboBox(this);
     m_combo->setObjectName("FilterCombo");
     m_combo->setToolTip(tr("Show the items a filter chooses"));
-    m_combo->setMinimumContentsLength(18);
+    m_combo->setMinimumContentsLength(8);
+    // The field stays narrow beside the toolbar; the list shows whole names.
+    m_combo->view()->setMinimumWidth(220);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMaxVisibleItems(16);
     label->setBuddy(m_combo);

@@ -43,7 +43,6 @@ int RunScreenshot(QApplication& app, const CAppOptions& options) {
     tarvo.InitWindow(/*reopenRecorded=*/false);
     if (failed) return 1;
     CMainFrame* frame = tarvo.MainFrame();
-    frame->resize(frame->size().expandedTo(QSize(900, 600)));
     for (int round = 0; round < 5; ++round)
         app.processEvents();
     const QImage shot = frame->grab().toImage();
