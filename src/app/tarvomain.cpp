@@ -24,6 +24,23 @@ bool AsksForScreenshot(int argc, char** argv) {
     return false;
 }
 
+QStringList RawArguments(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
+
+// Without a screen Qt would abort while starting; the user gets a plain reason instead.
+bool HasDisplay() {
+#ifdef Q_OS_LINUX
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
 QStringList ProgramArguments(const QApplication& app) {
     QStringList args = app.arguments();
     args.removeFirst();
@@ -59,8 +76,19 @@ int RunScreenshot(QApplication& app, const CAppOptions& options) {
 } // namespace
 
 int RunTarvoWindow(int argc, char** argv) {
+    // Bad options are reported before Qt needs a screen (Qt's own options, with one dash, pass here).
+    if (const CAppOptions early = ParseAppOptions(RawArguments(argc, argv)); !early.error.isEmpty()) {
+        std::cerr << "tarvo: " << early.error.toStdString() << "\n" << kUsage;
+        return 2;
+    }
     // A screenshot needs no screen: it is taken on the offscreen platform.
-    if (AsksForScreenshot(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (AsksForScreenshot(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!HasDisplay()) {
+        std::cerr << "tarvo: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "tarvo --screenshot OUT.png [FILE] shows the window as a picture\n";
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarvo");
     QApplication::setOrganizationName("Local AppWizard-Generated Applications");
