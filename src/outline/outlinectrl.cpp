@@ -6,10 +6,12 @@
 #include "settings/columnitem.h"
 #include "settings/configuration.h"
 #include "settings/propdocument.h"
+#include "settings/tags.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -17,6 +19,35 @@ namespace {
 QColor FromPlatformColour(std::uint32_t colour) {
     return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
             static_cast<int>((colour >> 16) & 0xFF)};
+}
+
+// Whether a typed date names a real day in the date format: three groups of digits and nothing else, in range.
+// The date reader itself takes any text and normalises it, which would turn a typing slip into another date.
+bool IsReadableDate(const std::string& text, const std::string& setting) {
+    std::vector<long> groups;
+    bool inGroup = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (!inGroup) groups.push_back(0);
+            inGroup = true;
+            groups.back() = std::min(groups.back() * 10 + (c - '0'), 100000L);
+        } else if (c == '/' || c == '-' || c == '.' || c == ' ') {
+            inGroup = false;
+        } else {
+            return false;
+        }
+    }
+    if (groups.size() != 3) return false;
+    long year = groups[2];
+    long month = groups[0];
+    long day = groups[1];
+    if (setting == "ddmmyyyy") std::swap(month, day);
+    if (setting == "yyyymmdd") {
+        year = groups[0];
+        month = groups[1];
+        day = groups[2];
+    }
+    return year >= 1970 && year <= 2105 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 } // namespace
@@ -265,6 +296,7 @@ void COutlineCtrl::CommitNode(CTreeListNode& node, const std::vector<ColumnPlan>
                 break;
             }
             // A date that cannot be read keeps the value the item had.
+            if (!IsReadableDate(text, dateFormat)) break;
             if (const std::optional<std::time_t> parsed = ParseDisplayDate(text, dateFormat))
                 item->SetItemValue(plan[k].type, std::to_string(static_cast<std::uint32_t>(*parsed + kHandheldOffset)));
             break;
@@ -357,7 +389,7 @@ int COutlineCtrl::GetRowImage(CTreeListNode* node) {
 
 QColor COutlineCtrl::GetRowTextColour(CTreeListNode* node) {
     const COutlineItem* item = ItemOf(node);
-    return item ? FromPlatformColour(item->GetColour()) : CTreeListCtrl::GetRowTextColour(node);
+    return item ? FromPlatformColour(item->GetColour(m_config.ColourPalette())) : CTreeListCtrl::GetRowTextColour(node);
 }
 
 QColor COutlineCtrl::GetRowBackColour(CTreeListNode* node) {
@@ -426,7 +458,7 @@ void COutlineCtrl::OnNewChild(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
     item->SetDirty(1);
-    auto* created = static_cast<COutlineItem*>(item->AddChild());
+    COutlineItem* created = item->AddChild(m_config.NewItemColourIndex());
     item->SetExpanded(true);
     emit ItemsChanged();
     Refresh(true, created);
@@ -436,7 +468,7 @@ void COutlineCtrl::OnNewSibling(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
     item->SetDirty(1);
-    auto* created = static_cast<COutlineItem*>(item->InsertSibling());
+    COutlineItem* created = item->InsertSibling(m_config.NewItemColourIndex());
     if (!created) return;
     emit ItemsChanged();
     Refresh(true, created);
@@ -458,6 +490,14 @@ void COutlineCtrl::OnUpDownKey(int rowIndex, int key) {
     const int target = key == Qt::Key_Up ? rowIndex - 1 : rowIndex + 1;
     COutlineItem* item = ItemOf(GetNode(target));
     if (item && item != m_noteItem) ShowNote(item);
+}
+
+void COutlineCtrl::keyPressEvent(QKeyEvent* e) {
+    CTreeListCtrl::keyPressEvent(e);
+    // Page, Home and End keys move the selection without the Up and Down hook; the note follows them too, so
+    // that the pane never shows one item's note under another item's row.
+    COutlineItem* selected = GetSelectedOutlineItem();
+    if (selected && selected != m_noteItem) ShowNote(selected);
 }
 
 void COutlineCtrl::OnColumnsReordered() {
