@@ -9,11 +9,15 @@
 #include "app/instancechecker.h"
 #include "app/recentfilelist.h"
 #include "outline/outlinectrl.h"
+#include "outline/tarvonoteview.h"
+#include "settings/propdocument.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,6 +84,9 @@ private slots:
     void toolBarMatchesCommandTable();
     void windowRectangleIsStored();
     void laterCopyRestoresAndOpensFiles();
+    void f6MovesBetweenPanes();
+    void splitterDragStoresPaneSizes();
+    void recentFilesReopen();
 };
 
 void TestMainFrame::startWithoutRecordedDocumentsShowsANewOne() {
@@ -423,6 +430,66 @@ void TestMainFrame::laterCopyRestoresAndOpensFiles() {
     QTRY_COMPARE(app.Documents().size(), std::size_t(2));
     QCOMPARE(app.GetActiveDoc()->GetPathName(), b);
     QVERIFY(!app.MainFrame()->isMinimized());
+}
+
+void TestMainFrame::f6MovesBetweenPanes() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    QVERIFY(QTest::qWaitForWindowActive(&f.Frame()));
+    CChildFrame* child = f.FrameOf(0);
+    COutlineCtrl* ctrl = child->GetDocument().GetOutlineCtrl();
+    QPlainTextEdit* editor = child->GetNoteView()->GetEditor();
+    ctrl->setFocus();
+    QTRY_VERIFY(ctrl->hasFocus());
+    QTest::keyClick(ctrl, Qt::Key_F6);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_F6, Qt::ShiftModifier);
+    QTRY_VERIFY(ctrl->hasFocus());
+}
+
+void TestMainFrame::splitterDragStoresPaneSizes() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    f.Frame().resize(800, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Frame()));
+    QSplitter* splitter = f.FrameOf(0)->findChild<QSplitter*>();
+    QCOMPARE(splitter->orientation(), Qt::Vertical);
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, -80)),
+                     handle->mapToGlobal(QPointF(grip + QPoint(0, -80))), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, -80));
+    const CPropDocument* settings = f.App().Documents().front()->GetOutlineCtrl()->GetDocumentSettings();
+    const QList<int> sizes = splitter->sizes();
+    QCOMPARE(settings->GetListViewHeight(), sizes.at(0));
+    QCOMPARE(settings->GetNoteViewHeight(), f.FrameOf(0)->GetNoteView()->height());
+    QVERIFY(settings->IsChanged());
+}
+
+void TestMainFrame::recentFilesReopen() {
+    AppFixture f;
+    const QString a = f.WriteOutline("a.xml", {"a1"});
+    f.Start({a});
+    f.App().CloseDocument(f.App().Documents().front());
+    QCOMPARE(f.App().RecentFiles().Files(), QStringList{a});
+    // The first entry of the File menu's recent files opens it again.
+    QAction* entry = nullptr;
+    for (QAction* menu : f.Frame().menuBar()->actions())
+        for (QAction* action : menu->menu()->actions())
+            if (action->property("recentFile").toString() == a) entry = action;
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), "&1 " + QDir::toNativeSeparators(a));
+    entry->trigger();
+    QCOMPARE(f.DocumentTitles(), QStringList{"a.xml"});
+    // A file that is gone is dropped from the list when it fails to open.
+    f.App().CloseDocument(f.App().Documents().front());
+    QFile::remove(a);
+    QVERIFY(!f.App().OpenDocumentFile(a));
+    QCOMPARE(f.App().RecentFiles().Files(), QStringList());
+    QCOMPARE(f.messages.size(), 1);
 }
 
 QTEST_MAIN(TestMainFrame)
