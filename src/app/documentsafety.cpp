@@ -1,11 +1,16 @@
 #include "app/documentsafety.h"
 
 #include "data/outlineitem.h"
+#include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 
 CDocumentSafety::CDocumentSafety(CTarvoDoc& doc, const QString& recoveryFolder, QObject* parent)
     : QObject(parent), m_doc(doc), m_keeper([&doc] { return doc.GetRoot(); }, recoveryFolder, doc.GetPathName()),
       m_bar(new FileChangedBar) {
+    // A finished cell edit lives in its row until the next command writes the rows back; a copy needs it now.
+    m_keeper.SetBeforeWrite([&doc] {
+        if (COutlineCtrl* ctrl = doc.GetOutlineCtrl()) ctrl->CommitRows();
+    });
     m_watcher.Watch(doc.GetPathName());
     m_doc.SetOverwriteCheck([this](const QString& path) { return MayOverwrite(path); });
     connect(&m_doc, &CTarvoDoc::PathChanged, this, &CDocumentSafety::OnPathChanged);

@@ -99,6 +99,7 @@ bool RecoveryKeeper::WriteIsDue(Clock::time_point now) const {
 }
 
 void RecoveryKeeper::MakeWriter() {
+    if (m_beforeWrite) m_beforeWrite();
     MakeRecoveryFolder(m_folder);
     if (m_copyPath.empty()) m_copyPath = NewRecoveryCopyPath(m_folder, m_originalPath);
     m_writerRoot = m_root();

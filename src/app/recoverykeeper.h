@@ -42,6 +42,8 @@ public:
     // Waits for a copy being flushed; removes the copy when the document was saved, keeps it otherwise.
     ~RecoveryKeeper() override;
 
+    // Run before each copy is begun: edits the window still holds outside the tree go into it first.
+    void SetBeforeWrite(std::function<void()> hook) { m_beforeWrite = std::move(hook); }
     // The path named in later copies (after Save As).
     void SetOriginalPath(const QString& path);
     // A recovered document goes on in the copy it came from, so the copy is never missing while it is open.
@@ -74,6 +76,7 @@ private:
     void RemoveFile();
 
     RootSource m_root;
+    std::function<void()> m_beforeWrite;
     const xml_item* m_writerRoot = nullptr; // the tree the write in progress reads
     std::string m_folder;
     std::string m_originalPath;
