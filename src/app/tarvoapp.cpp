@@ -186,6 +186,7 @@ void CTarvoApp::DropDocument(const CTarvoDoc* doc) {
     it->safety->DocumentClosed(); // the user had the last word: saved, or chose not to
     m_mainFrame->RemoveChildFrame(frame);
     delete frame;
+    it->safety.reset(); // before the erase moves documents over each other: it points into its document
     m_documents.erase(it);
     m_mainFrame->OnUpdateFrameTitle();
 }
