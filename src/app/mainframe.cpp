@@ -97,8 +97,10 @@ void CMainFrame::AddChildFrame(CChildFrame* child) {
     m_client->addWidget(child);
     connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::OnUpdateFrameTitle);
     connect(&child->GetDocument(), &CTarvoDoc::ModifiedChanged, this, &CMainFrame::OnUpdateFrameTitle);
-    connect(child->GetView(), &CTarvoView::CloseRequested, this,
-            [this, child] { m_app.CloseDocument(&child->GetDocument()); });
+    // Queued: closing deletes the view that asks for it.
+    connect(
+        child->GetView(), &CTarvoView::CloseRequested, this,
+        [this, child] { m_app.CloseDocument(&child->GetDocument()); }, Qt::QueuedConnection);
     ActivateChildFrame(child);
 }
 

@@ -280,6 +280,11 @@ void TestMainFrame::tabPopupShowCheckedToggles() {
     QVERIFY(!f.Frame().FilterBar()->IsShowChecked());
     QCOMPARE(f.Frame().Action(cmdid::kTabShowChecked)->text(), QString("Show Checked"));
     QCOMPARE(f.Frame().Action(cmdid::kClose)->text(), QString("Close     Alt + F4"));
+
+    // The popup's Close asks the view, which asks its window to close it.
+    f.Frame().Action(cmdid::kClose)->trigger();
+    QTRY_VERIFY(f.App().Documents().empty());
+    QCOMPARE(f.Frame().TabCtrl()->count(), 0);
 }
 
 void TestMainFrame::closeRecordsDocumentsWithAPath() {
