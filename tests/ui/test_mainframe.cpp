@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
@@ -401,6 +402,16 @@ void TestMainFrame::toolBarMatchesCommandTable() {
     QCOMPARE(separators, 3);
     QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->toolTip(), QString("New Task (INSERT key)"));
     QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->statusTip(), QString("Create a New Item"));
+
+    // A button under the pointer shows its command's prompt; the status bar says "Ready" otherwise.
+    QStatusBar* status = f.Frame().statusBar();
+    QCOMPARE(status->currentMessage(), QString("Ready"));
+    for (QAction* action : f.Frame().ToolBar()->actions())
+        if (action->data().toInt() == cmdid::kMoveUp) action->showStatusText(f.Frame().ToolBar());
+    QCOMPARE(status->currentMessage(), QString("Move Item Up"));
+    QStatusTipEvent leave{QString()};
+    QApplication::sendEvent(&f.Frame(), &leave);
+    QCOMPARE(status->currentMessage(), QString("Ready"));
 }
 
 void TestMainFrame::windowRectangleIsStored() {
