@@ -1,5 +1,6 @@
 #include "app/mainframe.h"
 
+#include "app/acceleratorguard.h"
 #include "app/appicons.h"
 #include "app/childframe.h"
 #include "app/doctabctrl.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -52,6 +54,8 @@ CMainFrame::CMainFrame(CTarvoApp& app, CConfiguration& configuration)
     CreateFilterBar();
     CreateStatusBar();
     CreateTrayIcon();
+    new CAcceleratorGuard(
+        menuBar(), [this]() -> QWidget* { return ActiveView(); }, this);
     OnUpdateFrameTitle();
 }
 
@@ -95,8 +99,10 @@ void CMainFrame::CreateTrayIcon() {
 
 void CMainFrame::AddChildFrame(CChildFrame* child) {
     m_client->addWidget(child);
-    connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::OnUpdateFrameTitle);
-    connect(&child->GetDocument(), &CTarvoDoc::ModifiedChanged, this, &CMainFrame::OnUpdateFrameTitle);
+    // A title or modified mark can change in the middle of a command, while the view's rows are not yet
+    // rebuilt: only the caption and the tabs follow here; command states follow the view's own report.
+    connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::UpdateCaption);
+    connect(&child->GetDocument(), &CTarvoDoc::ModifiedChanged, this, &CMainFrame::UpdateCaption);
     // Queued: closing deletes the view that asks for it.
     connect(
         child->GetView(), &CTarvoView::CloseRequested, this,
@@ -135,6 +141,12 @@ std::vector<CChildFrame*> CMainFrame::ChildFrames() const {
 }
 
 void CMainFrame::OnUpdateFrameTitle() {
+    UpdateCaption();
+    UpdateMenus();
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateCaption() {
     const CChildFrame* active = ActiveChildFrame();
     if (active) {
         // "[*]" marks a modified document as Qt shows it.
@@ -146,8 +158,6 @@ void CMainFrame::OnUpdateFrameTitle() {
     }
     const std::vector<CChildFrame*> frames = ChildFrames();
     m_tabs->UpdateTabs(std::vector<QWidget*>(frames.begin(), frames.end()), m_client->currentWidget());
-    UpdateMenus();
-    UpdateCommandStates();
 }
 
 void CMainFrame::RestoreAndRaise() {

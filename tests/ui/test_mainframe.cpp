@@ -10,6 +10,7 @@
 #include "app/recentfilelist.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvonoteview.h"
+#include "outline/treebuffer.h"
 #include "settings/propdocument.h"
 
 #include <QAction>
@@ -88,6 +89,8 @@ private slots:
     void f6MovesBetweenPanes();
     void splitterDragStoresPaneSizes();
     void recentFilesReopen();
+    void acceleratorsWinOverMenuMnemonics_data();
+    void acceleratorsWinOverMenuMnemonics();
 };
 
 void TestMainFrame::startWithoutRecordedDocumentsShowsANewOne() {
@@ -506,6 +509,27 @@ void TestMainFrame::recentFilesReopen() {
     QVERIFY(!f.App().OpenDocumentFile(a));
     QCOMPARE(f.App().RecentFiles().Files(), QStringList());
     QCOMPARE(f.messages.size(), 1);
+}
+
+void TestMainFrame::acceleratorsWinOverMenuMnemonics_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+C, Copy Tree") << int(Qt::Key_C);
+    QTest::newRow("Alt+X, Cut Tree") << int(Qt::Key_X);
+}
+
+// "&Commands" and "E&xpand" carry the letters of Copy Tree and Cut Tree; in the outline the commands win.
+void TestMainFrame::acceleratorsWinOverMenuMnemonics() {
+    QFETCH(int, key);
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1", "a2"})});
+    QVERIFY(QTest::qWaitForWindowActive(&f.Frame()));
+    COutlineCtrl* ctrl = f.App().Documents().front()->GetOutlineCtrl();
+    ctrl->setFocus();
+    QTRY_VERIFY(ctrl->hasFocus());
+    ctrl->SelectRow(1);
+    QTest::keyClick(ctrl, Qt::Key(key), Qt::AltModifier);
+    QVERIFY(f.App().TreeBuffer().IsFilled());
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 QTEST_MAIN(TestMainFrame)
