@@ -73,6 +73,7 @@ private slots:
     void startReopensRecordedDocuments_data();
     void startReopensRecordedDocuments();
     void fileAlreadyOpenIsBroughtForward();
+    void unreadableConfigurationIsSaidOnce();
     void captionNamesActiveDocument();
     void filterBarReachesActiveViewAndComesBack();
     void editButtonsRule_data();
@@ -147,6 +148,19 @@ void TestMainFrame::fileAlreadyOpenIsBroughtForward() {
     QCOMPARE(again, f.App().Documents().front());
     QCOMPARE(f.App().Documents().size(), std::size_t(2));
     QCOMPARE(f.App().GetActiveDoc(), again);
+}
+
+void TestMainFrame::unreadableConfigurationIsSaidOnce() {
+    AppFixture f;
+    QFile broken(QDir(f.ConfigDir()).filePath("TarvoConfigurationFile.xml"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("<Tarvo><app");
+    broken.close();
+    f.Start();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages.first().contains("TarvoConfigurationFile.xml"), qPrintable(f.messages.first()));
+    // The window starts with the defaults all the same.
+    QCOMPARE(f.App().Documents().size(), std::size_t(1));
 }
 
 void TestMainFrame::captionNamesActiveDocument() {
