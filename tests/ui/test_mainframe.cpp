@@ -15,12 +15,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -80,6 +82,7 @@ private slots:
     void editButtonsRule();
     void tabsFollowDocuments();
     void tabPopupShowCheckedToggles();
+    void tabRightClickActivatesItsDocumentAndOpensThePopup();
     void closeRecordsDocumentsWithAPath();
     void unsavedYesStopsTheExit();
     void menusMatchTheirTexts_data();
@@ -303,6 +306,26 @@ void TestMainFrame::tabPopupShowCheckedToggles() {
     f.Frame().Action(cmdid::kClose)->trigger();
     QTRY_VERIFY(f.App().Documents().empty());
     QCOMPARE(f.Frame().TabCtrl()->count(), 0);
+}
+
+void TestMainFrame::tabRightClickActivatesItsDocumentAndOpensThePopup() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"}), f.WriteOutline("b.xml", {"b1"})});
+    CDocTabCtrl* tabs = f.Frame().TabCtrl();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Frame()));
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) return;
+        for (const QAction* action : popup->actions())
+            entries.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+        popup->close();
+    });
+    const QPoint at = tabs->tabRect(0).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, tabs->mapToGlobal(at));
+    QApplication::sendEvent(tabs, &click);
+    QCOMPARE(entries, (QStringList{"Show Checked", "|", "Close     Alt + F4"}));
+    QCOMPARE(f.App().GetActiveDoc(), f.App().Documents().front());
 }
 
 void TestMainFrame::closeRecordsDocumentsWithAPath() {
