@@ -6,6 +6,7 @@
 #include "app/doctabctrl.h"
 #include "app/filterbar.h"
 #include "app/tarvoapp.h"
+#include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
 #include "settings/configuration.h"
@@ -121,7 +122,12 @@ void CMainFrame::ActivateChildFrame(CChildFrame* child) {
         m_client->setCurrentWidget(child);
     else
         OnChildActivated();
-    child->setFocus(Qt::OtherFocusReason);
+    // The outline takes the keys of the document that comes forward; its control exists once the view has
+    // drawn, so the focus follows from the event loop.
+    QTimer::singleShot(0, child, [child] {
+        if (COutlineCtrl* ctrl = child->GetDocument().GetOutlineCtrl(); ctrl && child->isVisible())
+            ctrl->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 CChildFrame* CMainFrame::ActiveChildFrame() const {

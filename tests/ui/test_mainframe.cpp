@@ -495,7 +495,7 @@ void TestMainFrame::f6MovesBetweenPanes() {
     CChildFrame* child = f.FrameOf(0);
     COutlineCtrl* ctrl = child->GetDocument().GetOutlineCtrl();
     QPlainTextEdit* editor = child->GetNoteView()->GetEditor();
-    ctrl->setFocus();
+    // The outline of the document that comes forward has the keys.
     QTRY_VERIFY(ctrl->hasFocus());
     QTest::keyClick(ctrl, Qt::Key_F6);
     QTRY_VERIFY(editor->hasFocus());
