@@ -2,6 +2,7 @@
 #include "app/aboutbox.h"
 #include "app/appicons.h"
 #include "app/childframe.h"
+#include "app/doctabctrl.h"
 #include "app/framecommands.h"
 #include "app/mainframe.h"
 #include "app/recentfilelist.h"
@@ -100,6 +101,7 @@ void CMainFrame::CreateActions() {
         connect(action, &QAction::triggered, this, [this, id] { RunViewCommand(id); });
     }
     m_actions.at(framecmd::kRecentFile)->setEnabled(false);
+    m_tabs->SetPopupActions(m_actions.at(cmdid::kTabShowChecked), m_actions.at(cmdid::kClose));
     for (int id : {framecmd::kToggleToolBar, framecmd::kToggleStatusBar}) {
         m_actions.at(id)->setCheckable(true);
         m_actions.at(id)->setChecked(true);

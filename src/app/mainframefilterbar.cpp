@@ -34,7 +34,10 @@ void CMainFrame::FillFilterCombo() {
 // A view became active: the bar shows its states, and the view is the one that reports from now on.
 void CMainFrame::OnChildActivated() {
     CTarvoView* view = ActiveView();
-    if (m_connectedView) disconnect(m_connectedView, nullptr, this, nullptr);
+    if (m_connectedView) {
+        disconnect(m_connectedView, &CTarvoView::DisplayStateReported, this, &CMainFrame::ShowDisplayState);
+        disconnect(m_connectedView, &CTarvoView::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);
+    }
     m_connectedView = view;
     m_filterBar->setEnabled(view != nullptr);
     if (view) {

@@ -92,6 +92,7 @@ private:
     void ReloadDocument(CTarvoDoc* doc);
     void OnActivationRequested(const QStringList& files);
     void SaveConfiguration();
+    void ShowConfigurationMessages();
 
     CAppOptions m_options;
     CProgramSettingsPlace m_place;
