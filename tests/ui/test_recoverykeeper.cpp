@@ -3,6 +3,7 @@
 #include "app/recoverykeeper.h"
 
 #include "core/testsupport.h"
+#include "data/outlinefile.h"
 #include "data/recoverycopy.h"
 #include "data/xmldom.h"
 
@@ -45,6 +46,7 @@ private slots:
     void cleanup();
     void copyFollowsEditsAndIsOwnerOnly();
     void editsWhileALargeCopyIsWrittenEndInTheLatestState();
+    void aStreamOfEditsCannotKeepThemOutOfTheCopyPastTheDeadline();
     void savingRemovesTheCopy();
     void closingWithoutSavingRemovesTheCopyAndACrashKeepsIt();
     void writeNowNeedsNoEventLoop();
@@ -117,6 +119,24 @@ void TestRecoveryKeeper::editsWhileALargeCopyIsWrittenEndInTheLatestState() {
     QCOMPARE(std::distance(std::filesystem::directory_iterator(Folder().toStdString()),
                            std::filesystem::directory_iterator()),
              1); // no staged text left behind
+}
+
+void TestRecoveryKeeper::aStreamOfEditsCannotKeepThemOutOfTheCopyPastTheDeadline() {
+    m_outline = std::make_unique<testsupport::TestOutline>(ItemsXml(20000));
+    // Edits come faster than a sliced write of this tree can finish, and never stop.
+    constexpr RecoveryKeeper::Timing kShortDeadline{20ms, 60ms, 200ms, 800ms};
+    RecoveryKeeper keeper([this] { return &m_outline->root; }, Folder(), "/home/u/plan.xml", kShortDeadline, nullptr);
+    QSignalSpy written(&keeper, &RecoveryKeeper::CopyWritten);
+    int edits = 0;
+    QTimer editor;
+    editor.setInterval(1);
+    connect(&editor, &QTimer::timeout, [&] { Edit(*m_outline, (edits++ * 7919) % 20000, "edit"); });
+    editor.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!written.isEmpty(), kWaitMs);
+    editor.stop();
+    int cell = 0;
+    const auto copy = LoadOutline(keeper.CopyPath().toStdString(), &cell);
+    QCOMPARE(CountItems(*copy), 40000u); // a whole tree, not the start of one
 }
 
 void TestRecoveryKeeper::savingRemovesTheCopy() {
