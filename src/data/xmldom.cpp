@@ -1,6 +1,8 @@
 #include "data/xmldom.h"
 
 #include "data/safefile.h"
+#include "data/wellformed.h"
+#include "data/xmlencoding.h"
 #include "data/xmlerror.h"
 
 #include <algorithm>
@@ -10,26 +12,12 @@
 namespace {
 
 // Line breaks inside notes are kept exactly as they were written, so end-of-line normalisation is off.
-constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
+// Parsed as a fragment so that text outside the document element stays in the tree to be refused.
+constexpr unsigned kParseOptions = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_eol;
 constexpr unsigned kWriteOptions = pugi::format_raw | pugi::format_no_declaration;
 // Subtrees of up to this many items are written as one piece.
 constexpr std::size_t kPieceItems = 512;
 constexpr const char* kSplitMark = "tarvo-split";
-
-std::string PositionText(const char* data, std::size_t size, std::ptrdiff_t offset) {
-    const std::size_t end = std::min(size, static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (data[i] == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80) {
-            ++column; // count characters, not the continuation bytes of UTF-8
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 const char* BaseName(const char* name) {
     const char* colon = std::strrchr(name, ':');
@@ -86,27 +74,51 @@ public:
 
 XmlDocument::XmlDocument() : m_document(std::make_unique<pugi::xml_document>()) {}
 
-void XmlDocument::Parse(char* data, std::size_t size, pugi::xml_encoding encoding) {
-    const pugi::xml_parse_result result = m_document->load_buffer_inplace(data, size, kParseOptions, encoding);
+std::optional<XmlProblem> XmlDocument::Parse(char* data, std::size_t size) {
+    const pugi::xml_parse_result result =
+        m_document->load_buffer_inplace(data, size, kParseOptions, pugi::encoding_utf8);
     if (result.status == pugi::status_out_of_memory) throw XmlError(hresult::kEOutOfMemory, "out of memory");
-    if (!result) {
-        throw XmlError(hresult::kEPointer, PositionText(data, size, result.offset) + ": " + result.description());
-    }
-    if (!m_document->document_element()) throw XmlError(hresult::kEPointer, "no element found");
+    if (!result)
+        return XmlProblem{static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), result.description()};
+    if (std::optional<XmlProblem> problem = FindStructureProblem(*m_document, data, size)) return problem;
+    if (!m_document->document_element()) return XmlProblem{size, "No document element found"};
+    return std::nullopt;
 }
 
+namespace {
+
+[[noreturn]] void RaiseAt(std::string_view text, const XmlProblem& problem) {
+    throw XmlError(hresult::kEPointer, PositionText(text, problem.offset) + ": " + problem.reason);
+}
+
+} // namespace
+
 XmlDocument XmlDocument::ParseText(std::string_view text) {
+    if (std::optional<XmlProblem> problem = FindInvalidUtf8(text)) RaiseAt(text, *problem);
+    if (std::optional<XmlProblem> problem = FindForbiddenCharacters(text)) RaiseAt(text, *problem);
     XmlDocument document;
     document.m_buffer.assign(text);
-    document.Parse(document.m_buffer.data(), document.m_buffer.size(), pugi::encoding_utf8);
+    if (std::optional<XmlProblem> problem = document.Parse(document.m_buffer.data(), document.m_buffer.size()))
+        RaiseAt(text, *problem);
     return document;
 }
 
 XmlDocument XmlDocument::ParseFile(const std::string& path) {
     XmlDocument document;
-    document.m_buffer = ReadWholeFile(path);
-    // The declaration (or a byte order mark) decides how the bytes are decoded.
-    document.Parse(document.m_buffer.data(), document.m_buffer.size(), pugi::encoding_auto);
+    document.m_buffer = DecodeXmlBytes(ReadWholeFile(path));
+    if (std::optional<XmlProblem> problem = FindForbiddenCharacters(document.m_buffer))
+        RaiseAt(document.m_buffer, *problem);
+    if (std::optional<XmlProblem> problem = document.Parse(document.m_buffer.data(), document.m_buffer.size())) {
+        // Parsing in place has changed the text, so the position is counted in a fresh copy. The file is read
+        // again only on this rare path; a file that changed meanwhile still gets the reason.
+        std::string original;
+        try {
+            original = DecodeXmlBytes(ReadWholeFile(path));
+        } catch (const std::exception&) {
+            throw XmlError(hresult::kEPointer, problem->reason);
+        }
+        RaiseAt(original, *problem);
+    }
     return document;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/wellformed.h"
 #include "data/xmlitem.h"
 
 #include <pugixml.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +30,8 @@ public:
 
 private:
     XmlDocument();
-    void Parse(char* data, std::size_t size, pugi::xml_encoding encoding);
+    // Parses UTF-8 text in place; what is not well-formed comes back with its offset into the text.
+    std::optional<XmlProblem> Parse(char* data, std::size_t size);
 
     std::unique_ptr<pugi::xml_document> m_document;
     std::string m_buffer; // parsed in place, so it lives as long as the document

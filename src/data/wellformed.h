@@ -1,0 +1,32 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What makes a text not well-formed where the XML parser itself lets it pass, and where in the text it is.
+struct XmlProblem {
+    std::size_t offset; // bytes into the UTF-8 text
+    std::string reason;
+};
+
+// "line L, column C" of a byte offset into UTF-8 text, counting characters, not bytes; a byte order mark is not
+// counted.
+[[nodiscard]] std::string PositionText(std::string_view text, std::size_t offset);
+
+// The first byte that does not belong to a well-formed UTF-8 sequence (overlong forms, surrogates and code points
+// past U+10FFFF included).
+[[nodiscard]] std::optional<XmlProblem> FindInvalidUtf8(std::string_view text);
+
+// A NUL anywhere, or a character reference to a code point that is not an XML character (&#0;, &#xD800;,
+// &#x110000;). The parser would cut a text at the first or write the others as invalid UTF-8.
+[[nodiscard]] std::optional<XmlProblem> FindForbiddenCharacters(std::string_view text);
+
+// A second top-level element, text outside the document element, or an attribute given twice on one element
+// (compared by the name without its prefix, as the attributes are kept). base is the parsed buffer, so that
+// positions can be told; the document must have been parsed in place from it as a fragment.
+[[nodiscard]] std::optional<XmlProblem> FindStructureProblem(const pugi::xml_document& document, const char* base,
+                                                             std::size_t size);
