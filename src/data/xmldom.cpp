@@ -243,8 +243,18 @@ void XmlLoader::ReadElement(xml_item& object, const pugi::xml_node& element) {
         ++count;
     if (count > 0) object.ReserveAttributes(count + 1); // one more for a change marker the object may add
     object.SetName(element.name());
-    for (pugi::xml_attribute attribute : element.attributes())
-        object.m_attributes.Set(BaseName(attribute.name()), attribute.value());
+    // Parsing refused duplicate names, so only the few attributes the object had before (a change marker set by
+    // naming it) need a search; the others are appended, and one element may carry a million of them.
+    std::vector<std::string> before;
+    for (const xml_item::Attribute& attribute : object.m_attributes)
+        before.emplace_back(attribute.name);
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        const char* name = BaseName(attribute.name());
+        if (!before.empty() && std::find(before.begin(), before.end(), name) != before.end())
+            object.m_attributes.Set(name, attribute.value());
+        else
+            object.m_attributes.Append(name, attribute.value());
+    }
 }
 
 void XmlLoader::ReserveLists(xml_item& object, const pugi::xml_node& element, const xml_item::ChildNames* names) {

@@ -386,6 +386,11 @@ void xml_item::SetAttribute(std::string_view name, std::string_view value) {
     ValuesChanged();
 }
 
+void xml_item::AppendNewAttribute(std::string_view name, std::string_view value) {
+    m_attributes.Append(name, value);
+    ValuesChanged();
+}
+
 void xml_item::ReserveAttributes(std::size_t count) {
     m_attributes.Reserve(count);
 }

@@ -84,8 +84,12 @@ void CConfiguration::LoadFiltersFile() {
     // Loaded as filter nodes throughout; the top element is the root, whose own attributes are not read.
     CFilter file;
     if (ReadSettingsFile(kFiltersFileName, file, m_filtersState)) {
-        while (file.GetCount(/*isProperty=*/false) > 0)
-            m_rootFilter->Add(file.RemoveAt(0, /*isProperty=*/false, /*destroy=*/false), /*isProperty=*/false);
+        // Taken from the back, which moves nothing, and added in their order: linear in the number of filters.
+        std::vector<Ptr> filters;
+        for (int i = file.GetCount(/*isProperty=*/false) - 1; i >= 0; --i)
+            filters.push_back(file.RemoveAt(i, /*isProperty=*/false, /*destroy=*/false));
+        for (auto it = filters.rbegin(); it != filters.rend(); ++it)
+            m_rootFilter->Add(std::move(*it), /*isProperty=*/false);
     }
     RebuildFilterList();
 }

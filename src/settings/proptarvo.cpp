@@ -2,6 +2,10 @@
 
 #include "data/texthelpers.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 constexpr std::string_view kOpenFile = "OpenFile";
 
@@ -20,9 +24,16 @@ CPropTarvo::~CPropTarvo() = default;
 void CPropTarvo::LoadEntry(const xml_item* element) {
     LoadXml(kDefaultXml);
     if (!element) return;
-    for (int i = 0; i < element->GetAttributeCount(); ++i) {
-        const std::string name = element->GetAttributeName(i);
-        SetAttribute(name, element->GetAttribute(name));
+    // Only the few defaults can be there already; every other attribute is new, so a hand-edited entry with a
+    // great many attributes still loads in linear time.
+    std::vector<std::string> defaults;
+    for (const Attribute& attribute : Attributes())
+        defaults.emplace_back(attribute.name);
+    for (const Attribute& attribute : element->Attributes()) {
+        if (std::find(defaults.begin(), defaults.end(), attribute.name) != defaults.end())
+            SetAttribute(attribute.name, attribute.value);
+        else
+            AppendNewAttribute(attribute.name, attribute.value);
     }
     for (const Ptr& child : element->Children())
         Add(child->Clone(), /*isProperty=*/false);
