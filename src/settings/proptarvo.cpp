@@ -11,7 +11,7 @@ constexpr std::string_view kOpenFile = "OpenFile";
 
 int NumberAttribute(const xml_item& item, std::string_view name) {
     const std::optional<std::string_view> text = item.FindAttribute(name);
-    return text ? static_cast<int>(ParseDecimal(*text)) : 0;
+    return text ? ParseSigned32(*text) : 0;
 }
 } // namespace
 
