@@ -101,6 +101,5 @@ int RunFilterJob(const std::vector<std::string>& args) {
     } else {
         PrintShown(*root, std::cout);
     }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return FinishOutput();
 }
