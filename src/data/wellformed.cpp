@@ -42,9 +42,10 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
-bool IsXmlCharacter(std::uint32_t code) {
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+// References to control characters are what the writer makes of control characters in a text, so files Tarvo
+// saved hold them and must read back; the refused ones would cut a text short or come out as invalid UTF-8.
+bool IsStorableCharacter(std::uint32_t code) {
+    return code != 0 && !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF;
 }
 
 // The code point of the character reference at text[at] ("&#...;"), or nothing when it is not one the parser
@@ -191,7 +192,8 @@ std::optional<XmlProblem> FindForbiddenCharacters(std::string_view text) {
         }
         if (i + 1 < text.size() && text[i + 1] == '#') {
             const std::optional<std::uint32_t> code = CharacterReference(text, i);
-            if (code && !IsXmlCharacter(*code)) return XmlProblem{i, "reference to a character not allowed in XML"};
+            if (code && !IsStorableCharacter(*code))
+                return XmlProblem{i, "reference to a character not allowed in XML"};
         }
         ++i;
     }

@@ -21,8 +21,9 @@ struct XmlProblem {
 // past U+10FFFF included).
 [[nodiscard]] std::optional<XmlProblem> FindInvalidUtf8(std::string_view text);
 
-// A NUL anywhere, or a character reference to a code point that is not an XML character (&#0;, &#xD800;,
-// &#x110000;). The parser would cut a text at the first or write the others as invalid UTF-8.
+// A NUL anywhere, or a character reference to NUL, a surrogate or a code point past U+10FFFF (&#0;, &#xD800;,
+// &#x110000;). The parser would cut a text at the first or write the others as invalid UTF-8. References to the
+// other control characters are kept: the writer itself makes them.
 [[nodiscard]] std::optional<XmlProblem> FindForbiddenCharacters(std::string_view text);
 
 // A second top-level element, text outside the document element, or an attribute given twice on one element

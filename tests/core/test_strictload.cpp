@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 2, column 14: reference to a character not allowed in XML"},
         Refused{"ReferencePastUnicode", Outline("<item><title>&#x110000;</title></item>"),
                 "line 2, column 14: reference to a character not allowed in XML"},
-        Refused{"ControlReferenceInAttribute", Outline("<item x='&#1;'/>"),
+        Refused{"NulReferenceInAttribute", Outline("<item x='&#x0;'/>"),
                 "line 2, column 10: reference to a character not allowed in XML"},
         Refused{"DuplicateAttribute", Outline("<item priority='1' title='t' priority='2'/>"),
                 "line 2, column 30: duplicate attribute priority"},
@@ -173,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xD0\xB0\xD0\xB1"},
         Accepted{"AllowedReferences", Outline("<item><title>&#x9;&#65;&#x1F600;&#xFFFD;</title></item>"),
                  "\tA\xF0\x9F\x98\x80\xEF\xBF\xBD"},
+        // What saving makes of control characters, so a saved file always reads back.
+        Accepted{"ControlCharacterReferences", Outline("<item><title>a&#1;b&#x1F;</title></item>"), "a\x01" "b\x1F"},
+        Accepted{"RawControlCharacters", Outline("<item><title>a\x01" "b</title></item>"), "a\x01" "b"},
         Accepted{"ReferencesInCommentsAndCdataStayText",
                  Outline("<!-- &#0; --><item><title><![CDATA[&#0;]]></title></item>"), "&#0;"},
         Accepted{"DoctypeWithInternalSubset",

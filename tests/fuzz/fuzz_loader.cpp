@@ -2,17 +2,13 @@
 #include "data/outlinefile.h"
 #include "data/xmlerror.h"
 
+#include "scratchfolder.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::string ScratchPath() {
-    static const std::string path = "/tmp/tarvo-fuzz-" + std::to_string(::getpid()) + ".xml";
-    return path;
-}
 
 void Exercise(COutlineItem& root) {
     std::string text;
@@ -29,7 +25,8 @@ void Exercise(COutlineItem& root) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath();
+    const fuzzsupport::ScratchFolder scratch;
+    const std::string path = (scratch.Path() / "input.xml").string();
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
