@@ -84,6 +84,18 @@ TEST_F(SettingsReading, SettingsFilesThatAreNotRegularFilesAreRefusedAtOnce) {
     }
     // The tags file is optional and stays silent.
     EXPECT_EQ(reported.find(CTagVocabulary::kFileName), std::string::npos) << reported;
+
+    // Saving sets them aside without reading them, and writes regular files in their place.
+    testing::internal::CaptureStderr();
+    CConfiguration configuration(folder);
+    testing::internal::GetCapturedStderr();
+    const auto saving = std::chrono::steady_clock::now();
+    configuration.Save();
+    EXPECT_LT(std::chrono::steady_clock::now() - saving, std::chrono::seconds(1));
+    for (const char* file : {CConfiguration::kConfigurationFileName, CConfiguration::kFiltersFileName}) {
+        EXPECT_TRUE(fs::is_regular_file(folder + "/" + file)) << file;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(folder + "/" + file + ".bad"))) << file;
+    }
 }
 
 TEST_F(SettingsReading, AReadOnlyUseNeitherPromisesNorMakesACopy) {
