@@ -86,9 +86,7 @@ TEST_F(SettingsReading, SettingsFilesThatAreNotRegularFilesAreRefusedAtOnce) {
     EXPECT_EQ(reported.find(CTagVocabulary::kFileName), std::string::npos) << reported;
 
     // Saving sets them aside without reading them, and writes regular files in their place.
-    testing::internal::CaptureStderr();
     CConfiguration configuration(folder);
-    testing::internal::GetCapturedStderr();
     const auto saving = std::chrono::steady_clock::now();
     configuration.Save();
     EXPECT_LT(std::chrono::steady_clock::now() - saving, std::chrono::seconds(1));
