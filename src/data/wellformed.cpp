@@ -10,8 +10,16 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Up to this many attributes, comparing each pair costs less than a hash set.
-constexpr std::size_t kPairwiseAttributes = 16;
+
+// Whether any of the eight bytes at data is "&" or "<".
+bool HasAmpersandOrLess(const char* data) {
+    std::uint64_t word;
+    std::memcpy(&word, data, sizeof word);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+    return hasZero(word ^ (kOnes * '&')) || hasZero(word ^ (kOnes * '<'));
+}
 
 bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -107,38 +115,6 @@ std::size_t EndOfLiteralMarkup(std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
-std::optional<XmlProblem> FindDuplicateAttribute(const pugi::xml_node& element, const char* base, std::size_t size) {
-    std::size_t count = 0;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
-        ++count;
-    if (count < 2) return std::nullopt;
-    auto baseName = [](const char* name) {
-        const char* colon = std::strrchr(name, ':');
-        return std::string_view(colon ? colon + 1 : name);
-    };
-    auto problem = [&](const pugi::xml_attribute& attribute) {
-        const char* name = attribute.name();
-        const bool inside = name >= base && name < base + size;
-        return XmlProblem{inside ? static_cast<std::size_t>(name - base)
-                                 : static_cast<std::size_t>(element.offset_debug()),
-                          "duplicate attribute " + std::string(name)};
-    };
-    if (count <= kPairwiseAttributes) {
-        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-            for (pugi::xml_attribute b = element.first_attribute(); b != a; b = b.next_attribute()) {
-                if (baseName(a.name()) == baseName(b.name())) return problem(a);
-            }
-        }
-        return std::nullopt;
-    }
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(count);
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        if (!seen.insert(baseName(attribute.name())).second) return problem(attribute);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::string PositionText(std::string_view text, std::size_t offset) {
@@ -183,9 +159,17 @@ std::optional<XmlProblem> FindInvalidUtf8(std::string_view text) {
 std::optional<XmlProblem> FindForbiddenCharacters(std::string_view text) {
     if (const void* nul = std::memchr(text.data(), '\0', text.size()))
         return XmlProblem{static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()), "NUL character"};
-    std::size_t i = 0;
-    while ((i = text.find_first_of("&<", i)) != std::string_view::npos) {
-        if (text[i] == '<') {
+    for (std::size_t i = 0; i < text.size();) {
+        // Eight bytes at a time past those that hold neither "&" nor "<".
+        while (i + 8 <= text.size() && !HasAmpersandOrLess(text.data() + i))
+            i += 8;
+        if (i == text.size()) break;
+        const char c = text[i];
+        if (c != '&' && c != '<') {
+            ++i;
+            continue;
+        }
+        if (c == '<') {
             const std::size_t end = EndOfLiteralMarkup(text, i);
             i = end == std::string_view::npos ? i + 1 : end;
             continue;
@@ -217,21 +201,23 @@ std::optional<XmlProblem> FindStructureProblem(const pugi::xml_document& documen
         if (hasElement) return XmlProblem{offset > 0 ? offset - 1 : 0, "a second top-level element"};
         hasElement = true;
     }
-    // Every element, in document order, without recursion.
-    pugi::xml_node node = document.document_element();
-    const pugi::xml_node top = node;
-    while (node) {
-        if (node.type() == pugi::node_element) {
-            if (std::optional<XmlProblem> problem = FindDuplicateAttribute(node, base, size)) return problem;
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != top && !node.next_sibling())
-            node = node.parent();
-        if (!node || node == top) break;
-        node = node.next_sibling();
-    }
     return std::nullopt;
+}
+
+bool UniqueNames::Add(std::string_view name) {
+    if (m_count < kInline) {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (std::size_t k = 0; k < m_count; ++k) {
+            if (m_inline[k].hash == hash && m_inline[k].name == name) return false;
+        }
+        m_inline[m_count++] = {name, hash};
+        return true;
+    }
+    if (m_more.empty()) {
+        for (const Entry& entry : m_inline)
+            m_more.insert(entry.name);
+    }
+    return m_more.insert(name).second;
 }

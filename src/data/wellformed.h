@@ -3,9 +3,11 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 // What makes a text not well-formed where the XML parser itself lets it pass, and where in the text it is.
 struct XmlProblem {
@@ -26,8 +28,25 @@ struct XmlProblem {
 // other control characters are kept: the writer itself makes them.
 [[nodiscard]] std::optional<XmlProblem> FindForbiddenCharacters(std::string_view text);
 
-// A second top-level element, text outside the document element, or an attribute given twice on one element
-// (compared by the name without its prefix, as the attributes are kept). base is the parsed buffer, so that
-// positions can be told; the document must have been parsed in place from it as a fragment.
+// A second top-level element or text outside the document element. base is the parsed buffer, so that positions
+// can be told; the document must have been parsed in place from it as a fragment.
 [[nodiscard]] std::optional<XmlProblem> FindStructureProblem(const pugi::xml_document& document, const char* base,
                                                              std::size_t size);
+
+// The attribute names of one element met so far, to find one given twice (compared without their prefix, as the
+// attributes are kept). An item has about fifteen, compared pair by pair by hash; a long list goes into a set.
+class UniqueNames {
+public:
+    // False when name was added before.
+    bool Add(std::string_view name);
+
+private:
+    static constexpr std::size_t kInline = 16;
+    struct Entry {
+        std::string_view name;
+        std::uint64_t hash = 0;
+    };
+    Entry m_inline[kInline];
+    std::size_t m_count = 0;
+    std::unordered_set<std::string_view> m_more;
+};

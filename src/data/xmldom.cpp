@@ -97,29 +97,40 @@ XmlDocument XmlDocument::ParseText(std::string_view text) {
     if (std::optional<XmlProblem> problem = FindInvalidUtf8(text)) RaiseAt(text, *problem);
     if (std::optional<XmlProblem> problem = FindForbiddenCharacters(text)) RaiseAt(text, *problem);
     XmlDocument document;
+    document.m_text = text;
     document.m_buffer.assign(text);
     if (std::optional<XmlProblem> problem = document.Parse(document.m_buffer.data(), document.m_buffer.size()))
-        RaiseAt(text, *problem);
+        document.Raise(*problem);
     return document;
 }
 
 XmlDocument XmlDocument::ParseFile(const std::string& path) {
     XmlDocument document;
+    document.m_path = path;
     document.m_buffer = DecodeXmlBytes(ReadWholeFile(path));
     if (std::optional<XmlProblem> problem = FindForbiddenCharacters(document.m_buffer))
         RaiseAt(document.m_buffer, *problem);
-    if (std::optional<XmlProblem> problem = document.Parse(document.m_buffer.data(), document.m_buffer.size())) {
-        // Parsing in place has changed the text, so the position is counted in a fresh copy. The file is read
-        // again only on this rare path; a file that changed meanwhile still gets the reason.
-        std::string original;
-        try {
-            original = DecodeXmlBytes(ReadWholeFile(path));
-        } catch (const std::exception&) {
-            throw XmlError(hresult::kEPointer, problem->reason);
-        }
-        RaiseAt(original, *problem);
-    }
+    if (std::optional<XmlProblem> problem = document.Parse(document.m_buffer.data(), document.m_buffer.size()))
+        document.Raise(*problem);
     return document;
+}
+
+void XmlDocument::Raise(const XmlProblem& problem) const {
+    if (m_path.empty()) RaiseAt(m_text, problem);
+    // Parsing in place has changed the text, so the position is counted in a fresh copy. The file is read again
+    // only on this rare path; a file that changed meanwhile still gets the reason.
+    std::string original;
+    try {
+        original = DecodeXmlBytes(ReadWholeFile(m_path));
+    } catch (const std::exception&) {
+        throw XmlError(hresult::kEPointer, problem.reason);
+    }
+    RaiseAt(original, problem);
+}
+
+std::size_t XmlDocument::OffsetOf(const char* text) const {
+    const char* base = m_buffer.data();
+    return text >= base && text < base + m_buffer.size() ? static_cast<std::size_t>(text - base) : std::string::npos;
 }
 
 void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
@@ -237,19 +248,29 @@ void XmlDocument::Write(const xml_item& item, bool withDeclaration, pugi::xml_wr
     }
 }
 
-void XmlLoader::ReadElement(xml_item& object, const pugi::xml_node& element) {
+void XmlLoader::ReadElement(xml_item& object, const pugi::xml_node& element, const XmlDocument& document) {
     std::size_t count = 0;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
         ++count;
     if (count > 0) object.ReserveAttributes(count + 1); // one more for a change marker the object may add
     object.SetName(element.name());
-    // Parsing refused duplicate names, so only the few attributes the object had before (a change marker set by
-    // naming it) need a search; the others are appended, and one element may carry a million of them.
+    // Names given twice are refused, so only the few attributes the object had before (a change marker set by
+    // naming it) need a search; the others are appended, and one element may carry a million of them. Copied,
+    // since appending may move the list.
     std::vector<std::string> before;
-    for (const xml_item::Attribute& attribute : object.m_attributes)
-        before.emplace_back(attribute.name);
-    for (pugi::xml_attribute attribute : element.attributes()) {
+    if (!object.m_attributes.empty()) {
+        before.reserve(object.m_attributes.size());
+        for (const xml_item::Attribute& attribute : object.m_attributes)
+            before.emplace_back(attribute.name);
+    }
+    UniqueNames names;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const char* name = BaseName(attribute.name());
+        if (count > 1 && !names.Add(name)) {
+            const std::size_t offset = document.OffsetOf(attribute.name());
+            document.Raise({offset == std::string::npos ? static_cast<std::size_t>(element.offset_debug()) : offset,
+                            std::string("duplicate attribute ") + attribute.name()});
+        }
         if (!before.empty() && std::find(before.begin(), before.end(), name) != before.end())
             object.m_attributes.Set(name, attribute.value());
         else
@@ -269,7 +290,8 @@ void XmlLoader::ReserveLists(xml_item& object, const pugi::xml_node& element, co
     if (properties > 0) object.ReserveList(/*isProperty=*/true, properties);
 }
 
-void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_item::ChildNames* childNames) {
+void XmlLoader::Load(xml_item& target, const XmlDocument& document, const xml_item::ChildNames* childNames) {
+    const pugi::xml_node element = document.Root();
     struct Frame {
         xml_item* object;
         xml_item::Ptr owned; // null for the target itself
@@ -278,7 +300,7 @@ void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_
         bool isChild;
     };
     std::vector<Frame> stack;
-    ReadElement(target, element);
+    ReadElement(target, element, document);
     ReserveLists(target, element, childNames);
     stack.push_back({&target, nullptr, element.first_child(), childNames, true});
     while (!stack.empty()) {
@@ -296,7 +318,7 @@ void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_
             xml_item::Ptr made = structural ? top.object->CreateNew() : std::make_unique<xml_item>();
             // Children end up sharing the tree's cell; properties keep none.
             made->m_dirtyCell = structural ? top.object->m_dirtyCell : nullptr;
-            ReadElement(*made, node);
+            ReadElement(*made, node, document);
             ReserveLists(*made, node, structural ? names : nullptr);
             xml_item* raw = made.get();
             stack.push_back({raw, std::move(made), node.first_child(), structural ? names : nullptr, structural});

@@ -80,12 +80,12 @@ void xml_item::LoadFile(const std::string& path) {
 
 void xml_item::LoadXmlFile(const std::string& path, const ChildNames* childNames) {
     XmlDocument document = XmlDocument::ParseFile(path);
-    XmlLoader::Load(*this, document.Root(), childNames);
+    XmlLoader::Load(*this, document, childNames);
 }
 
 xml_item* xml_item::LoadXml(std::string_view text, const ChildNames* childNames) {
     XmlDocument document = XmlDocument::ParseText(text);
-    XmlLoader::Load(*this, document.Root(), childNames);
+    XmlLoader::Load(*this, document, childNames);
     return this;
 }
 
