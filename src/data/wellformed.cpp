@@ -1,10 +1,10 @@
 #include "data/wellformed.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -204,20 +204,56 @@ std::optional<XmlProblem> FindStructureProblem(const pugi::xml_document& documen
     return std::nullopt;
 }
 
+namespace {
+
+std::uint64_t NameHash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash | 1; // never 0, which marks a free slot
+}
+
+} // namespace
+
 bool UniqueNames::Add(std::string_view name) {
+    const Entry entry{name, NameHash(name)};
     if (m_count < kInline) {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (const char c : name)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         for (std::size_t k = 0; k < m_count; ++k) {
-            if (m_inline[k].hash == hash && m_inline[k].name == name) return false;
+            if (m_inline[k].hash == entry.hash && m_inline[k].name == name) return false;
         }
-        m_inline[m_count++] = {name, hash};
+        m_inline[m_count++] = entry;
         return true;
     }
-    if (m_more.empty()) {
-        for (const Entry& entry : m_inline)
-            m_more.insert(entry.name);
+    if (m_table.empty()) {
+        std::size_t size = 64;
+        while (size < 2 * std::max(m_expected, 2 * kInline))
+            size *= 2;
+        m_table.resize(size);
+        for (const Entry& kept : m_inline)
+            AddToTable(kept);
     }
-    return m_more.insert(name).second;
+    return AddToTable(entry);
+}
+
+bool UniqueNames::AddToTable(const Entry& entry) {
+    if (2 * (m_used + 1) > m_table.size()) Grow();
+    const std::size_t mask = m_table.size() - 1;
+    for (std::size_t slot = entry.hash & mask;; slot = (slot + 1) & mask) {
+        Entry& at = m_table[slot];
+        if (at.hash == 0) {
+            at = entry;
+            ++m_used;
+            return true;
+        }
+        if (at.hash == entry.hash && at.name == entry.name) return false;
+    }
+}
+
+void UniqueNames::Grow() {
+    std::vector<Entry> old(m_table.size() * 2);
+    old.swap(m_table);
+    m_used = 0;
+    for (const Entry& entry : old) {
+        if (entry.hash != 0) AddToTable(entry);
+    }
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 // What makes a text not well-formed where the XML parser itself lets it pass, and where in the text it is.
 struct XmlProblem {
@@ -34,9 +34,11 @@ struct XmlProblem {
                                                              std::size_t size);
 
 // The attribute names of one element met so far, to find one given twice (compared without their prefix, as the
-// attributes are kept). An item has about fifteen, compared pair by pair by hash; a long list goes into a set.
+// attributes are kept). An item has about fifteen, compared pair by pair by hash; a long list goes into a flat
+// hash table sized for the expected count, since a node per name would cost a cache miss each.
 class UniqueNames {
 public:
+    explicit UniqueNames(std::size_t expected) : m_expected(expected) {}
     // False when name was added before.
     bool Add(std::string_view name);
 
@@ -46,7 +48,12 @@ private:
         std::string_view name;
         std::uint64_t hash = 0;
     };
+    bool AddToTable(const Entry& entry);
+    void Grow();
+
+    std::size_t m_expected;
     Entry m_inline[kInline];
     std::size_t m_count = 0;
-    std::unordered_set<std::string_view> m_more;
+    std::vector<Entry> m_table; // open addressing; an empty name with hash 0 marks a free slot
+    std::size_t m_used = 0;
 };

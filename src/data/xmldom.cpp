@@ -263,7 +263,7 @@ void XmlLoader::ReadElement(xml_item& object, const pugi::xml_node& element, con
         for (const xml_item::Attribute& attribute : object.m_attributes)
             before.emplace_back(attribute.name);
     }
-    UniqueNames names;
+    UniqueNames names(count);
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const char* name = BaseName(attribute.name());
         if (count > 1 && !names.Add(name)) {

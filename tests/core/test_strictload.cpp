@@ -17,6 +17,14 @@ std::string Outline(const std::string& items) {
     return "<VedovoZovoVudo>\n" + items + "\n</VedovoZovoVudo>";
 }
 
+// " a0='0' a1='1' ..." for count attributes.
+std::string ManyAttributes(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    return text;
+}
+
 // The path holds non-ASCII letters, as a user's folder may.
 class StrictLoad : public ::testing::Test {
 protected:
@@ -81,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 2, column 10: reference to a character not allowed in XML"},
         Refused{"DuplicateAttribute", Outline("<item priority='1' title='t' priority='2'/>"),
                 "line 2, column 30: duplicate attribute priority"},
+        // Past the first sixteen, names are kept in a table; the duplicate is the forty-first attribute.
+        Refused{"DuplicateAmongMany", Outline("<item" + ManyAttributes(40) + " a7='x'/>"),
+                "line 2, column 347: duplicate attribute a7"},
         Refused{"DuplicateAfterPrefix", Outline("<item a:x='1' b:x='2'/>"),
                 "line 2, column 15: duplicate "
                 "attribute b:x"},
@@ -174,8 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"AllowedReferences", Outline("<item><title>&#x9;&#65;&#x1F600;&#xFFFD;</title></item>"),
                  "\tA\xF0\x9F\x98\x80\xEF\xBF\xBD"},
         // What saving makes of control characters, so a saved file always reads back.
-        Accepted{"ControlCharacterReferences", Outline("<item><title>a&#1;b&#x1F;</title></item>"), "a\x01" "b\x1F"},
-        Accepted{"RawControlCharacters", Outline("<item><title>a\x01" "b</title></item>"), "a\x01" "b"},
+        Accepted{"ControlCharacterReferences", Outline("<item><title>a&#1;b&#x1F;</title></item>"),
+                 "a\x01"
+                 "b\x1F"},
+        Accepted{"RawControlCharacters",
+                 Outline("<item><title>a\x01"
+                         "b</title></item>"),
+                 "a\x01"
+                 "b"},
         Accepted{"ReferencesInCommentsAndCdataStayText",
                  Outline("<!-- &#0; --><item><title><![CDATA[&#0;]]></title></item>"), "&#0;"},
         Accepted{"DoctypeWithInternalSubset",
