@@ -19,9 +19,11 @@ constexpr unsigned kWriteOptions = pugi::format_raw | pugi::format_no_declaratio
 constexpr std::size_t kPieceItems = 512;
 constexpr const char* kSplitMark = "tarvo-split";
 
+// The name without its prefix. A name that ends in a colon has no local part and is kept whole: cut, it would be
+// written under the serializer's name for an empty one and come back as another attribute.
 const char* BaseName(const char* name) {
     const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
+    return colon && colon[1] != '\0' ? colon + 1 : name;
 }
 
 void AppendAttribute(pugi::xml_node& element, const xml_item::Attribute& attribute) {

@@ -199,6 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "<!DOCTYPE VedovoZovoVudo [<!ENTITY e '&#0;>'>]>" + Outline("<item><title>t</title></item>"), "t"}),
     [](const ::testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
 
+TEST_F(StrictLoad, AnAttributeNameEndingInAColonSurvivesASave) {
+    const std::string path = Write(Outline("<item value:='kept' a:b='local'><title>t</title></item>"));
+    int cell = 0;
+    auto root = LoadOutline(path, &cell);
+    SaveOutline(*root, path);
+    const auto reread = LoadOutline(path, &cell);
+    EXPECT_EQ(reread->ChildAt(0)->GetAttribute("value:"), "kept");
+    EXPECT_EQ(reread->ChildAt(0)->GetAttribute("b"), "local");
+}
+
 TEST(StrictLoadText, LoadXmlRefusesTheSameAsAFile) {
     for (const std::string& text :
          {std::string("<a/><b/>"), std::string("<a>&#0;</a>"), std::string("<a x='1' x='2'/>"),
