@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -36,7 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto root = LoadOutline(path, &cell);
         Exercise(*root);
         SaveOutline(*root, path);
+        // What was saved must read back as it was: a difference is data a save loses or changes.
         auto again = LoadOutline(path, &cell);
+        const std::string saved = root->GetXml();
+        const std::string reread = again->GetXml();
+        if (saved != reread) {
+            std::fprintf(stderr, "a save and a load changed the outline:\n%s\n---\n%s\n", saved.c_str(),
+                         reread.c_str());
+            std::abort();
+        }
     } catch (const XmlError&) {
     } catch (const FileError&) {
     } catch (const NotAnOutlineError&) {
