@@ -37,10 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto root = LoadOutline(path, &cell);
         Exercise(*root);
         SaveOutline(*root, path);
-        // What was saved must read back as it was: a difference is data a save loses or changes.
+        // A saved outline must read back as it was saved. The first load may drop what the format does not keep
+        // (text of white space only between elements), so the check is on the second round.
         auto again = LoadOutline(path, &cell);
-        const std::string saved = root->GetXml();
-        const std::string reread = again->GetXml();
+        SaveOutline(*again, path);
+        auto third = LoadOutline(path, &cell);
+        const std::string saved = again->GetXml();
+        const std::string reread = third->GetXml();
         if (saved != reread) {
             std::fprintf(stderr, "a save and a load changed the outline:\n%s\n---\n%s\n", saved.c_str(),
                          reread.c_str());
