@@ -7,6 +7,7 @@
 #include "settings/configuration.h"
 #include "settings/propdocument.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 #include <utility>
@@ -43,6 +44,11 @@ COutlineItem* COutlineCtrl::ItemOf(const CTreeListNode* node) {
 
 COutlineItem* COutlineCtrl::GetSelectedOutlineItem() const {
     return static_cast<COutlineItem*>(GetSelectedItem());
+}
+
+void COutlineCtrl::HandleKey(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    keyPressEvent(&press);
 }
 
 CPropDocument* COutlineCtrl::GetDocumentSettings() const {

@@ -56,6 +56,9 @@ public:
     void ApplyColumnWidths();
     void StoreColumnWidths();
     [[nodiscard]] COutlineItem* GetSelectedOutlineItem() const;
+    // Runs the control's own handling of a key (the view's commands that act as a key press), past the window's
+    // shortcuts.
+    void HandleKey(int key);
 
     // The document's settings entry and its columns, looked up by the document path.
     [[nodiscard]] CPropDocument* GetDocumentSettings() const;

@@ -30,11 +30,6 @@ bool IsWithin(const xml_item* item, const xml_item* subtree) {
     return false;
 }
 
-void SendKey(QWidget* widget, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-}
-
 } // namespace
 
 // Item structure ----------------------------------------------------------------------------------------------------
@@ -47,7 +42,7 @@ void CTarvoView::OnNewSibling() {
     // The new row's title opens for typing.
     ctrl->SetFocusColumn(0);
     ctrl->setFocus(Qt::OtherFocusReason);
-    SendKey(ctrl, Qt::Key_Return);
+    ctrl->HandleKey(Qt::Key_Return);
 }
 
 void CTarvoView::OnNewChild() {
@@ -57,14 +52,14 @@ void CTarvoView::OnNewChild() {
     OnDraw();
     ctrl->SetFocusColumn(0);
     ctrl->setFocus(Qt::OtherFocusReason);
-    SendKey(ctrl, Qt::Key_Return);
+    ctrl->HandleKey(Qt::Key_Return);
 }
 
 void CTarvoView::OnDeleteToggle() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     BeginCommand();
     // The control's own Delete handling: the row goes at once, or the rows are rebuilt with the mark shown.
-    SendKey(ctrl, Qt::Key_Delete);
+    ctrl->HandleKey(Qt::Key_Delete);
     OnDraw();
 }
 
