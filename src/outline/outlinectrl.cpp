@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -17,6 +18,35 @@ namespace {
 QColor FromPlatformColour(std::uint32_t colour) {
     return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
             static_cast<int>((colour >> 16) & 0xFF)};
+}
+
+// Whether a typed date names a real day in the date format: three groups of digits and nothing else, in range.
+// The date reader itself takes any text and normalises it, which would turn a typing slip into another date.
+bool IsReadableDate(const std::string& text, const std::string& setting) {
+    std::vector<long> groups;
+    bool inGroup = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (!inGroup) groups.push_back(0);
+            inGroup = true;
+            groups.back() = std::min(groups.back() * 10 + (c - '0'), 100000L);
+        } else if (c == '/' || c == '-' || c == '.' || c == ' ') {
+            inGroup = false;
+        } else {
+            return false;
+        }
+    }
+    if (groups.size() != 3) return false;
+    long year = groups[2];
+    long month = groups[0];
+    long day = groups[1];
+    if (setting == "ddmmyyyy") std::swap(month, day);
+    if (setting == "yyyymmdd") {
+        year = groups[0];
+        month = groups[1];
+        day = groups[2];
+    }
+    return year >= 1970 && year <= 2105 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 } // namespace
@@ -265,6 +295,7 @@ void COutlineCtrl::CommitNode(CTreeListNode& node, const std::vector<ColumnPlan>
                 break;
             }
             // A date that cannot be read keeps the value the item had.
+            if (!IsReadableDate(text, dateFormat)) break;
             if (const std::optional<std::time_t> parsed = ParseDisplayDate(text, dateFormat))
                 item->SetItemValue(plan[k].type, std::to_string(static_cast<std::uint32_t>(*parsed + kHandheldOffset)));
             break;

@@ -29,6 +29,8 @@ struct OutlineDisplayState {
     friend bool operator==(const OutlineDisplayState&, const OutlineDisplayState&) = default;
 };
 
+Q_DECLARE_METATYPE(OutlineDisplayState)
+
 // The outline pane of a document window. It hosts the document's outline control, keeps the zoom history,
 // rebuilds the rows after every command and carries out the outline's commands on the selected item.
 class CTarvoView final : public QWidget {

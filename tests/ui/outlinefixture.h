@@ -72,10 +72,14 @@ inline std::string SampleFilters() {
 
 class Window {
 public:
-    explicit Window(const std::string& outline = SampleOutline(), const std::string& fileName = "plan.xml")
+    // A window on a file of the given outline; a second window shares the first one's settings and tree buffer,
+    // as two documents of one program do.
+    explicit Window(const std::string& outline = SampleOutline(), const std::string& fileName = "plan.xml",
+                    Window* sharing = nullptr)
         : m_dir("tarvo-outline") {
         m_dir.Write(CConfiguration::kFiltersFileName, SampleFilters());
-        config = &CreateConfiguration(m_dir.Path());
+        config = sharing ? sharing->config : &CreateConfiguration(m_dir.Path());
+        treeBuffer = sharing ? &sharing->buffer : &buffer;
         path = QString::fromStdString(m_dir.Write(fileName, outline));
         QString error;
         doc = CTarvoDoc::Open(*config, path, &error);
@@ -111,7 +115,7 @@ public:
     }
 
     void Show() {
-        window = std::make_unique<CDocumentWindow>(*doc, *config, buffer);
+        window = std::make_unique<CDocumentWindow>(*doc, *config, *treeBuffer);
         window->resize(760, 520);
         window->show();
         window->activateWindow();
@@ -164,6 +168,7 @@ public:
 
     CConfiguration* config = nullptr;
     CTreeBuffer buffer;
+    CTreeBuffer* treeBuffer = &buffer;
     std::unique_ptr<CTarvoDoc> doc;
     std::unique_ptr<CDocumentWindow> window;
     QString path;
