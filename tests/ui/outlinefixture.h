@@ -162,8 +162,9 @@ public:
     }
     void Key(const QKeySequence& keys) {
         const QKeyCombination combo = keys[0];
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ctrl(), combo.key(),
-                        combo.keyboardModifiers());
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus && window->isAncestorOf(focus) ? focus : ctrl();
+        QTest::keyClick(target, combo.key(), combo.keyboardModifiers());
     }
 
     CConfiguration* config = nullptr;
