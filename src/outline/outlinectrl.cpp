@@ -491,6 +491,14 @@ void COutlineCtrl::OnUpDownKey(int rowIndex, int key) {
     if (item && item != m_noteItem) ShowNote(item);
 }
 
+void COutlineCtrl::keyPressEvent(QKeyEvent* e) {
+    CTreeListCtrl::keyPressEvent(e);
+    // Page, Home and End keys move the selection without the Up and Down hook; the note follows them too, so
+    // that the pane never shows one item's note under another item's row.
+    COutlineItem* selected = GetSelectedOutlineItem();
+    if (selected && selected != m_noteItem) ShowNote(selected);
+}
+
 void COutlineCtrl::OnColumnsReordered() {
     Refresh(true, nullptr);
     SetColumnsChanged(true);

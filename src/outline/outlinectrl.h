@@ -112,6 +112,7 @@ protected:
     void OnUpDownKey(int rowIndex, int key) override;
     void OnColumnsReordered() override;
     void OnColumnResized() override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct ColumnPlan;
