@@ -6,6 +6,7 @@
 #include "settings/columnitem.h"
 #include "settings/configuration.h"
 #include "settings/propdocument.h"
+#include "settings/tags.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -388,7 +389,7 @@ int COutlineCtrl::GetRowImage(CTreeListNode* node) {
 
 QColor COutlineCtrl::GetRowTextColour(CTreeListNode* node) {
     const COutlineItem* item = ItemOf(node);
-    return item ? FromPlatformColour(item->GetColour()) : CTreeListCtrl::GetRowTextColour(node);
+    return item ? FromPlatformColour(item->GetColour(m_config.ColourPalette())) : CTreeListCtrl::GetRowTextColour(node);
 }
 
 QColor COutlineCtrl::GetRowBackColour(CTreeListNode* node) {
@@ -457,7 +458,7 @@ void COutlineCtrl::OnNewChild(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
     item->SetDirty(1);
-    auto* created = static_cast<COutlineItem*>(item->AddChild());
+    COutlineItem* created = item->AddChild(m_config.NewItemColourIndex());
     item->SetExpanded(true);
     emit ItemsChanged();
     Refresh(true, created);
@@ -467,7 +468,7 @@ void COutlineCtrl::OnNewSibling(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
     item->SetDirty(1);
-    auto* created = static_cast<COutlineItem*>(item->InsertSibling());
+    COutlineItem* created = item->InsertSibling(m_config.NewItemColourIndex());
     if (!created) return;
     emit ItemsChanged();
     Refresh(true, created);

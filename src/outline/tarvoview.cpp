@@ -6,6 +6,8 @@
 #include "outline/treebuffer.h"
 
 #include "data/outlineitem.h"
+#include "filters/filterpass.h"
+#include "filters/outlinefilter.h"
 #include "settings/configuration.h"
 #include "settings/propdocument.h"
 
@@ -147,7 +149,7 @@ void CTarvoView::Rebuild() {
     }
     if (ctrl->FlatView()) {
         std::vector<COutlineItem*> matched;
-        top->CollectMarked(matched);
+        CollectMarked(*top, matched);
         ctrl->LoadFlat(top, matched);
     } else {
         ctrl->LoadOutline(top);
@@ -211,11 +213,14 @@ void CTarvoView::OnSetFilter(int position) {
     // A position that names no listed filter shows the whole outline rather than nothing.
     const CFilter* filter = position == -1 ? nullptr : m_config.GetListedFilter(position);
     ctrl->SetFilterActive(filter != nullptr);
-    root->ClearFilterMarks();
+    ClearFilterMarks(*root);
     if (filter) {
         m_filterPosition = position;
+        FilterContext context;
+        context.dateFormat = m_config.AppSettings().GetDateFormat();
+        context.tags = &m_config.GetTags();
         // The filter runs over the whole document, whatever the zoom.
-        root->ApplyFilter(*filter);
+        ApplyFilter(*root, *filter, context);
     }
     EndCommand(/*changed=*/false, ctrl->GetSelectedOutlineItem());
     NotifyStateChanged();

@@ -5,6 +5,7 @@
 #include "outline/treebuffer.h"
 
 #include "data/outlineitem.h"
+#include "settings/configuration.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,14 +38,14 @@ void CTarvoView::OnPaste() {
     const QString text = clipboard ? clipboard->text() : QString();
     BeginCommand();
     if (text.isEmpty()) return;
-    item->AddItemsFromText(text.toStdString());
+    item->AddItemsFromText(text.toStdString(), m_config.NewItemColourIndex());
     EndCommand(/*changed=*/true, item);
 }
 
 void CTarvoView::OnCopyTree() {
     const COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
     BeginCommand();
-    m_treeBuffer.SetTreeBuffer(*item);
+    m_treeBuffer.SetTreeBuffer(*item, m_config.NewItemColourIndex());
 }
 
 void CTarvoView::OnCutTree() {

@@ -173,7 +173,7 @@ void CTarvoView::OnSelectColour() {
 void CTarvoView::OnApplyColour() {
     COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
     BeginCommand();
-    item->SetColour(std::to_string(m_config.GetCurrentColour()));
+    item->SetColour(std::to_string(m_config.GetCurrentColour()), m_config.ColourPalette());
     EndCommand(/*changed=*/true, item);
 }
 

@@ -63,7 +63,7 @@ QString CheckFact(Window& w, const QString& fact, int closeRequests) {
     if (name == QLatin1String("bold")) return expect(item->IsBold());
     if (name == QLatin1String("deleted")) return expect(item->IsDeleted());
     if (name == QLatin1String("expanded")) return expect(item->IsExpanded());
-    if (name == QLatin1String("colour")) return expect(item->GetColour() == value.toUInt());
+    if (name == QLatin1String("colour")) return expect(item->GetColour(w.config->ColourPalette()) == value.toUInt());
     if (name == QLatin1String("parent")) {
         const COutlineItem* parent = item->ParentItem();
         const std::string parentName = parent->IsRoot() ? "root" : parent->GetTitle();
