@@ -75,9 +75,9 @@ public:
     // A window on a file of the given outline; a second window shares the first one's settings and tree buffer,
     // as two documents of one program do.
     explicit Window(const std::string& outline = SampleOutline(), const std::string& fileName = "plan.xml",
-                    Window* sharing = nullptr)
+                    Window* sharing = nullptr, const std::string& filters = SampleFilters())
         : m_dir("tarvo-outline") {
-        m_dir.Write(CConfiguration::kFiltersFileName, SampleFilters());
+        m_dir.Write(CConfiguration::kFiltersFileName, filters);
         config = sharing ? sharing->config : &CreateConfiguration(m_dir.Path());
         treeBuffer = sharing ? &sharing->buffer : &buffer;
         path = QString::fromStdString(m_dir.Write(fileName, outline));
