@@ -168,6 +168,7 @@ bool CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* source, in
         if (xml_item::Ptr owned = item->Detach()) newParent->InsertChild(std::move(owned), at, reference);
     };
 
+    PrepareRow(source);
     auto copy = CloneRow(*source->row);
     xml_item* item = copy->item;
     if (item) {
@@ -189,6 +190,7 @@ bool CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* source, in
         auto [copyNode, sourceNode] = pending.back();
         pending.pop_back();
         for (const auto& child : sourceNode->children) {
+            PrepareRow(child.get());
             auto row = CloneRow(*child->row);
             xml_item* childItem = row->item;
             CTreeListNode* made = InsertNode(copyNode, std::move(row), /*show=*/false, kAppend);

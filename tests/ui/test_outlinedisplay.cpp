@@ -204,11 +204,19 @@ void TestOutlineDisplay::dateCellsWriteBack() {
     COutlineCtrl& ctrl = *w.ctrl();
     const int due = ColumnOfType(ctrl, "hhTargetTime");
     const int create = ColumnOfType(ctrl, "hhCreateTime");
-    CTreeListNode* node = ctrl.GetNode(w.RowOf("Delta"));
-    QCOMPARE(node->row->GetText(due), FormatHandheldDate("3849003600", "mmddyyyy"));
-    node->row->SetText(due, typed.toStdString());
-    node->row->SetText(create, "01/01/2001");
-    w.Item("Delta")->SetDirty(1);
+    const int row = w.RowOf("Delta");
+    w.window->grab(); // the cells are filled in when painted
+    QCOMPARE(ctrl.GetNode(row)->row->GetText(due), FormatHandheldDate("3849003600", "mmddyyyy"));
+    // What an editor reports when its edit ends.
+    const auto edit = [&](int column, const QString& text) {
+        TreeListEditResult result;
+        result.row = row;
+        result.column = column;
+        result.text = text.toStdString();
+        ctrl.OnEndLabelEdit(result);
+    };
+    edit(due, typed);
+    edit(create, QStringLiteral("01/01/2001"));
     ctrl.CommitRows();
     QCOMPARE(QString::fromStdString(w.Item("Delta")->GetDueTime()), stored);
     // A date that cannot be edited is never written.
