@@ -265,6 +265,7 @@ void COutlineCtrl::AddItemRow(COutlineItem* item, CTreeListNode* parent, bool re
         made.emplace_back(node, next.item);
         if (!recursive) continue;
         const auto& children = next.item->Children();
+        node->children.reserve(children.size());
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back({static_cast<COutlineItem*>(it->get()), node});
     }
@@ -306,11 +307,12 @@ void COutlineCtrl::FinishLoad(CTreeListNode* topNode) {
 // Writing rows back -------------------------------------------------------------------------------------------------
 
 void COutlineCtrl::CommitNode(CTreeListNode& node) {
+    // Rows nobody typed into show what their items hold; only edited rows have something to write. The row is
+    // asked first: it is at hand, the item is not.
+    const auto& row = static_cast<const Row&>(*node.row);
+    if (row.image == CImageStrip::TopRow || !row.edited) return;
     COutlineItem* item = ItemOf(&node);
     if (!item || item->IsRoot() || !item->IsContentDirty()) return;
-    // Rows nobody typed into show what their items hold; only edited rows have something to write.
-    const auto& row = static_cast<const Row&>(*node.row);
-    if (!row.edited) return;
     const std::vector<ColumnPlan>& plan = m_plan;
     const std::string& dateFormat = m_dateFormat;
     item->SetChecked(row.checked != 0);
