@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTimer>
 
 using outlinetest::Window;
 
@@ -45,6 +46,7 @@ private slots:
     void dateCellsWriteBack_data();
     void dateCellsWriteBack();
     void columnWidthsAreStored();
+    void reorderedColumnsAreStoredAtTheNextRefresh();
 };
 
 void TestOutlineDisplay::displayStates_data() {
@@ -240,6 +242,36 @@ void TestOutlineDisplay::columnWidthsAreStored() {
     w.ctrl()->SetColumnWidth(1, 10);
     QVERIFY(w.view()->RunCommand(cmdid::kDisplayOptions));
     QCOMPARE(w.ctrl()->GetColumnWidth(1), settings->Columns().GetColumn(1)->GetViewWidth());
+}
+
+void TestOutlineDisplay::reorderedColumnsAreStoredAtTheNextRefresh() {
+    Window w;
+    QHeaderView* header = w.ctrl()->Header();
+    // The control tells the user to refresh; the message is closed as soon as it shows.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(20);
+    // A header drag: the press, the move of the "Due" section to the end, the release.
+    const int due = ColumnOfType(*w.ctrl(), "hhTargetTime");
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(due) + 5, 5));
+    header->moveSection(header->visualIndex(due), w.ctrl()->GetColumnCount() - 1);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_VERIFY(w.ctrl()->ColumnsChanged());
+    QTest::qWait(100);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.ctrl()->setFocus();
+    // Alt+F5 refreshes: the new order goes into the settings and the columns are built in it.
+    w.Key(QKeySequence(QStringLiteral("Alt+F5")));
+    const CPropColumns& columns = w.ctrl()->GetDocumentSettings()->Columns();
+    QCOMPARE(columns.GetColumn(columns.GetColumnCount() - 1)->GetType(), std::string("hhTargetTime"));
+    QCOMPARE(w.ctrl()->GetColumnType(w.ctrl()->GetColumnCount() - 1), std::string("hhTargetTime"));
+    QVERIFY(!w.ctrl()->ColumnsChanged());
+    QCOMPARE(w.Rows(), kBaseRows);
 }
 
 QTEST_MAIN(TestOutlineDisplay)
