@@ -59,8 +59,8 @@ struct COutlineCtrl::ColumnPlan {
     std::vector<std::string> choices;
 };
 
-// An item's row. Its cells are filled in when the control first reads them (painting, editing), so building the
-// rows of a large outline costs little more than its labels; edited tells the rows that carry typed text.
+// An item's row. Its label and cells are filled in when the control first reads them (painting, editing), so
+// building the rows of a large outline costs little more than its nodes; edited tells the rows with typed text.
 struct COutlineCtrl::Row : CTreeListRow {
     bool cellsFilled = false;
     bool edited = false;
@@ -194,7 +194,6 @@ std::unique_ptr<CTreeListRow> COutlineCtrl::MakeItemRow(COutlineItem& item) {
     auto row = std::make_unique<Row>();
     row->item = &item;
     row->image = -1;
-    row->label = item.GetTitle();
     row->checked = item.IsChecked() ? 1 : 0;
     return row;
 }
@@ -202,6 +201,7 @@ std::unique_ptr<CTreeListRow> COutlineCtrl::MakeItemRow(COutlineItem& item) {
 void COutlineCtrl::FillCells(Row& row) const {
     row.cellsFilled = true;
     const COutlineItem& item = *static_cast<const COutlineItem*>(row.item);
+    row.label = item.GetTitle();
     row.texts.resize(m_plan.size());
     for (std::size_t k = 0; k < m_plan.size(); ++k) {
         const ColumnPlan& column = m_plan[k];
@@ -223,6 +223,14 @@ void COutlineCtrl::FillCells(Row& row) const {
             break;
         }
     }
+}
+
+const std::string& COutlineCtrl::GetRowLabel(int rowIndex) {
+    static const std::string none;
+    CTreeListNode* node = GetNode(rowIndex);
+    if (!node) return none;
+    PrepareRow(node);
+    return node->row->label;
 }
 
 void COutlineCtrl::PrepareRow(CTreeListNode* node) {

@@ -57,6 +57,8 @@ public:
     void ApplyColumnWidths();
     void StoreColumnWidths();
     [[nodiscard]] COutlineItem* GetSelectedOutlineItem() const;
+    // The label a row shows (rows fill in their texts when first read).
+    [[nodiscard]] const std::string& GetRowLabel(int rowIndex);
     // Runs the control's own handling of a key (the view's commands that act as a key press), past the window's
     // shortcuts.
     void HandleKey(int key);

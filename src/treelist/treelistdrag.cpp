@@ -13,9 +13,10 @@
 #include <utility>
 
 QPixmap CTreeListCtrl::CreateDragImage(int rowIndex) {
-    const CTreeListNode* node = GetNode(rowIndex);
+    CTreeListNode* node = GetNode(rowIndex);
     const int width = GetColumnWidth(0);
     if (!node || width <= 0 || m_rowHeight <= 0) return {};
+    PrepareRow(node);
     QPixmap pixmap(width * devicePixelRatio(), m_rowHeight * devicePixelRatio());
     pixmap.setDevicePixelRatio(devicePixelRatio());
     pixmap.fill(palette().color(QPalette::Base));
