@@ -119,7 +119,8 @@ public:
         window->resize(760, 520);
         window->show();
         window->activateWindow();
-        QTest::qWaitForWindowActive(window.get());
+        // Keys reach the window's shortcuts only in the active window.
+        if (!QTest::qWaitForWindowActive(window.get())) qWarning("the document window did not become active");
         ctrl()->setFocus();
     }
 
