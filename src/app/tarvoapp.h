@@ -81,6 +81,10 @@ private:
         std::unique_ptr<CDocumentSafety> safety; // declared after doc, so it goes first
     };
 
+    // The configuration and the main window at its stored place.
+    void CreateMainWindow();
+    // The command line's files (a new document without any), then the recorded ones.
+    void OpenStartDocuments(bool reopenRecorded);
     CTarvoDoc* AddDocument(std::unique_ptr<CTarvoDoc> doc);
     void DropDocument(const CTarvoDoc* doc);
     [[nodiscard]] CTarvoDoc* FindOpenPath(const QString& path) const;
