@@ -51,7 +51,7 @@ private slots:
     void closingWithoutSavingRemovesTheCopyAndACrashKeepsIt();
     void writeNowNeedsNoEventLoop();
     void anAdoptedCopyIsKeptAndRemovedOnSave();
-    void aFolderThatCannotBeMadeIsReportedAndRetried();
+    void aFolderThatCannotBeMadeIsReported();
 
 private:
     [[nodiscard]] std::string Expected(const std::string& original) const {
@@ -191,7 +191,7 @@ void TestRecoveryKeeper::anAdoptedCopyIsKeptAndRemovedOnSave() {
     QTRY_VERIFY_WITH_TIMEOUT(!std::filesystem::exists(copy), kWaitMs);
 }
 
-void TestRecoveryKeeper::aFolderThatCannotBeMadeIsReportedAndRetried() {
+void TestRecoveryKeeper::aFolderThatCannotBeMadeIsReported() {
     m_settings->Write("recovery", "a file where the folder should be");
     auto keeper = MakeKeeper();
     QSignalSpy failed(keeper.get(), &RecoveryKeeper::CopyFailed);
