@@ -12,11 +12,10 @@
 
 namespace {
 
-// Without a screen nobody could answer the question: the copies wait for a start that can ask.
-RecoveryChoice AskOnScreen(QWidget* parent, const RecoveryCopy& copy) {
+// Without a screen nobody could answer the question.
+bool CanAskOnScreen() {
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return RecoveryChoice::kLater;
-    return AskAboutRecoveryCopy(parent, copy);
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 } // namespace
@@ -27,8 +26,19 @@ QString CTarvoApp::RecoveryFolderPath() const {
 }
 
 void CTarvoApp::RecoverLeftCopies() {
-    const RecoveryQuestion& ask = m_recoveryQuestion ? m_recoveryQuestion : RecoveryQuestion(AskOnScreen);
-    for (const RecoveryCopy& copy : TakeRecoveryCopies(m_mainFrame.get(), RecoveryFolderPath(), ask))
+    const QString folder = RecoveryFolderPath();
+    if (!m_recoveryQuestion && !CanAskOnScreen()) {
+        // The copies wait for a start that can ask; the user hears of them all the same.
+        const std::size_t left = ListRecoveryCopies(QFile::encodeName(folder).toStdString()).size();
+        if (left > 0)
+            ShowMessage(QStringLiteral("Unsaved changes of %1 document(s) from a run that was not closed properly are "
+                                       "kept in %2; start Tarvo on a screen to recover them.")
+                            .arg(left)
+                            .arg(folder));
+        return;
+    }
+    const RecoveryQuestion& ask = m_recoveryQuestion ? m_recoveryQuestion : RecoveryQuestion(AskAboutRecoveryCopy);
+    for (const RecoveryCopy& copy : TakeRecoveryCopies(m_mainFrame.get(), folder, ask))
         RecoverDocument(copy);
 }
 

@@ -37,6 +37,7 @@ private slots:
     void closingWithoutSavingRemovesTheCopy();
     void anExitAfterTheQuestionsRemovesEveryCopy();
     void startUpAsksAboutEachLeftCopy();
+    void withoutAScreenTheCopiesWaitAndAreNamed();
     void reloadTakesTheFileAsItIsNow();
 
 private:
@@ -116,6 +117,19 @@ void TestAppRecovery::startUpAsksAboutEachLeftCopy() {
     QVERIFY(fromPlan->Save());
     QVERIFY(testsupport::ReadFile(plan.toStdString()).find("<title>recovered</title>") != std::string::npos);
     QTRY_VERIFY_WITH_TIMEOUT(!std::filesystem::exists(recovered), kWaitMs);
+}
+
+void TestAppRecovery::withoutAScreenTheCopiesWaitAndAreNamed() {
+    AppFixture app;
+    const std::string folder = Folder(app);
+    MakeRecoveryFolder(folder);
+    const std::string copy = folder + "/plan-1.xml";
+    std::ofstream(copy) << CopyText("/nowhere/plan.xml", "kept");
+    app.Start(); // no question set: the offscreen platform cannot show one
+    QCOMPARE(app.App().Documents().size(), 1u);
+    QVERIFY(std::filesystem::exists(copy));
+    QCOMPARE(app.messages.size(), 1);
+    QVERIFY(app.messages.first().contains(QString::fromStdString(folder)));
 }
 
 void TestAppRecovery::reloadTakesTheFileAsItIsNow() {
