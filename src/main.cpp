@@ -1,4 +1,5 @@
 #include "cli/clijobs.h"
+#include "outline/printpdfjob.h"
 
 #include <iostream>
 #include <string>
@@ -10,7 +11,8 @@ void PrintUsage(std::ostream& out) {
     out << "usage: tarvo [FILE]\n"
            "       tarvo --check FILE\n"
            "       tarvo --export-text FILE [--notes]\n"
-           "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n";
+           "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n"
+           "       tarvo --print-pdf FILE OUT.pdf [--config-dir DIR]\n";
 }
 
 } // namespace
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
         if (job == "--check") return RunCheckJob(rest);
         if (job == "--export-text") return RunExportTextJob(rest);
         if (job == "--filter") return RunFilterJob(rest);
+        if (job == "--print-pdf") return RunPrintPdfJob(argc, argv, rest);
         if (job == "--help" || job == "-h") {
             PrintUsage(std::cout);
             return 0;

@@ -1,0 +1,31 @@
+#include "outline/printoutline.h"
+
+#include "outline/printlayout.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+bool PrintOutline(CPrintLayout& layout, const COutlineItem& top, const CPropColumns* columns, QPrinter& printer,
+                  std::string* error) {
+    layout.Prepare(top, columns);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        layout.End();
+        if (error) *error = "the printer cannot be opened";
+        return false;
+    }
+    const int pages = layout.Begin(printer);
+    const int first = printer.fromPage() > 0 ? std::min(printer.fromPage(), pages) : 1;
+    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
+    bool ok = true;
+    for (int page = first; page <= last && ok; ++page) {
+        if (page > first) ok = printer.newPage();
+        if (ok) layout.PrintPage(painter, page);
+    }
+    ok = painter.end() && ok;
+    layout.End();
+    if (!ok && error) *error = "the printout could not be written";
+    return ok;
+}
