@@ -65,7 +65,7 @@ void CPrintLayout::SetTitles(std::string applicationTitle, std::string documentT
     m_documentTitle = std::move(documentTitle);
 }
 
-void CPrintLayout::Prepare(const COutlineItem& top, const CPropColumns* columns) {
+void CPrintLayout::Prepare(const COutlineItem& top, const CPropColumns* columns, std::string_view dateFormat) {
     End();
     m_columnMask = kAllColumns;
     if (columns) {
@@ -79,7 +79,7 @@ void CPrintLayout::Prepare(const COutlineItem& top, const CPropColumns* columns)
         if (m_columnMask & spec.bit) m_columns.push_back(Column{spec.bit, spec.header, spec.width});
     }
     FitDateColumns(0);
-    top.CollectPrintRows(&m_rows, m_columnMask, "");
+    top.CollectPrintRows(&m_rows, m_columnMask, "", dateFormat);
 }
 
 void CPrintLayout::ComputeAreas(const QPaintDevice& device) {

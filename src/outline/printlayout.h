@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CPropColumns;
@@ -43,8 +44,8 @@ public:
     void SetScreenFont(const QFont& font) { m_screenFont = font; }
 
     // Step 1: the columns (those whose print box is off are left out, when columns are given) and the rows of top's
-    // subtree.
-    void Prepare(const COutlineItem& top, const CPropColumns* columns = nullptr);
+    // subtree, their dates in dateFormat ("mmddyyyy", "ddmmyyyy" or "yyyymmdd").
+    void Prepare(const COutlineItem& top, const CPropColumns* columns, std::string_view dateFormat);
     // Step 2: fonts, metrics, areas and counts on the printer; returns the page count.
     int Begin(QPaintDevice& device);
     // Step 3: page is 1-based.

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-bool PrintOutline(CPrintLayout& layout, const COutlineItem& top, const CPropColumns* columns, QPrinter& printer,
-                  std::string* error) {
-    layout.Prepare(top, columns);
+bool PrintOutline(CPrintLayout& layout, const COutlineItem& top, const CPropColumns* columns,
+                  std::string_view dateFormat, QPrinter& printer, std::string* error) {
+    layout.Prepare(top, columns, dateFormat);
     QPainter painter;
     if (!painter.begin(&printer)) {
         layout.End();

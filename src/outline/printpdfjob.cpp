@@ -89,7 +89,8 @@ int RunPrintPdfJob(int argc, char** argv, const std::vector<std::string>& args) 
     layout.SetTitles("Tarvo", title.toStdString());
     layout.SetScreenFont(QApplication::font());
     std::string reason;
-    const bool printed = PrintOutline(layout, *root, &settings->Columns(), printer, &reason);
+    const bool printed = PrintOutline(layout, *root, &settings->Columns(),
+                                      configuration.GetAppSettings()->GetDateFormat(), printer, &reason);
     std::error_code error;
     if (printed) std::filesystem::rename(partial, parsed.out, error);
     if (!printed || error) {

@@ -224,14 +224,14 @@ void TestPrintPdf::twentySixRowsOnTwentyFiveLines() {
     layout.SetTitles("Tarvo", "rows.xml");
     layout.SetScreenFont(QApplication::font());
     // Measure the lines on this printer, then make the page as tall as 26 and a half body lines below the title.
-    layout.Prepare(*root);
+    layout.Prepare(*root, nullptr, "mmddyyyy");
     layout.Begin(printer);
     const double pixels = printer.logicalDpiY() * 300.0 / CPrintLayout::kUnitsPerInch + 2 * layout.TitleLineHeight() +
                           2 * layout.FooterLineHeight() + 26.5 * layout.BodyLineHeight();
     const double points = pixels * 72.0 / printer.logicalDpiY();
     printer.setPageSize(QPageSize(QSizeF(595, points), QPageSize::Point, QString(), QPageSize::ExactMatch));
     std::string error;
-    QVERIFY2(PrintOutline(layout, *root, nullptr, printer, &error), error.c_str());
+    QVERIFY2(PrintOutline(layout, *root, nullptr, "mmddyyyy", printer, &error), error.c_str());
     QCOMPARE(layout.RowsPerPage(), 25);
     QCOMPARE(layout.PageCount(), 2);
     QCOMPARE(PageCount(Path("rows.pdf")), 2);
