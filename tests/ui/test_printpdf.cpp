@@ -5,8 +5,12 @@
 #include "data/outlinefile.h"
 #include "outline/printlayout.h"
 #include "outline/printoutline.h"
+#include "outline/viewprinter.h"
 
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -110,6 +114,7 @@ private slots:
     void jobErrors();
     void twentySixRowsOnTwentyFiveLines();
     void renderSample();
+    void printDialogAndPreview();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -251,6 +256,42 @@ void TestPrintPdf::renderSample() {
     Tool("pdftoppm", {"-r", "80", "-png", "-f", "1", "-l", "1", Path("welcome.pdf"),
                       QStringLiteral(TARVO_SCREENSHOT_DIR "/printout-welcome")});
     QVERIFY(QDir(QStringLiteral(TARVO_SCREENSHOT_DIR)).entryList({"printout-welcome*.png"}).size() >= 1);
+}
+
+void TestPrintPdf::printDialogAndPreview() {
+    QVERIFY(WriteTextFile(Path("plans.xml"), SampleOutline(150)));
+    int cell = 0;
+    const auto root = LoadOutline(Path("plans.xml").toStdString(), &cell);
+    CViewPrinter printer;
+    printer.SetTitles("Tarvo", "plans.xml");
+    const CViewPrinter::Source source{root.get(), nullptr, "mmddyyyy"};
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(Path("printed.pdf"));
+
+    // The print dialog's OK prints every page; its Cancel prints nothing.
+    WhenModal([](QWidget* w) { w->close(); });
+    QVERIFY(!printer.Print(nullptr, device, source));
+    QVERIFY(!QFileInfo::exists(Path("printed.pdf")));
+    WhenModal([](QWidget* w) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(w)) dialog->accept();
+    });
+    QVERIFY(printer.Print(nullptr, device, source));
+    const int pages = PageCount(Path("printed.pdf"));
+    QCOMPARE(pages, printer.Layout().PageCount());
+    QVERIFY(pages >= 2);
+
+    // The preview shows the same pages.
+    int previewPages = -1;
+    WhenModal([&previewPages](QWidget* w) {
+        if (auto* preview = w->findChild<QPrintPreviewWidget*>()) {
+            preview->updatePreview();
+            previewPages = preview->pageCount();
+        }
+        w->close();
+    });
+    printer.Preview(nullptr, device, source);
+    QCOMPARE(previewPages, pages);
 }
 
 QTEST_MAIN(TestPrintPdf)
