@@ -14,8 +14,8 @@ CFiltersDlg::CFiltersDlg(CConfiguration& configuration, QWidget* parent)
     : QDialog(parent), m_configuration(configuration) {
     setObjectName(QStringLiteral("CFiltersDlg"));
     setWindowTitle(QStringLiteral("Filters"));
-    m_add = new QPushButton(QStringLiteral("AddFilter"), this);
-    m_delete = new QPushButton(QStringLiteral("Delete Filter"), this);
+    m_add = new QPushButton(QStringLiteral("&AddFilter"), this);
+    m_delete = new QPushButton(QStringLiteral("&Delete Filter"), this);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setDefault(true);
     // Enter in the list edits a cell; only a click or Enter on OK itself closes the dialog.

@@ -13,7 +13,7 @@ CTagWizardDlg::CTagWizardDlg(const CTagVocabulary& tags, std::vector<std::string
     setObjectName(QStringLiteral("CTagWizardDlg"));
     setWindowTitle(QStringLiteral("Tag Wizard"));
     m_list = new CTagListBox(m_wizard.List(), this);
-    m_expandCollapse = new QPushButton(QStringLiteral("Expand/Collapse"), this);
+    m_expandCollapse = new QPushButton(QStringLiteral("&Expand/Collapse"), this);
     // Enter ends the dialog; it never presses the button.
     m_expandCollapse->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
