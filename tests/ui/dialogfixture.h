@@ -7,6 +7,7 @@
 #include "treelist/treelistctrl.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
