@@ -3,6 +3,7 @@
 #include "outline/commandtable.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
+#include "outline/viewprinter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +18,7 @@ class COutlineCtrl;
 class COutlineItem;
 class CTreeBuffer;
 class QAction;
+class QPrinter;
 
 // The display states the filter bar shows for the active view.
 struct OutlineDisplayState {
@@ -106,6 +108,9 @@ public:
     void OnCloseDocument();
     void OnTabShowChecked();
     void OnFocusNote();
+    // Printing of the subtree the view shows (viewprinting.cpp).
+    void OnFilePrint(QPrinter& printer);
+    void OnFilePrintPreview(QPrinter& printer);
 
 signals:
     // The selection, the display flags or the zoom history changed: menus and toolbar follow.
@@ -136,6 +141,7 @@ private:
     void ForgetDeletedBelow(const COutlineItem* top);
     void NotifyStateChanged();
     [[nodiscard]] COutlineItem* TopItem() const;
+    [[nodiscard]] CViewPrinter::Source PreparePrinting();
 
     QPointer<CTarvoDoc> m_doc;
     CConfiguration& m_config;
@@ -148,4 +154,5 @@ private:
     QSize m_lastSize;
     bool m_rebuilding = false;
     OutlineDisplayState m_reportedState;
+    CViewPrinter m_printer;
 };
