@@ -60,9 +60,6 @@ private slots:
     void screenshot();
 
 private:
-    // Runs one step of a case on the shown dialog; false (with a message) when it could not be done.
-    bool RunStep(CFiltersDlg& dialog, const QString& step, QString& message);
-
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
@@ -73,49 +70,6 @@ void TestFiltersDlg::init() {
 
 void TestFiltersDlg::cleanup() {
     m_folder.reset();
-}
-
-bool TestFiltersDlg::RunStep(CFiltersDlg& dialog, const QString& step, QString& message) {
-    CFilterListCtrl& list = *dialog.List();
-    const QStringList words = step.split(QLatin1Char(' '));
-    const QString& op = words.value(0);
-    const int row = words.value(1).toInt();
-    if (op == QLatin1String("sel")) {
-        list.SelectRow(row);
-        return list.GetSelectedIndex() == row;
-    }
-    if (op == QLatin1String("none")) return list.GetSelectedIndex() == -1; // the dialog opens without one
-    if (op == QLatin1String("add")) {
-        QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
-        return true;
-    }
-    if (op == QLatin1String("add-asks")) {
-        WhenModal([&message](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            message = box ? box->text() : QStringLiteral("not a message box");
-            w->close();
-        });
-        QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
-        return true;
-    }
-    if (op == QLatin1String("del")) {
-        QTest::mouseClick(dialog.DeleteButton(), Qt::LeftButton);
-        return true;
-    }
-    if (op == QLatin1String("expand")) {
-        list.ExpandNode(list.GetNode(row), row, /*force=*/false);
-        return true;
-    }
-    if (op == QLatin1String("space")) {
-        list.SelectRow(row);
-        QTest::keyClick(&list, Qt::Key_Space);
-        return true;
-    }
-    if (op == QLatin1String("choose")) // choose ROW COLUMN TEXT (the rest of the step, may be empty)
-        return ChooseInCell(list, row, words.value(2).toInt(), step.section(QLatin1Char(' '), 3));
-    if (op == QLatin1String("type"))
-        return TypeInCell(list, row, words.value(2).toInt(), step.section(QLatin1Char(' '), 3));
-    return false;
 }
 
 void TestFiltersDlg::editing_data() {
@@ -224,7 +178,7 @@ void TestFiltersDlg::editing() {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QString shown;
         for (const QString& step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            QVERIFY2(RunStep(dialog, step, shown), qPrintable(step));
+            QVERIFY2(RunFiltersStep(dialog, step, shown), qPrintable(step));
         QCOMPARE(shown, message);
         if (close == QLatin1String("ok"))
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
