@@ -94,6 +94,8 @@ private:
     void CreateStatusBar();
     void CreateTrayIcon();
 
+    // The caption and the tabs after a change of a title or a modified mark.
+    void UpdateCaption();
     // Commands of the active view reached from menus and the toolbar.
     void RunViewCommand(int id);
     void UpdateCommandStates();

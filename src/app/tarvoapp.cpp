@@ -83,7 +83,16 @@ bool CTarvoApp::InitWindow(bool reopenRecorded) {
     if (reopenRecorded) ReopenRecordedDocuments();
     m_mainFrame->OnUpdateFrameTitle();
     if (!failures.isEmpty()) ShowMessage(failures.join('\n'));
+    ShowConfigurationMessages();
     return true;
+}
+
+// An unreadable settings file (kept aside) or one that could not be written is said once.
+void CTarvoApp::ShowConfigurationMessages() {
+    QStringList lines;
+    for (const std::string& message : m_configuration->TakeMessages())
+        lines.append(QString::fromStdString(message));
+    if (!lines.isEmpty()) ShowMessage(lines.join('\n'));
 }
 
 // A recorded document that cannot be opened any more is skipped; one message names all of them.
@@ -114,6 +123,7 @@ void CTarvoApp::SaveConfiguration() {
         ShowMessage(QStringLiteral("Cannot save the settings in %1: %2")
                         .arg(m_place.folder, QString::fromStdString(error.what())));
     }
+    ShowConfigurationMessages();
 }
 
 CTarvoDoc* CTarvoApp::OpenDocumentFile(const QString& path, QString* error) {

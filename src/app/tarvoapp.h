@@ -81,6 +81,7 @@ private:
     void ReopenRecordedDocuments();
     void OnActivationRequested(const QStringList& files);
     void SaveConfiguration();
+    void ShowConfigurationMessages();
 
     CAppOptions m_options;
     CProgramSettingsPlace m_place;

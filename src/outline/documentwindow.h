@@ -29,7 +29,6 @@ private:
     void PlacePanes();
 
     CTarvoDoc& m_doc;
-    CConfiguration& m_config;
     QSplitter* m_splitter = nullptr;
     CTarvoView* m_view = nullptr;
     CTarvoNoteView* m_noteView = nullptr;

@@ -23,6 +23,8 @@ CTarvoView::CTarvoView(CTarvoDoc& doc, CConfiguration& config, CTreeBuffer& tree
     layout->setContentsMargins(0, 0, 0, 0);
     if (COutlineCtrl* ctrl = GetOutlineCtrl()) {
         layout->addWidget(ctrl);
+        // A control that an earlier window of the document hid shows again in this one.
+        ctrl->show();
         ctrl->SetOwnerView([this] { OnDraw(); });
         ctrl->installEventFilter(this);
         ctrl->viewport()->installEventFilter(this);
@@ -132,6 +134,15 @@ void CTarvoView::OnDraw() {
         ctrl->SetNeedsCreate(false);
         ctrl->SetColumnsChanged(false);
         m_zoomHistory.assign(1, m_doc->GetRoot());
+    }
+    // A later window of the document brings its own note editor and starts at the whole outline.
+    if (ctrl->GetNoteEditor() != m_doc->GetNoteEditor()) {
+        ctrl->SetNoteEditor(m_doc->GetNoteEditor());
+        ctrl->Refresh(true, ctrl->GetSelectedOutlineItem());
+    }
+    if (m_zoomHistory.empty()) {
+        m_zoomHistory.assign(1, m_doc->GetRoot());
+        ctrl->SetNeedsReload(true);
     }
     if (ctrl->NeedsReload()) Rebuild();
     m_rebuilding = false;
@@ -250,11 +261,6 @@ void CTarvoView::StorePaneSize() {
 void CTarvoView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     OnDraw();
-}
-
-void CTarvoView::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    m_lastSize = size();
 }
 
 bool CTarvoView::eventFilter(QObject* watched, QEvent* e) {

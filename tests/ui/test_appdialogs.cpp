@@ -42,11 +42,17 @@ void ChooseFilter(CFilterBar& bar, const QString& name) {
 }
 
 // The outline's item rows (the top row left out).
-QString ItemRows(const COutlineCtrl& ctrl) {
+QString ItemRows(COutlineCtrl& ctrl) {
     QStringList rows;
     for (int i = 1; i < ctrl.GetItemCount(); ++i)
-        rows << QString::fromStdString(ctrl.GetNode(i)->row->label);
+        rows << QString::fromStdString(ctrl.GetRowLabel(i));
     return rows.join(QLatin1Char(','));
+}
+
+// A cell of a row as the outline shows it (rows fill in their texts when first read).
+QString CellText(COutlineCtrl& ctrl, int row, int column) {
+    ctrl.GetRowLabel(row);
+    return QString::fromStdString(ctrl.GetNode(row)->row->GetText(column));
 }
 
 int ColumnOfType(const COutlineCtrl& ctrl, const std::string& type) {
@@ -215,7 +221,7 @@ void TestAppDialogs::preferences() {
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(openedOn, QStringLiteral("This Document::Show Columns"));
     QCOMPARE(ctrl.GetColumnWidth(due), dueWidth);
-    QCOMPARE(QString::fromStdString(ctrl.GetNode(1)->row->GetText(create)), createCell);
+    QCOMPARE(CellText(ctrl, 1, create), createCell);
 
     QVERIFY(f.Frame().close());
     f.App().ExitInstance();
@@ -266,7 +272,7 @@ void TestAppDialogs::tagWizard() {
     COutlineCtrl& ctrl = *f.ViewOf(0)->GetOutlineCtrl();
     const int tags = ColumnOfType(ctrl, "tags");
     QVERIFY(tags > 0);
-    QCOMPARE(QString::fromStdString(ctrl.GetNode(1)->row->GetText(tags)), QStringLiteral("Kitchen"));
+    QCOMPARE(CellText(ctrl, 1, tags), QStringLiteral("Kitchen"));
 
     QString failure;
     const ModalAnswer answer([&](QWidget* w) {
@@ -289,7 +295,7 @@ void TestAppDialogs::tagWizard() {
     QVERIFY(ChooseInCell(ctrl, 1, tags, QStringLiteral("Tag Wizard")));
     QVERIFY(answer.Answered());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QCOMPARE(QString::fromStdString(ctrl.GetNode(1)->row->GetText(tags)), cell);
+    QCOMPARE(CellText(ctrl, 1, tags), cell);
 
     f.Frame().OnFileSave();
     const QString xml = QString::fromUtf8(ReadTextFile(path));

@@ -10,15 +10,19 @@
 #include "app/recentfilelist.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvonoteview.h"
+#include "outline/treebuffer.h"
 #include "settings/propdocument.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -71,12 +75,14 @@ private slots:
     void startReopensRecordedDocuments_data();
     void startReopensRecordedDocuments();
     void fileAlreadyOpenIsBroughtForward();
+    void unreadableConfigurationIsSaidOnce();
     void captionNamesActiveDocument();
     void filterBarReachesActiveViewAndComesBack();
     void editButtonsRule_data();
     void editButtonsRule();
     void tabsFollowDocuments();
     void tabPopupShowCheckedToggles();
+    void tabRightClickActivatesItsDocumentAndOpensThePopup();
     void closeRecordsDocumentsWithAPath();
     void unsavedYesStopsTheExit();
     void menusMatchTheirTexts_data();
@@ -87,6 +93,8 @@ private slots:
     void f6MovesBetweenPanes();
     void splitterDragStoresPaneSizes();
     void recentFilesReopen();
+    void acceleratorsWinOverMenuMnemonics_data();
+    void acceleratorsWinOverMenuMnemonics();
 };
 
 void TestMainFrame::startWithoutRecordedDocumentsShowsANewOne() {
@@ -143,6 +151,19 @@ void TestMainFrame::fileAlreadyOpenIsBroughtForward() {
     QCOMPARE(again, f.App().Documents().front());
     QCOMPARE(f.App().Documents().size(), std::size_t(2));
     QCOMPARE(f.App().GetActiveDoc(), again);
+}
+
+void TestMainFrame::unreadableConfigurationIsSaidOnce() {
+    AppFixture f;
+    QFile broken(QDir(f.ConfigDir()).filePath("TarvoConfigurationFile.xml"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("<Tarvo><app");
+    broken.close();
+    f.Start();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages.first().contains("TarvoConfigurationFile.xml"), qPrintable(f.messages.first()));
+    // The window starts with the defaults all the same.
+    QCOMPARE(f.App().Documents().size(), std::size_t(1));
 }
 
 void TestMainFrame::captionNamesActiveDocument() {
@@ -287,6 +308,26 @@ void TestMainFrame::tabPopupShowCheckedToggles() {
     QCOMPARE(f.Frame().TabCtrl()->count(), 0);
 }
 
+void TestMainFrame::tabRightClickActivatesItsDocumentAndOpensThePopup() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"}), f.WriteOutline("b.xml", {"b1"})});
+    CDocTabCtrl* tabs = f.Frame().TabCtrl();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Frame()));
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) return;
+        for (const QAction* action : popup->actions())
+            entries.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+        popup->close();
+    });
+    const QPoint at = tabs->tabRect(0).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, tabs->mapToGlobal(at));
+    QApplication::sendEvent(tabs, &click);
+    QCOMPARE(entries, (QStringList{"Show Checked", "|", "Close     Alt + F4"}));
+    QCOMPARE(f.App().GetActiveDoc(), f.App().Documents().front());
+}
+
 void TestMainFrame::closeRecordsDocumentsWithAPath() {
     AppFixture f;
     const QString a = f.WriteOutline("a.xml", {"a1"});
@@ -401,6 +442,16 @@ void TestMainFrame::toolBarMatchesCommandTable() {
     QCOMPARE(separators, 3);
     QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->toolTip(), QString("New Task (INSERT key)"));
     QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->statusTip(), QString("Create a New Item"));
+
+    // A button under the pointer shows its command's prompt; the status bar says "Ready" otherwise.
+    QStatusBar* status = f.Frame().statusBar();
+    QCOMPARE(status->currentMessage(), QString("Ready"));
+    for (QAction* action : f.Frame().ToolBar()->actions())
+        if (action->data().toInt() == cmdid::kMoveUp) action->showStatusText(f.Frame().ToolBar());
+    QCOMPARE(status->currentMessage(), QString("Move Item Up"));
+    QStatusTipEvent leave{QString()};
+    QApplication::sendEvent(&f.Frame(), &leave);
+    QCOMPARE(status->currentMessage(), QString("Ready"));
 }
 
 void TestMainFrame::windowRectangleIsStored() {
@@ -444,7 +495,7 @@ void TestMainFrame::f6MovesBetweenPanes() {
     CChildFrame* child = f.FrameOf(0);
     COutlineCtrl* ctrl = child->GetDocument().GetOutlineCtrl();
     QPlainTextEdit* editor = child->GetNoteView()->GetEditor();
-    ctrl->setFocus();
+    // The outline of the document that comes forward has the keys.
     QTRY_VERIFY(ctrl->hasFocus());
     QTest::keyClick(ctrl, Qt::Key_F6);
     QTRY_VERIFY(editor->hasFocus());
@@ -495,6 +546,27 @@ void TestMainFrame::recentFilesReopen() {
     QVERIFY(!f.App().OpenDocumentFile(a));
     QCOMPARE(f.App().RecentFiles().Files(), QStringList());
     QCOMPARE(f.messages.size(), 1);
+}
+
+void TestMainFrame::acceleratorsWinOverMenuMnemonics_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+C, Copy Tree") << int(Qt::Key_C);
+    QTest::newRow("Alt+X, Cut Tree") << int(Qt::Key_X);
+}
+
+// "&Commands" and "E&xpand" carry the letters of Copy Tree and Cut Tree; in the outline the commands win.
+void TestMainFrame::acceleratorsWinOverMenuMnemonics() {
+    QFETCH(int, key);
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1", "a2"})});
+    QVERIFY(QTest::qWaitForWindowActive(&f.Frame()));
+    COutlineCtrl* ctrl = f.App().Documents().front()->GetOutlineCtrl();
+    ctrl->setFocus();
+    QTRY_VERIFY(ctrl->hasFocus());
+    ctrl->SelectRow(1);
+    QTest::keyClick(ctrl, Qt::Key(key), Qt::AltModifier);
+    QVERIFY(f.App().TreeBuffer().IsFilled());
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 QTEST_MAIN(TestMainFrame)
