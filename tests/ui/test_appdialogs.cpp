@@ -51,7 +51,7 @@ QString ItemRows(COutlineCtrl& ctrl) {
 
 // A cell of a row as the outline shows it (rows fill in their texts when first read).
 QString CellText(COutlineCtrl& ctrl, int row, int column) {
-    ctrl.GetRowLabel(row);
+    static_cast<void>(ctrl.GetRowLabel(row)); // reading the label fills the row
     return QString::fromStdString(ctrl.GetNode(row)->row->GetText(column));
 }
 
