@@ -17,8 +17,9 @@ bool PrintOutline(CPrintLayout& layout, const COutlineItem& top, const CPropColu
         return false;
     }
     const int pages = layout.Begin(printer);
-    const int first = printer.fromPage() > 0 ? std::min(printer.fromPage(), pages) : 1;
-    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const int first = range ? std::min(printer.fromPage(), pages) : 1;
+    const int last = range && printer.toPage() > 0 ? std::clamp(printer.toPage(), first, pages) : pages;
     bool ok = true;
     for (int page = first; page <= last && ok; ++page) {
         if (page > first) ok = printer.newPage();

@@ -31,6 +31,8 @@ bool CViewPrinter::Print(QWidget* parent, QPrinter& printer, const Source& sourc
 }
 
 void CViewPrinter::Preview(QWidget* parent, QPrinter& printer, const Source& source) {
+    // The preview shows every page, whatever range the last print asked for.
+    printer.setPrintRange(QPrinter::AllPages);
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [this, parent, &source](QPrinter* target) { PrintTo(parent, *target, source); });

@@ -281,7 +281,17 @@ void TestPrintPdf::printDialogAndPreview() {
     QCOMPARE(pages, printer.Layout().PageCount());
     QVERIFY(pages >= 2);
 
-    // The preview shows the same pages.
+    // A page range prints those pages alone, with their own numbers.
+    device.setPrintRange(QPrinter::PageRange);
+    device.setFromTo(2, 2);
+    WhenModal([](QWidget* w) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(w)) dialog->accept();
+    });
+    QVERIFY(printer.Print(nullptr, device, source));
+    QCOMPARE(PageCount(Path("printed.pdf")), 1);
+    QVERIFY(PageText(Path("printed.pdf"), 1).contains(QStringLiteral("Page 2 of %1").arg(pages)));
+
+    // The preview shows every page, whatever range the last print asked for.
     int previewPages = -1;
     WhenModal([&previewPages](QWidget* w) {
         if (auto* preview = w->findChild<QPrintPreviewWidget*>()) {
