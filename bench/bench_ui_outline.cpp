@@ -243,8 +243,11 @@ void TypeIntoCell(benchmark::State& state) {
     open->Select(open->TopLevelRow(1));
     open->Ctrl().OpenLabelEditor(open->TopLevelRow(1), 0);
     QWidget* editor = open->Ctrl().ActiveEditor();
-    for (auto _ : state)
+    for (auto _ : state) {
         SendKey(editor, Qt::Key_A, QStringLiteral("a"));
+        // What the event loop does after the key: the editor's repaint and the window's state report.
+        QCoreApplication::processEvents();
+    }
     open->Ctrl().EndEditing();
 }
 
@@ -252,8 +255,10 @@ void TypeIntoNote(benchmark::State& state) {
     auto open = Fresh(state.range(0));
     open->Select(open->TopLevelRow(1));
     QPlainTextEdit* note = open->window->GetNoteView()->GetEditor();
-    for (auto _ : state)
+    for (auto _ : state) {
         SendKey(note, Qt::Key_A, QStringLiteral("a"));
+        QCoreApplication::processEvents();
+    }
 }
 
 void MoveSelection(benchmark::State& state) {
@@ -262,6 +267,7 @@ void MoveSelection(benchmark::State& state) {
     bool odd = false;
     for (auto _ : state) {
         SendKey(&open->Ctrl(), odd ? Qt::Key_Up : Qt::Key_Down);
+        QCoreApplication::processEvents();
         open->Paint();
         odd = !odd;
     }

@@ -10,18 +10,32 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr char kAcknowledge = '1';
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kReplyTimeoutMs = 5000;
 
-// The per-user folder for the lock and the socket: Qt makes the runtime folder private to the user (0700).
+// Whether only this user can enter a folder: then nobody else can reach, replace or squat the lock and the
+// socket inside it.
+bool IsPrivateFolder(const QString& folder) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+// The user's runtime folder (which Qt keeps private), else a private folder of our own in the temporary folder;
+// empty when neither is private.
 QString PrivateRuntimeFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    QDir().mkpath(folder);
-    return folder;
+    if (folder.isEmpty()) {
+        folder = QDir(QDir::tempPath()).filePath(QStringLiteral("tarvo-%1").arg(::getuid()));
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    }
+    return IsPrivateFolder(folder) ? folder : QString();
 }
 
 // The instance name and the settings folder, shortened to fit a socket path.
@@ -41,10 +55,13 @@ QStringList AbsolutePaths(const QStringList& files) {
 } // namespace
 
 CInstanceChecker::CInstanceChecker(const QString& settingsFolder, QObject* parent)
-    : QObject(parent),
-      m_lockPath(QDir(PrivateRuntimeFolder()).filePath("tarvo-" + InstanceKey(settingsFolder) + ".lock")),
-      m_socketPath(QDir(PrivateRuntimeFolder()).filePath("tarvo-" + InstanceKey(settingsFolder) + ".socket")),
-      m_lock(m_lockPath) {}
+    : QObject(parent), m_folder(PrivateRuntimeFolder()) {
+    if (m_folder.isEmpty()) return;
+    const QString base = QDir(m_folder).filePath("tarvo-" + InstanceKey(settingsFolder));
+    m_lockPath = base + ".lock";
+    m_socketPath = base + ".socket";
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
+}
 
 CInstanceChecker::~CInstanceChecker() {
     ReleaseStartup();
@@ -52,14 +69,15 @@ CInstanceChecker::~CInstanceChecker() {
 
 bool CInstanceChecker::LockStartup() {
     // A copy that died while starting leaves its lock behind; QLockFile sees that its process is gone.
-    return m_lock.lock();
+    return m_lock && m_lock->lock();
 }
 
 void CInstanceChecker::ReleaseStartup() {
-    if (m_lock.isLocked()) m_lock.unlock();
+    if (m_lock && m_lock->isLocked()) m_lock->unlock();
 }
 
 bool CInstanceChecker::PreviousInstanceRunning() const {
+    if (m_socketPath.isEmpty()) return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     const bool running = socket.waitForConnected(kConnectTimeoutMs);
@@ -68,7 +86,7 @@ bool CInstanceChecker::PreviousInstanceRunning() const {
 }
 
 bool CInstanceChecker::TrackFirstInstanceRunning() {
-    if (PreviousInstanceRunning()) return false;
+    if (m_socketPath.isEmpty() || PreviousInstanceRunning()) return false;
     // Nobody answers on a socket file that is left: its copy was killed.
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
@@ -84,6 +102,7 @@ bool CInstanceChecker::TrackFirstInstanceRunning() {
 }
 
 bool CInstanceChecker::ActivatePreviousInstance(const QStringList& files) {
+    if (m_socketPath.isEmpty()) return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     bool confirmed = false;

@@ -24,7 +24,7 @@ public:
     ~CInstanceChecker() override;
 
     // Waits until no other copy is starting; a lock left by a copy that died is taken over. False when the lock
-    // file cannot be made at all (the copy then starts unguarded).
+    // file cannot be made at all, or there is no folder private to the user (the copy then starts unguarded).
     bool LockStartup();
     // True when a running copy answers on the socket.
     [[nodiscard]] bool PreviousInstanceRunning() const;
@@ -47,9 +47,10 @@ private:
     void ReadRequest(QLocalSocket* socket);
     void ReleaseStartup();
 
+    QString m_folder; // empty when no private folder exists: the copy then runs unguarded
     QString m_lockPath;
     QString m_socketPath;
-    QLockFile m_lock;
+    std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     QHash<QLocalSocket*, QByteArray> m_received;
 };

@@ -51,7 +51,8 @@ CTarvoApp::StartResult CTarvoApp::InitInstance() {
         m_instanceChecker->ActivatePreviousInstance(m_options.files);
         return StartResult::kHandedOver;
     }
-    if (!InitWindow(/*reopenRecorded=*/true)) return StartResult::kFailed;
+    CreateMainWindow();
+    // Published before the documents open, so that a later copy does not wait for a large file.
     if (guarded) {
         connect(m_instanceChecker.get(), &CInstanceChecker::ActivationRequested, this,
                 &CTarvoApp::OnActivationRequested);
@@ -59,10 +60,17 @@ CTarvoApp::StartResult CTarvoApp::InitInstance() {
         if (!m_instanceChecker->TrackFirstInstanceRunning())
             std::cerr << "tarvo: later copies will not find this one: the local socket could not be made\n";
     }
+    OpenStartDocuments(/*reopenRecorded=*/true);
     return StartResult::kRunning;
 }
 
 bool CTarvoApp::InitWindow(bool reopenRecorded) {
+    CreateMainWindow();
+    OpenStartDocuments(reopenRecorded);
+    return true;
+}
+
+void CTarvoApp::CreateMainWindow() {
     m_settings = OpenProgramSettings(m_place);
     m_recentFiles = std::make_unique<CRecentFileList>(*m_settings);
     m_configuration = &CreateConfiguration(m_place.folder.toStdString());
@@ -73,7 +81,9 @@ bool CTarvoApp::InitWindow(bool reopenRecorded) {
     m_mainFrame = std::make_unique<CMainFrame>(*this, *m_configuration);
     m_mainFrame->PlaceAtStoredRect();
     m_mainFrame->show();
+}
 
+void CTarvoApp::OpenStartDocuments(bool reopenRecorded) {
     QStringList failures;
     for (const QString& file : m_options.files) {
         QString error;
@@ -84,7 +94,6 @@ bool CTarvoApp::InitWindow(bool reopenRecorded) {
     m_mainFrame->OnUpdateFrameTitle();
     if (!failures.isEmpty()) ShowMessage(failures.join('\n'));
     ShowConfigurationMessages();
-    return true;
 }
 
 // An unreadable settings file (kept aside) or one that could not be written is said once.

@@ -75,6 +75,10 @@ private:
         CChildFrame* frame = nullptr; // owned by the main frame's client
     };
 
+    // The configuration and the main window at its stored place.
+    void CreateMainWindow();
+    // The command line's files (a new document without any), then the recorded ones.
+    void OpenStartDocuments(bool reopenRecorded);
     CTarvoDoc* AddDocument(std::unique_ptr<CTarvoDoc> doc);
     void DropDocument(const CTarvoDoc* doc);
     [[nodiscard]] CTarvoDoc* FindOpenPath(const QString& path) const;

@@ -31,6 +31,10 @@ CTarvoView::CTarvoView(CTarvoDoc& doc, CConfiguration& config, CTreeBuffer& tree
         setFocusProxy(ctrl);
     }
     CreateActions();
+    m_stateReport = new QTimer(this);
+    m_stateReport->setSingleShot(true);
+    m_stateReport->setInterval(0);
+    connect(m_stateReport, &QTimer::timeout, this, [this] { NotifyStateChanged(); });
 }
 
 CTarvoView::~CTarvoView() {
@@ -269,7 +273,7 @@ bool CTarvoView::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:
         // The selection may have moved: menus and toolbar follow once the control is done with the input.
-        QTimer::singleShot(0, this, [this] { NotifyStateChanged(); });
+        m_stateReport->start();
         break;
     default:
         break;

@@ -19,6 +19,7 @@ class COutlineItem;
 class CTreeBuffer;
 class QAction;
 class QPrinter;
+class QTimer;
 
 // The display states the filter bar shows for the active view.
 struct OutlineDisplayState {
@@ -151,6 +152,8 @@ private:
     int m_filterPosition = 0;
     std::uint32_t m_currentColour = 0;
     bool m_rebuilding = false;
+    // Coalesces the state reports of many key and mouse events into one, once the input is handled.
+    QTimer* m_stateReport = nullptr;
     OutlineDisplayState m_reportedState;
     CViewPrinter m_printer;
 };

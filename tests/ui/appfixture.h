@@ -39,12 +39,13 @@ public:
         file.write(bytes);
         return file.fileName();
     }
-    // Listed filters, each a single condition on the title.
-    void WriteFilters(const QStringList& names) const {
+    // Listed filters, each a single condition: the title contains value.
+    void WriteFilters(const QStringList& names, const QString& value = "a") const {
         QByteArray xml = "<?xml version='1.0' encoding='utf-8'?><filter name=\"Root Filter, do not edit\">";
         for (const QString& name : names)
             xml += "<filter name=\"" + name.toUtf8() +
-                   "\" isListed=\"1\" logic=\"-\" attr=\"item\" condition=\"contains\" value=\"a\"/>";
+                   "\" isListed=\"1\" logic=\"-\" attr=\"item\" condition=\"contains\" value=\"" + value.toUtf8() +
+                   "\"/>";
         xml += "</filter>";
         QFile file(QDir(ConfigDir()).filePath("TarvoFilters.xml"));
         file.open(QIODevice::WriteOnly);

@@ -41,7 +41,7 @@ private slots:
 
 void TestAppShots::windowWithTwoDocuments() {
     AppFixture f;
-    f.WriteFilters({"Urgent", "Done", "Reading"});
+    f.WriteFilters({"Urgent", "Done", "Reading"}, "week");
     PlaceNotePane(f.ConfigDir(), "side.xml", NoteLocation::kRight);
     const QString below = QDir(TARVO_SOURCE_DIR).filePath("examples/welcome.xml");
     const QString side = f.WriteOutline("side.xml", {"Plan the garden", "Order seeds", "Reading list"});
