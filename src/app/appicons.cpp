@@ -12,7 +12,10 @@ void InitResources() {
 }
 
 QIcon Toolbar(const QString& name) {
-    return QIcon(QStringLiteral(":/icons/toolbar/%1.png").arg(name));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/toolbar/%1.png").arg(name), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/toolbar/%1@2x.png").arg(name), QSize(32, 32));
+    return icon;
 }
 
 QIcon Program() {

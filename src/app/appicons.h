@@ -8,7 +8,7 @@ namespace AppIcons {
 
 // Makes the embedded images reachable; the executable and the tests call it once before the first window.
 void InitResources();
-// A toolbar or filter bar image by its file name in res/icons/toolbar ("new", "zoomin"); its @2x twin comes along.
+// A toolbar or filter bar image by its file name in res/icons/toolbar ("new", "zoomin"), at 16 and 32 pixels.
 [[nodiscard]] QIcon Toolbar(const QString& name);
 // The program icon in all its sizes.
 [[nodiscard]] QIcon Program();

@@ -12,11 +12,11 @@ struct CTreeListRow {
     // Cell kind that offers a drop-down list of choices; any other value is a plain cell.
     static constexpr int kDropDownCell = 1;
 
-    // Controls keep rows of their own kinds (with extra fields) and the nodes delete them through this type.
+    // Derived controls may keep rows of their own kind, destroyed through this type.
     CTreeListRow() = default;
     CTreeListRow(const CTreeListRow&) = default;
-    CTreeListRow(CTreeListRow&&) = default;
     CTreeListRow& operator=(const CTreeListRow&) = default;
+    CTreeListRow(CTreeListRow&&) = default;
     CTreeListRow& operator=(CTreeListRow&&) = default;
     virtual ~CTreeListRow() = default;
 

@@ -433,13 +433,18 @@ void TestMainFrame::toolBarMatchesCommandTable() {
             continue;
         }
         const int id = action->data().toInt();
-        QVERIFY2(!action->icon().isNull(), qPrintable(QString::number(id)));
+        // Our own image, drawn for 1x and 2x screens.
+        QCOMPARE(action->icon().pixmap(QSize(16, 16), 1.0).width(), 16);
+        QVERIFY2(action->icon().pixmap(QSize(16, 16), 2.0).width() == 32, qPrintable(QString::number(id)));
         if (const auto* row = FindOutlineCommand(id); row && !row->toolTip.isEmpty())
             QCOMPARE(action->toolTip(), row->toolTip.trimmed());
         if (const auto* row = FindFrameCommand(id); row && !row->toolTip.isEmpty())
             QCOMPARE(action->toolTip(), row->toolTip);
     }
     QCOMPARE(separators, 3);
+    for (const QToolButton* button : f.Frame().FilterBar()->findChildren<QToolButton*>())
+        QVERIFY2(button->icon().pixmap(QSize(16, 16), 2.0).width() == 32, qPrintable(button->objectName()));
+    QCOMPARE(f.Frame().windowIcon().availableSizes().size(), 7);
     QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->toolTip(), QString("New Task (INSERT key)"));
     QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->statusTip(), QString("Create a New Item"));
 
