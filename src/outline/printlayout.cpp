@@ -23,7 +23,7 @@ constexpr int kBandHeight = 5;
 constexpr int kCellInset = 5;
 constexpr const char* kMeasureText = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ";
 
-struct ColumnSpec {
+struct PrintColumn {
     std::uint16_t bit;
     const char* header;
     int width;
@@ -31,7 +31,7 @@ struct ColumnSpec {
 };
 
 // Printed left to right; the title takes what the others leave of the table width.
-constexpr ColumnSpec kColumnSpecs[] = {
+constexpr PrintColumn kPrintColumns[] = {
     {printcol::kPriority, "!", 500, "priority"},        {printcol::kChecked, "Chk?", 500, nullptr},
     {printcol::kDeleted, "Del?", 500, nullptr},         {printcol::kTitle, "                Title", 0, nullptr},
     {printcol::kProgress, "<>", 500, "progress"},       {printcol::kDue, "Due", 800, "hhTargetTime"},
@@ -69,14 +69,14 @@ void CPrintLayout::Prepare(const COutlineItem& top, const CPropColumns* columns,
     End();
     m_columnMask = kAllColumns;
     if (columns) {
-        for (const ColumnSpec& spec : kColumnSpecs) {
-            const CColumnItem* column = spec.type ? columns->FindColumn(spec.type) : nullptr;
-            if (column && column->GetPrintWidth() == 0) m_columnMask &= ~static_cast<unsigned>(spec.bit);
+        for (const PrintColumn& entry : kPrintColumns) {
+            const CColumnItem* column = entry.type ? columns->FindColumn(entry.type) : nullptr;
+            if (column && column->GetPrintWidth() == 0) m_columnMask &= ~static_cast<unsigned>(entry.bit);
         }
         if (columns->GetNoteCheck() == 0) m_columnMask &= ~static_cast<unsigned>(printcol::kNoteLine);
     }
-    for (const ColumnSpec& spec : kColumnSpecs) {
-        if (m_columnMask & spec.bit) m_columns.push_back(Column{spec.bit, spec.header, spec.width});
+    for (const PrintColumn& entry : kPrintColumns) {
+        if (m_columnMask & entry.bit) m_columns.push_back(Column{entry.bit, entry.header, entry.width});
     }
     FitDateColumns(0);
     top.CollectPrintRows(&m_rows, m_columnMask, "", dateFormat);
