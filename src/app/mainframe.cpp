@@ -124,10 +124,13 @@ void CMainFrame::ActivateChildFrame(CChildFrame* child) {
         OnChildActivated();
     // The outline takes the keys of the document that comes forward; its control exists once the view has
     // drawn, so the focus follows from the event loop.
-    QTimer::singleShot(0, child, [child] {
-        if (COutlineCtrl* ctrl = child->GetDocument().GetOutlineCtrl(); ctrl && child->isVisible())
-            ctrl->setFocus(Qt::OtherFocusReason);
-    });
+    QTimer::singleShot(0, this, &CMainFrame::FocusActiveOutline);
+}
+
+void CMainFrame::FocusActiveOutline() {
+    const CChildFrame* child = ActiveChildFrame();
+    if (COutlineCtrl* ctrl = child ? child->GetDocument().GetOutlineCtrl() : nullptr; ctrl && ctrl->isVisible())
+        ctrl->setFocus(Qt::OtherFocusReason);
 }
 
 CChildFrame* CMainFrame::ActiveChildFrame() const {
@@ -198,6 +201,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
 
 void CMainFrame::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget()) FocusActiveOutline();
     if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
     StoreWindowRect();
     // Only a tray icon can bring a hidden window back.

@@ -114,6 +114,9 @@ private:
     void ApplyEditButtonsRule(bool hide);
 
     void StoreWindowRect();
+    // The outline of the active document takes the keys (when a document comes forward, or the window is
+    // activated with nothing focused in it).
+    void FocusActiveOutline();
 
     CTarvoApp& m_app;
     CConfiguration& m_configuration;
