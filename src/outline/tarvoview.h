@@ -3,6 +3,7 @@
 #include "outline/commandtable.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
+#include "outline/viewprinter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +18,7 @@ class COutlineCtrl;
 class COutlineItem;
 class CTreeBuffer;
 class QAction;
+class QPrinter;
 class QTimer;
 
 // The display states the filter bar shows for the active view.
@@ -107,6 +109,9 @@ public:
     void OnCloseDocument();
     void OnTabShowChecked();
     void OnFocusNote();
+    // Printing of the subtree the view shows (viewprinting.cpp).
+    void OnFilePrint(QPrinter& printer);
+    void OnFilePrintPreview(QPrinter& printer);
 
 signals:
     // The selection, the display flags or the zoom history changed: menus and toolbar follow.
@@ -136,6 +141,7 @@ private:
     void ForgetDeletedBelow(const COutlineItem* top);
     void NotifyStateChanged();
     [[nodiscard]] COutlineItem* TopItem() const;
+    [[nodiscard]] CViewPrinter::Source PreparePrinting();
 
     QPointer<CTarvoDoc> m_doc;
     CConfiguration& m_config;
@@ -149,4 +155,5 @@ private:
     // Coalesces the state reports of many key and mouse events into one, once the input is handled.
     QTimer* m_stateReport = nullptr;
     OutlineDisplayState m_reportedState;
+    CViewPrinter m_printer;
 };
