@@ -14,11 +14,13 @@ void PrintUsage(std::ostream& out) {
            "       tarvo --screenshot OUT.png [FILE] [--config-dir DIR]\n"
            "       tarvo --check FILE\n"
            "       tarvo --export-text FILE [--notes]\n"
-           "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n";
+           "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n"
+           "       tarvo --export opml|markdown|text FILE [--config-dir DIR]\n"
+           "       tarvo --import IN.opml|IN.md|IN.txt OUT.xml [--config-dir DIR]\n";
 }
 
 bool IsJob(const std::string& arg) {
-    return arg == "--check" || arg == "--export-text" || arg == "--filter";
+    return arg == "--check" || arg == "--export-text" || arg == "--filter" || arg == "--export" || arg == "--import";
 }
 
 // The jobs that read no settings take --config-dir too, anywhere, and have no use for it.
@@ -35,8 +37,10 @@ std::vector<std::string> WithoutConfigDir(const std::vector<std::string>& args) 
 }
 
 int RunJob(const std::string& job, const std::vector<std::string>& leadingConfigDir, std::vector<std::string> rest) {
-    if (job == "--filter") {
+    if (job == "--filter" || job == "--export" || job == "--import") {
         rest.insert(rest.end(), leadingConfigDir.begin(), leadingConfigDir.end());
+        if (job == "--export") return RunExportJob(rest);
+        if (job == "--import") return RunImportJob(rest);
         return RunFilterJob(rest);
     }
     if (job == "--check") return RunCheckJob(WithoutConfigDir(rest));
