@@ -257,7 +257,11 @@ private:
         try {
             holder.LoadXml("<p>" + std::string(attribute.value) + "</p>");
         } catch (const XmlError& error) {
-            Fail(element, std::string(attribute.name) + " does not hold XML elements (" + error.what() + ")");
+            // The place inside the attribute's text would mislead; the element's is given.
+            const std::string_view reason = error.what();
+            const std::size_t after = reason.find(": ");
+            Fail(element, std::string(attribute.name) + " does not hold XML elements (" +
+                              std::string(after == std::string_view::npos ? reason : reason.substr(after + 2)) + ")");
         }
         std::vector<xml_item::Ptr> properties;
         for (int i = holder.GetCount(/*isProperty=*/false) - 1; i >= 0; --i)

@@ -48,8 +48,9 @@ private:
         const std::string& name = property.GetName();
         const bool first = std::find(m_seen.begin(), m_seen.end(), name) == m_seen.end();
         if (first) m_seen.push_back(name);
-        if (first && IsPlain(property) && WriteNamed(name, property.GetValue())) {
+        if (first && IsPlain(property) && HasOwnAttribute(name, property.GetValue())) {
             EndRun(Kind::kNone);
+            WriteOwnAttribute(name, property.GetValue());
             return;
         }
         if (!m_isRoot && IsPlainTag(property)) {
@@ -61,26 +62,30 @@ private:
         m_others += XmlDocument::WriteText(property, /*withDeclaration=*/false);
     }
 
-    // Title, note and dates of an item; the root's title goes to the head.
-    bool WriteNamed(const std::string& name, const std::string& value) {
+    // Title, note and dates of an item have attributes of their own; the root's title goes to the head.
+    [[nodiscard]] bool HasOwnAttribute(const std::string& name, const std::string& value) const {
+        if (name == "title") return true;
+        if (m_isRoot) return false;
+        if (name == "note") return true;
+        const bool isDate =
+            std::find(opml::kDateProperties.begin(), opml::kDateProperties.end(), name) != opml::kDateProperties.end();
+        // A text that is no date travels as it is, among the other properties.
+        return isDate && (value == "0" || CanonicalHandheld(value));
+    }
+
+    void WriteOwnAttribute(const std::string& name, const std::string& value) {
         if (name == "title") {
             if (!m_isRoot) m_xml.Attribute(opml::kText, value);
             m_titleWritten = true;
-            return true;
-        }
-        if (m_isRoot) return false;
-        if (name == "note") {
+        } else if (name == "note") {
             m_xml.Attribute(opml::kNote, value);
-            return true;
+        } else {
+            const auto date = std::find(opml::kDateProperties.begin(), opml::kDateProperties.end(), name);
+            const std::string_view dateName =
+                opml::kDateNames[static_cast<std::size_t>(date - opml::kDateProperties.begin())];
+            const auto handheld = CanonicalHandheld(value);
+            m_xml.Attribute(opml::kPrefix, dateName, handheld ? FormatIsoUtc(*handheld) : std::string());
         }
-        const auto date = std::find(opml::kDateProperties.begin(), opml::kDateProperties.end(), name);
-        if (date == opml::kDateProperties.end()) return false;
-        const auto handheld = CanonicalHandheld(value);
-        if (!handheld && value != "0") return false; // a text that is no date travels as it is, among the others
-        const std::string_view dateName =
-            opml::kDateNames[static_cast<std::size_t>(date - opml::kDateProperties.begin())];
-        m_xml.Attribute(opml::kPrefix, dateName, handheld ? FormatIsoUtc(*handheld) : std::string());
-        return true;
     }
 
     void EndRun(Kind next) {
