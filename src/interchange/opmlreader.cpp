@@ -17,20 +17,13 @@ std::string_view LocalName(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-bool IsDeclaration(std::string_view name) {
-    return name == "xmlns" || name.starts_with("xmlns:");
-}
-
 // The namespace prefixes declared on the elements from the document's top down to the one being read.
 class NamespaceScope {
 public:
     [[nodiscard]] std::size_t Mark() const { return m_declared.size(); }
     void Release(std::size_t mark) { m_declared.resize(mark); }
-    void Declare(const XmlElement& element) {
-        element.ForEachAttribute([this](const XmlElement::Attribute& attribute) {
-            if (attribute.name.starts_with("xmlns:"))
-                m_declared.emplace_back(attribute.name.substr(6), attribute.value);
-        });
+    void Declare(std::string_view attributeName, std::string_view uri) {
+        if (attributeName.starts_with("xmlns:")) m_declared.emplace_back(attributeName.substr(6), uri);
     }
     // Whether a qualified name is in Tarvo's namespace, whatever prefix the document gave it.
     [[nodiscard]] bool IsOurs(std::string_view name) const {
@@ -54,6 +47,52 @@ void AddProperty(xml_item& owner, std::string_view name, std::string_view value)
     owner.Add(std::move(property), /*isProperty=*/true);
 }
 
+// One element's attributes, read once and sorted by what they are for.
+struct ElementAttributes {
+    enum class Kind { kDeclaration, kOurs, kText, kNote, kStatus, kOther };
+    struct Entry {
+        Kind kind;
+        std::string_view name; // the local name for kOurs and kOther
+        std::string_view qualifiedName;
+        std::string_view value;
+    };
+    std::vector<Entry> entries;
+    bool ours = false;     // the element was written by Tarvo
+    bool untitled = false; // and its "text" is not its title
+
+    void Read(const XmlElement& element, NamespaceScope& scope) {
+        entries.clear();
+        element.ForEachAttribute([&](const XmlElement::Attribute& attribute) {
+            scope.Declare(attribute.name, attribute.value);
+            entries.push_back({Kind::kOther, attribute.name, attribute.name, attribute.value});
+        });
+        ours = untitled = false;
+        for (Entry& entry : entries)
+            Classify(entry, scope);
+    }
+
+private:
+    void Classify(Entry& entry, const NamespaceScope& scope) {
+        const std::string_view name = entry.qualifiedName;
+        if (name == "xmlns" || name.starts_with("xmlns:")) {
+            entry.kind = Kind::kDeclaration;
+        } else if (scope.IsOurs(name)) {
+            entry.kind = Kind::kOurs;
+            entry.name = LocalName(name);
+            ours = true;
+            if (entry.name == opml::kUntitled) untitled = entry.value == "yes";
+        } else if (name == opml::kText) {
+            entry.kind = Kind::kText;
+        } else if (name == opml::kNote) {
+            entry.kind = Kind::kNote;
+        } else if (name == opml::kStatus) {
+            entry.kind = Kind::kStatus;
+        } else {
+            entry.name = LocalName(name);
+        }
+    }
+};
+
 // Reads the elements of one document, reporting faults at the element where they are.
 class OpmlReader {
 public:
@@ -65,7 +104,7 @@ public:
     std::unique_ptr<COutlineItem> Read() {
         const XmlElement top = m_document.RootElement();
         if (top.Name() != "opml") Fail(top, "not an OPML document (root element " + std::string(top.Name()) + ")");
-        m_scope.Declare(top);
+        m_attributes.Read(top, m_scope);
         XmlElement head;
         XmlElement body;
         for (XmlElement child = top.FirstChildElement(); child; child = child.NextSiblingElement()) {
@@ -85,22 +124,6 @@ private:
         throw ImportError(m_text, static_cast<std::size_t>(std::max<std::ptrdiff_t>(element.Offset(), 0)), reason);
     }
 
-    [[nodiscard]] bool HasOurs(const XmlElement& element) const {
-        bool ours = false;
-        element.ForEachAttribute(
-            [&](const XmlElement::Attribute& attribute) { ours = ours || m_scope.IsOurs(attribute.name); });
-        return ours;
-    }
-
-    [[nodiscard]] bool IsUntitled(const XmlElement& element) const {
-        bool untitled = false;
-        element.ForEachAttribute([&](const XmlElement::Attribute& attribute) {
-            if (m_scope.IsOurs(attribute.name) && LocalName(attribute.name) == opml::kUntitled)
-                untitled = attribute.value == "yes";
-        });
-        return untitled;
-    }
-
     static std::string_view HeadTitle(const XmlElement& head) {
         if (!head) return {};
         for (XmlElement child = head.FirstChildElement(); child; child = child.NextSiblingElement()) {
@@ -110,16 +133,16 @@ private:
     }
 
     void ReadBody(const XmlElement& head, const XmlElement& body) {
-        m_scope.Declare(body);
+        m_attributes.Read(body, m_scope);
         const std::string_view title = HeadTitle(head);
-        if (!HasOurs(body)) {
+        if (!m_attributes.ours) {
             if (!title.empty()) AddProperty(*m_root, "title", title);
             return;
         }
-        m_root->RemoveAllAttributes();
-        ReadOurAttributes(body, *m_root);
-        if (!IsUntitled(body)) AddProperty(*m_root, "title", title);
+        if (!m_attributes.untitled) AddProperty(*m_root, "title", title);
         ReadOurProperties(body, *m_root);
+        m_root->RemoveAllAttributes();
+        ReadOurAttributes(*m_root);
     }
 
     // The outline elements below body, in document order, without recursion.
@@ -141,15 +164,14 @@ private:
             level.next = element.NextSiblingElement();
             COutlineItem* parent = level.parent;
             const std::size_t mark = m_scope.Mark();
-            m_scope.Declare(element);
             if (element.Name() != "outline") {
                 // Other programs may add elements of their own namespaces; anything else is not OPML.
                 if (element.Name().find(':') == std::string_view::npos)
                     Fail(element, "unexpected element <" + std::string(element.Name()) + "> among outlines");
-                m_scope.Release(mark);
                 continue;
             }
             if (!element.Text().empty()) Fail(element, "unexpected text inside an outline element");
+            m_attributes.Read(element, m_scope);
             COutlineItem* item = ReadItem(element, *parent);
             if (const XmlElement first = element.FirstChildElement()) {
                 stack.push_back({first, item, mark});
@@ -161,85 +183,79 @@ private:
 
     COutlineItem* ReadItem(const XmlElement& element, COutlineItem& parent) {
         auto made = std::make_unique<COutlineItem>();
-        made->SetName(COutlineItem::kItemName);
-        if (!HasOurs(element)) {
+        if (!m_attributes.ours) {
             auto* item = static_cast<COutlineItem*>(parent.Add(std::move(made), /*isProperty=*/false));
             item->InitNewItem();
-            ReadForeignAttributes(element, *item);
+            item->SetName(COutlineItem::kItemName);
+            ReadForeignAttributes(*item);
             return item;
         }
-        made->RemoveAllAttributes(); // the change marker that naming it set; the element's own come next
-        ReadOurAttributes(element, *made);
-        auto* item = static_cast<COutlineItem*>(parent.Add(std::move(made), /*isProperty=*/false));
-        ReadOurProperties(element, *item);
-        return item;
+        // Properties first: each one added marks the item changed, which is cheap while it has no attributes.
+        made->SetName(COutlineItem::kItemName);
+        ReadOurProperties(element, *made);
+        made->RemoveAllAttributes(); // that change marker; the element's own attributes come next
+        ReadOurAttributes(*made);
+        return static_cast<COutlineItem*>(parent.Add(std::move(made), /*isProperty=*/false));
     }
 
-    void ReadForeignAttributes(const XmlElement& element, COutlineItem& item) {
-        element.ForEachAttribute([&](const XmlElement::Attribute& attribute) {
-            if (attribute.name == opml::kText) {
-                item.SetTitle(std::string(attribute.value));
-            } else if (attribute.name == opml::kNote) {
-                item.SetNote(std::string(attribute.value));
-            } else if (attribute.name == opml::kStatus && attribute.value == opml::kChecked) {
+    void ReadForeignAttributes(COutlineItem& item) const {
+        using Kind = ElementAttributes::Kind;
+        for (const ElementAttributes::Entry& entry : m_attributes.entries) {
+            if (entry.kind == Kind::kText) {
+                item.SetTitle(std::string(entry.value));
+            } else if (entry.kind == Kind::kNote) {
+                item.SetNote(std::string(entry.value));
+            } else if (entry.kind == Kind::kStatus && entry.value == opml::kChecked) {
                 item.SetChecked(true);
-            } else if (!IsDeclaration(attribute.name)) {
-                item.SetAttribute(LocalName(attribute.name), attribute.value);
+            } else if (entry.kind != Kind::kDeclaration) {
+                item.SetAttribute(entry.kind == Kind::kStatus ? entry.qualifiedName : entry.name, entry.value);
             }
-        });
+        }
     }
 
-    // The element's attributes of Tarvo's namespace that are the item's own attributes, then any other program's
-    // attributes that do not name one of those.
-    void ReadOurAttributes(const XmlElement& element, xml_item& target) {
-        std::vector<XmlElement::Attribute> others;
-        element.ForEachAttribute([&](const XmlElement::Attribute& attribute) {
-            if (!m_scope.IsOurs(attribute.name)) {
-                if (!IsDeclaration(attribute.name) && attribute.name != opml::kText && attribute.name != opml::kNote &&
-                    attribute.name != opml::kStatus)
-                    others.push_back(attribute);
-                return;
+    // The item's own attributes from Tarvo's namespace, then any other program's attributes that do not name one of
+    // those.
+    void ReadOurAttributes(xml_item& target) const {
+        using Kind = ElementAttributes::Kind;
+        for (const ElementAttributes::Entry& entry : m_attributes.entries) {
+            if (entry.kind != Kind::kOurs) continue;
+            if (entry.name.starts_with(opml::kEscapedAttribute)) {
+                target.SetAttribute(entry.name.substr(opml::kEscapedAttribute.size()), entry.value);
+            } else if (!opml::IsReservedName(entry.name)) {
+                target.SetAttribute(entry.name, entry.value);
             }
-            const std::string_view name = LocalName(attribute.name);
-            if (name.starts_with(opml::kEscapedAttribute)) {
-                target.SetAttribute(name.substr(opml::kEscapedAttribute.size()), attribute.value);
-            } else if (!opml::IsReservedName(name)) {
-                target.SetAttribute(name, attribute.value);
-            }
-        });
-        for (const XmlElement::Attribute& attribute : others) {
-            if (!target.FindAttribute(LocalName(attribute.name)))
-                target.SetAttribute(LocalName(attribute.name), attribute.value);
+        }
+        for (const ElementAttributes::Entry& entry : m_attributes.entries) {
+            if (entry.kind == Kind::kOther && !target.FindAttribute(entry.name))
+                target.SetAttribute(entry.name, entry.value);
         }
     }
 
     // The element's properties, in the order their attributes stand.
-    void ReadOurProperties(const XmlElement& element, xml_item& target) {
-        const bool untitled = IsUntitled(element);
-        element.ForEachAttribute([&](const XmlElement::Attribute& attribute) {
-            if (!m_scope.IsOurs(attribute.name)) {
-                if (attribute.name == opml::kText && !untitled) AddProperty(target, "title", attribute.value);
-                if (attribute.name == opml::kNote) AddProperty(target, "note", attribute.value);
-                return;
-            }
-            const std::string_view name = LocalName(attribute.name);
-            const auto date = std::find(opml::kDateNames.begin(), opml::kDateNames.end(), name);
+    void ReadOurProperties(const XmlElement& element, xml_item& target) const {
+        using Kind = ElementAttributes::Kind;
+        for (const ElementAttributes::Entry& entry : m_attributes.entries) {
+            if (entry.kind == Kind::kText && !m_attributes.untitled) AddProperty(target, "title", entry.value);
+            if (entry.kind == Kind::kNote) AddProperty(target, "note", entry.value);
+            if (entry.kind != Kind::kOurs) continue;
+            const auto date = std::find(opml::kDateNames.begin(), opml::kDateNames.end(), entry.name);
             if (date != opml::kDateNames.end()) {
                 const auto index = static_cast<std::size_t>(date - opml::kDateNames.begin());
-                AddProperty(target, opml::kDateProperties[index], DateText(element, attribute));
-            } else if (opml::RunNumber(name, opml::kTags)) {
-                AddTags(target, attribute.value);
-            } else if (opml::RunNumber(name, opml::kProperties)) {
-                AddOtherProperties(element, attribute, target);
+                AddProperty(target, opml::kDateProperties[index], DateText(element, entry));
+            } else if (opml::RunNumber(entry.name, opml::kTags)) {
+                AddTags(target, entry.value);
+            } else if (opml::RunNumber(entry.name, opml::kProperties)) {
+                AddOtherProperties(element, entry, target);
             }
-        });
+        }
     }
 
-    std::string DateText(const XmlElement& element, const XmlElement::Attribute& attribute) const {
-        if (attribute.value.empty()) return "0";
-        if (const auto handheld = ParseIsoUtc(attribute.value)) return std::to_string(*handheld);
-        Fail(element, std::string(attribute.name) + " is not a date-time of the form YYYY-MM-DDTHH:MM:SSZ between " +
-                          "1904 and 2040: \"" + std::string(attribute.value) + "\"");
+    std::string DateText(const XmlElement& element, const ElementAttributes::Entry& entry) const {
+        if (entry.value.empty()) return "0";
+        if (const auto handheld = ParseIsoUtc(entry.value)) return std::to_string(*handheld);
+        Fail(element, std::string(entry.qualifiedName) +
+                          " is not a date-time of the form YYYY-MM-DDTHH:MM:SSZ between 1904 and 2040: \"" +
+                          std::string(entry.value) + "\"");
     }
 
     static void AddTags(xml_item& target, std::string_view value) {
@@ -252,15 +268,15 @@ private:
         }
     }
 
-    void AddOtherProperties(const XmlElement& element, const XmlElement::Attribute& attribute, xml_item& target) const {
+    void AddOtherProperties(const XmlElement& element, const ElementAttributes::Entry& entry, xml_item& target) const {
         xml_item holder;
         try {
-            holder.LoadXml("<p>" + std::string(attribute.value) + "</p>");
+            holder.LoadXml("<p>" + std::string(entry.value) + "</p>");
         } catch (const XmlError& error) {
             // The place inside the attribute's text would mislead; the element's is given.
             const std::string_view reason = error.what();
             const std::size_t after = reason.find(": ");
-            Fail(element, std::string(attribute.name) + " does not hold XML elements (" +
+            Fail(element, std::string(entry.qualifiedName) + " does not hold XML elements (" +
                               std::string(after == std::string_view::npos ? reason : reason.substr(after + 2)) + ")");
         }
         std::vector<xml_item::Ptr> properties;
@@ -273,6 +289,7 @@ private:
     std::string_view m_text;
     XmlDocument m_document;
     NamespaceScope m_scope;
+    ElementAttributes m_attributes; // of the element being read, reused to spare allocations
     std::unique_ptr<COutlineItem> m_root;
 };
 
