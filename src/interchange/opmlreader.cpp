@@ -7,6 +7,7 @@
 #include "interchange/opmldialect.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,27 +18,35 @@ std::string_view LocalName(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// The namespace prefixes declared on the elements from the document's top down to the one being read.
+// The namespace prefixes declared on the elements from the document's top down to the one being read. A prefix is
+// looked up in one step however many elements declare prefixes, so deep documents are read in linear time.
 class NamespaceScope {
 public:
     [[nodiscard]] std::size_t Mark() const { return m_declared.size(); }
-    void Release(std::size_t mark) { m_declared.resize(mark); }
+    void Release(std::size_t mark) {
+        for (; m_declared.size() > mark; m_declared.pop_back()) {
+            auto bound = m_bindings.find(m_declared.back());
+            bound->second.pop_back();
+            if (bound->second.empty()) m_bindings.erase(bound);
+        }
+    }
     void Declare(std::string_view attributeName, std::string_view uri) {
-        if (attributeName.starts_with("xmlns:")) m_declared.emplace_back(attributeName.substr(6), uri);
+        if (!attributeName.starts_with("xmlns:")) return;
+        const std::string_view prefix = attributeName.substr(6);
+        m_bindings[prefix].push_back(uri);
+        m_declared.push_back(prefix);
     }
     // Whether a qualified name is in Tarvo's namespace, whatever prefix the document gave it.
     [[nodiscard]] bool IsOurs(std::string_view name) const {
         const std::size_t colon = name.find(':');
-        if (colon == std::string_view::npos) return false;
-        const std::string_view prefix = name.substr(0, colon);
-        for (auto it = m_declared.rbegin(); it != m_declared.rend(); ++it) {
-            if (it->first == prefix) return it->second == opml::kNamespace;
-        }
-        return false;
+        if (colon == std::string_view::npos || m_bindings.empty()) return false;
+        const auto bound = m_bindings.find(name.substr(0, colon));
+        return bound != m_bindings.end() && bound->second.back() == opml::kNamespace;
     }
 
 private:
-    std::vector<std::pair<std::string_view, std::string_view>> m_declared;
+    std::unordered_map<std::string_view, std::vector<std::string_view>> m_bindings; // innermost last
+    std::vector<std::string_view> m_declared; // in the order of declaration, to undo them
 };
 
 void AddProperty(xml_item& owner, std::string_view name, std::string_view value) {

@@ -186,6 +186,26 @@ TEST(OpmlImport, TarvoElementsAreKnownByTheirNamespaceWhateverThePrefix) {
     EXPECT_EQ(theirs->GetAttribute("dispColour"), "255");
 }
 
+TEST(OpmlImport, APrefixBoundAgainBelowCountsOnlyThere) {
+    const auto root = ReadOpml("<opml xmlns:t=\"urn:x-tarvo:opml:1\"><body>"
+                               "<outline text=\"a\" t:k=\"1\" xmlns:u=\"urn:x-tarvo:opml:1\">"
+                               "<outline xmlns:t=\"urn:elsewhere\" text=\"b\" t:k=\"2\" u:k=\"3\">"
+                               "<outline text=\"c\" t:k=\"4\"/></outline>"
+                               "<outline text=\"d\" t:k=\"5\" u:k=\"6\"/></outline>"
+                               "<outline text=\"e\" u:k=\"7\"/></body></opml>",
+                               nullptr);
+    const COutlineItem* a = root->ChildAt(0);
+    EXPECT_EQ(a->GetXml().substr(0, 29), "<item k=\"1\" dirtyContent=\"1\">");
+    const COutlineItem* b = a->ChildAt(0);
+    EXPECT_EQ(b->GetAttribute("k"), "3"); // its own u:k, the t:k being another program's
+    EXPECT_EQ(b->GetCount(true), 1);      // only the title: an item of Tarvo's
+    EXPECT_EQ(b->ChildAt(0)->GetAttribute("k"), "4");
+    EXPECT_EQ(b->ChildAt(0)->GetAttribute("dispColour"), "255");    // t is not Tarvo's below b
+    EXPECT_EQ(a->ChildAt(1)->GetAttribute("k"), "6");               // u:k wins over t:k, both Tarvo's: the last set
+    EXPECT_EQ(root->ChildAt(1)->GetAttribute("dispColour"), "255"); // u is unbound again
+    EXPECT_EQ(root->ChildAt(1)->GetAttribute("k"), "7");
+}
+
 struct BadCase {
     const char* name;
     std::string text;
