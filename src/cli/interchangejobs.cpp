@@ -51,6 +51,12 @@ bool WriteOutput(const std::string& text) {
     return false;
 }
 
+// Problems with the settings folder, as the other jobs report them; these jobs never save the settings.
+void PrintMessages(CConfiguration& configuration) {
+    for (const std::string& message : configuration.TakeMessages())
+        std::cerr << "Tarvo: " << message << "\n";
+}
+
 bool Exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
@@ -65,7 +71,8 @@ int RunExportJob(const std::vector<std::string>& args) {
         std::cerr << "usage: tarvo --export opml|markdown|text FILE [--config-dir DIR]\n";
         return 2;
     }
-    const CConfiguration& configuration = CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
+    CConfiguration& configuration = CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
+    PrintMessages(configuration);
     int cell = 0;
     std::unique_ptr<COutlineItem> root;
     try {
@@ -76,9 +83,7 @@ int RunExportJob(const std::vector<std::string>& args) {
     }
     ExportOptions options;
     options.title = DocumentName(parsed.second);
-    options.tagName = [&configuration](std::string_view id) -> std::string_view {
-        return configuration.GetTagName(id);
-    };
+    options.tags = &configuration.GetTags();
     std::string text;
     ExportOutline(*root, *format, options, text);
     return WriteOutput(text) ? 0 : 1;
@@ -98,12 +103,13 @@ int RunImportJob(const std::vector<std::string>& args) {
         std::cerr << out << ": already exists; tarvo --import makes only new files\n";
         return 1;
     }
-    // New items take the colour default from the configuration.
-    CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
+    // New items take the colour last picked, as in the window.
+    CConfiguration& configuration = CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
+    PrintMessages(configuration);
     int cell = 0;
     std::unique_ptr<COutlineItem> root;
     try {
-        root = ImportOutline(ReadWholeFile(in), *format, &cell);
+        root = ImportOutline(ReadWholeFile(in), *format, &cell, configuration.NewItemColourIndex());
     } catch (const std::exception& error) {
         std::cerr << in << ": " << error.what() << "\n";
         return 1;

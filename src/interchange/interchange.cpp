@@ -22,11 +22,11 @@ std::string LowerExtension(std::string_view path) {
     return extension;
 }
 
-std::unique_ptr<COutlineItem> ReadOutlineText(std::string_view text, int* cell) {
+std::unique_ptr<COutlineItem> ReadOutlineText(std::string_view text, int* cell, std::string_view colourIndex) {
     RequireStorableText(text);
     auto root = std::make_unique<COutlineItem>();
     root->InitRoot(cell);
-    root->AddItemsFromText(std::string(text));
+    root->AddItemsFromText(std::string(text), colourIndex);
     return root;
 }
 
@@ -50,7 +50,7 @@ std::optional<InterchangeFormat> FormatOfPath(std::string_view path) {
 void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, std::string& out) {
     switch (format) {
     case InterchangeFormat::kOpml:
-        return WriteOpml(root, {options.title, options.tagName}, out);
+        return WriteOpml(root, {options.title, options.tags}, out);
     case InterchangeFormat::kMarkdown:
         return WriteMarkdown(root, out);
     case InterchangeFormat::kText:
@@ -60,14 +60,15 @@ void ExportOutline(const COutlineItem& root, InterchangeFormat format, const Exp
     }
 }
 
-std::unique_ptr<COutlineItem> ImportOutline(std::string_view text, InterchangeFormat format, int* cell) {
+std::unique_ptr<COutlineItem> ImportOutline(std::string_view text, InterchangeFormat format, int* cell,
+                                            std::string_view colourIndex) {
     switch (format) {
     case InterchangeFormat::kOpml:
-        return ReadOpml(text, cell);
+        return ReadOpml(text, cell, colourIndex);
     case InterchangeFormat::kMarkdown:
-        return ReadMarkdown(text, cell);
+        return ReadMarkdown(text, cell, colourIndex);
     case InterchangeFormat::kText:
-        return ReadOutlineText(text, cell);
+        return ReadOutlineText(text, cell, colourIndex);
     }
     return nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/outlineitem.h"
-#include "interchange/tagnamelookup.h"
+#include "data/tagvocabulary.h"
 
 #include <memory>
 #include <optional>
@@ -19,12 +19,14 @@ std::optional<InterchangeFormat> FormatOfPath(std::string_view path);
 struct ExportOptions {
     // The title OPML gives an outline that has none of its own.
     std::string title;
-    TagNameLookup tagName;
+    // Names tags in OPML beside their identifiers.
+    const CTagVocabulary* tags = nullptr;
 };
 
 // Appends the whole outline below root in the format. Text is the outline text without notes.
 void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, std::string& out);
 
-// A new document root bound to cell, made from text in the format. Raises ImportError (or XmlError for OPML that
-// is not well-formed) with the line and column of the fault.
-std::unique_ptr<COutlineItem> ImportOutline(std::string_view text, InterchangeFormat format, int* cell);
+// A new document root bound to cell, made from text in the format; new items take the palette index colourIndex.
+// Raises ImportError (or XmlError for OPML that is not well-formed) with the line and column of the fault.
+std::unique_ptr<COutlineItem> ImportOutline(std::string_view text, InterchangeFormat format, int* cell,
+                                            std::string_view colourIndex = COutlineItem::kDefaultColourIndex);

@@ -128,7 +128,10 @@ Title ReadTitle(std::string_view text) {
 
 class MarkdownReader {
 public:
-    explicit MarkdownReader(int* cell) : m_root(std::make_unique<COutlineItem>()) { m_root->InitRoot(cell); }
+    MarkdownReader(int* cell, std::string_view colourIndex)
+        : m_root(std::make_unique<COutlineItem>()), m_colourIndex(colourIndex) {
+        m_root->InitRoot(cell);
+    }
 
     std::unique_ptr<COutlineItem> Read(std::string_view text) {
         std::size_t start = 0;
@@ -208,9 +211,9 @@ private:
     [[nodiscard]] COutlineItem* CurrentSection() const { return m_sections.empty() ? nullptr : m_sections.back().item; }
     [[nodiscard]] COutlineItem& SectionOrRoot() const { return m_sections.empty() ? *m_root : *m_sections.back().item; }
 
-    static COutlineItem* AddItem(COutlineItem& parent, const Title& title) {
+    COutlineItem* AddItem(COutlineItem& parent, const Title& title) const {
         auto* item = static_cast<COutlineItem*>(parent.Add(std::make_unique<COutlineItem>(), /*isProperty=*/false));
-        item->InitNewItem();
+        item->InitNewItem(m_colourIndex);
         item->SetName(COutlineItem::kItemName);
         item->SetTitle(title.text);
         if (title.checked) item->SetChecked(true);
@@ -242,6 +245,7 @@ private:
     }
 
     std::unique_ptr<COutlineItem> m_root;
+    std::string_view m_colourIndex;
     std::vector<OpenItem> m_open;
     std::vector<Section> m_sections;
     COutlineItem* m_noteTarget = nullptr;
@@ -254,7 +258,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<COutlineItem> ReadMarkdown(std::string_view text, int* cell) {
+std::unique_ptr<COutlineItem> ReadMarkdown(std::string_view text, int* cell, std::string_view colourIndex) {
     RequireStorableText(text);
-    return MarkdownReader(cell).Read(text);
+    return MarkdownReader(cell, colourIndex).Read(text);
 }

@@ -105,7 +105,8 @@ private:
 // Reads the elements of one document, reporting faults at the element where they are.
 class OpmlReader {
 public:
-    OpmlReader(std::string_view text, int* cell) : m_text(text), m_document(XmlDocument::ParseText(text)) {
+    OpmlReader(std::string_view text, int* cell, std::string_view colourIndex)
+        : m_text(text), m_colourIndex(colourIndex), m_document(XmlDocument::ParseText(text)) {
         m_root = std::make_unique<COutlineItem>();
         m_root->InitRoot(cell);
     }
@@ -194,7 +195,7 @@ private:
         auto made = std::make_unique<COutlineItem>();
         if (!m_attributes.ours) {
             auto* item = static_cast<COutlineItem*>(parent.Add(std::move(made), /*isProperty=*/false));
-            item->InitNewItem();
+            item->InitNewItem(m_colourIndex);
             item->SetName(COutlineItem::kItemName);
             ReadForeignAttributes(*item);
             return item;
@@ -296,6 +297,7 @@ private:
     }
 
     std::string_view m_text;
+    std::string_view m_colourIndex;
     XmlDocument m_document;
     NamespaceScope m_scope;
     ElementAttributes m_attributes; // of the element being read, reused to spare allocations
@@ -304,6 +306,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<COutlineItem> ReadOpml(std::string_view text, int* cell) {
-    return OpmlReader(text, cell).Read();
+std::unique_ptr<COutlineItem> ReadOpml(std::string_view text, int* cell, std::string_view colourIndex) {
+    return OpmlReader(text, cell, colourIndex).Read();
 }

@@ -30,8 +30,8 @@ bool IsPlainTag(const xml_item& property) {
 // runs of tags and runs of all other properties become one attribute per run, so that the order comes back too.
 class PropertyWriter {
 public:
-    PropertyWriter(XmlTextWriter& xml, const TagNameLookup& tagName, bool isRoot)
-        : m_xml(xml), m_tagName(tagName), m_isRoot(isRoot) {}
+    PropertyWriter(XmlTextWriter& xml, const CTagVocabulary* tags, bool isRoot)
+        : m_xml(xml), m_vocabulary(tags), m_isRoot(isRoot) {}
 
     // False when the element's title is not written as "text" (or, for the root, as the head's title).
     bool Write(const xml_item& element) {
@@ -55,7 +55,7 @@ private:
         }
         if (!m_isRoot && IsPlainTag(property)) {
             EndRun(Kind::kTag);
-            m_tags.push_back(&property);
+            m_runTags.push_back(&property);
             return;
         }
         EndRun(Kind::kOther);
@@ -103,23 +103,23 @@ private:
         std::vector<std::string_view> ids;
         std::vector<std::string_view> names;
         bool named = false;
-        for (const xml_item* tag : m_tags) {
+        for (const xml_item* tag : m_runTags) {
             ids.push_back(*tag->FindAttribute("eabID"));
-            names.push_back(m_tagName ? m_tagName(ids.back()) : std::string_view());
+            names.push_back(m_vocabulary ? std::string_view(m_vocabulary->GetTagName(ids.back())) : std::string_view());
             named = named || !names.back().empty();
         }
         m_xml.Attribute(opml::kPrefix, opml::RunName(opml::kTags, m_tagRuns), opml::JoinList(ids));
         if (named) m_xml.Attribute(opml::kPrefix, opml::RunName(opml::kTagNames, m_tagRuns), opml::JoinList(names));
-        m_tags.clear();
+        m_runTags.clear();
     }
 
     XmlTextWriter& m_xml;
-    const TagNameLookup& m_tagName;
+    const CTagVocabulary* m_vocabulary;
     const bool m_isRoot;
     std::vector<std::string> m_seen; // names of the properties met so far; an item has a handful
     bool m_titleWritten = false;
     Kind m_run = Kind::kNone;
-    std::vector<const xml_item*> m_tags;
+    std::vector<const xml_item*> m_runTags;
     std::string m_others;
     std::size_t m_tagRuns = 0;
     std::size_t m_otherRuns = 0;
@@ -136,9 +136,9 @@ void WriteAttributes(XmlTextWriter& xml, const xml_item& element) {
     }
 }
 
-void WriteItem(XmlTextWriter& xml, const COutlineItem& item, const TagNameLookup& tagName) {
+void WriteItem(XmlTextWriter& xml, const COutlineItem& item, const CTagVocabulary* tags) {
     xml.Open("outline");
-    if (!PropertyWriter(xml, tagName, /*isRoot=*/false).Write(item)) {
+    if (!PropertyWriter(xml, tags, /*isRoot=*/false).Write(item)) {
         xml.Attribute(opml::kText, item.GetTitle());
         xml.Attribute(opml::kPrefix, opml::kUntitled, "yes");
     }
@@ -155,10 +155,9 @@ void WriteHead(XmlTextWriter& xml, const COutlineItem& root, const std::string& 
     xml.Close("head");
 }
 
-void WriteBody(XmlTextWriter& xml, const COutlineItem& root, const TagNameLookup& tagName) {
+void WriteBody(XmlTextWriter& xml, const COutlineItem& root, const CTagVocabulary* tags) {
     xml.Open("body");
-    if (!PropertyWriter(xml, tagName, /*isRoot=*/true).Write(root))
-        xml.Attribute(opml::kPrefix, opml::kUntitled, "yes");
+    if (!PropertyWriter(xml, tags, /*isRoot=*/true).Write(root)) xml.Attribute(opml::kPrefix, opml::kUntitled, "yes");
     WriteAttributes(xml, root);
     // An item's element is closed when the walk comes back to its depth or above.
     std::size_t open = 0;
@@ -166,7 +165,7 @@ void WriteBody(XmlTextWriter& xml, const COutlineItem& root, const TagNameLookup
         if (depth == 0) return true;
         for (; open >= depth; --open)
             xml.Close("outline");
-        WriteItem(xml, item, tagName);
+        WriteItem(xml, item, tags);
         ++open;
         return true;
     });
@@ -184,7 +183,7 @@ void WriteOpml(const COutlineItem& root, const OpmlExportOptions& options, std::
     xml.Attribute("version", "2.0");
     xml.Attribute("xmlns:" + std::string(opml::kPrefix), opml::kNamespace);
     WriteHead(xml, root, options.title);
-    WriteBody(xml, root, options.tagName);
+    WriteBody(xml, root, options.tags);
     xml.Close("opml");
     out += '\n';
 }

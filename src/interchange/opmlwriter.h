@@ -1,14 +1,15 @@
 #pragma once
 
 #include "data/outlineitem.h"
-#include "interchange/tagnamelookup.h"
+#include "data/tagvocabulary.h"
 
 #include <string>
 
 struct OpmlExportOptions {
     // The head's title when the outline carries none of its own (a document's file name, say).
     std::string title;
-    TagNameLookup tagName;
+    // Names the tags beside their identifiers; none writes identifiers only.
+    const CTagVocabulary* tags = nullptr;
 };
 
 // Appends the whole outline below root as an OPML 2.0 document: one outline element per item with its title as

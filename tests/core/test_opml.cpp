@@ -23,9 +23,9 @@ std::unique_ptr<COutlineItem> LoadFixture(const std::string& items, const std::s
     return LoadOutline(path, &cell);
 }
 
-std::string Opml(const COutlineItem& root, const TagNameLookup& tagName = {}) {
+std::string Opml(const COutlineItem& root, const CTagVocabulary* tags = nullptr) {
     std::string text;
-    WriteOpml(root, {"Fallback title", tagName}, text);
+    WriteOpml(root, {"Fallback title", tags}, text);
     return text;
 }
 
@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OpmlExport, OtherProgramsSeeTitleNoteAndCheckMarkAndTarvoKeepsTheRestInItsNamespace) {
     const auto root = LoadFixture(
         NewItem("Plan", "checked=\"yes\" dispColour=\"40\"", "<note>a\nb</note>" + Tag("7") + Tag("unknown")));
-    const std::string text = Opml(*root, [](std::string_view id) { return id == "7" ? "garden" : ""; });
+    CTagVocabulary tags;
+    tags.AddTag("home", "7", "garden");
+    const std::string text = Opml(*root, &tags);
     EXPECT_NE(text.find("<opml version=\"2.0\" xmlns:tarvo=\"urn:x-tarvo:opml:1\">"), std::string::npos);
     EXPECT_NE(text.find("<head>\n<title>Fallback title</title>\n</head>"), std::string::npos);
     EXPECT_NE(text.find("<outline text=\"Plan\" tarvo:start=\"\" tarvo:due=\"2025-12-19T22:40:00Z\" tarvo:finish=\"\" "
