@@ -7,6 +7,8 @@
 #include "interchange/opmldialect.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,9 +48,7 @@ private:
 
     void WriteProperty(const xml_item& property) {
         const std::string& name = property.GetName();
-        const bool first = std::find(m_seen.begin(), m_seen.end(), name) == m_seen.end();
-        if (first) m_seen.push_back(name);
-        if (first && IsPlain(property) && HasOwnAttribute(name, property.GetValue())) {
+        if (IsFirstOwn(name) && IsPlain(property) && HasOwnAttribute(name, property.GetValue())) {
             EndRun(Kind::kNone);
             WriteOwnAttribute(name, property.GetValue());
             return;
@@ -60,6 +60,20 @@ private:
         }
         EndRun(Kind::kOther);
         m_others += XmlDocument::WriteText(property, /*withDeclaration=*/false);
+    }
+
+    // Whether this is the first property of a name that has an attribute of its own; only the first of each is
+    // what the item's accessors read, so a later one travels among the other properties.
+    bool IsFirstOwn(const std::string& name) {
+        std::size_t slot = 0;
+        if (name == "note") {
+            slot = 1;
+        } else if (name != "title") {
+            const auto date = std::find(opml::kDateProperties.begin(), opml::kDateProperties.end(), name);
+            if (date == opml::kDateProperties.end()) return false;
+            slot = 2 + static_cast<std::size_t>(date - opml::kDateProperties.begin());
+        }
+        return !std::exchange(m_met[slot], true);
     }
 
     // Title, note and dates of an item have attributes of their own; the root's title goes to the head.
@@ -116,7 +130,7 @@ private:
     XmlTextWriter& m_xml;
     const CTagVocabulary* m_vocabulary;
     const bool m_isRoot;
-    std::vector<std::string> m_seen; // names of the properties met so far; an item has a handful
+    std::array<bool, 2 + opml::kDateProperties.size()> m_met{}; // title, note, the dates
     bool m_titleWritten = false;
     Kind m_run = Kind::kNone;
     std::vector<const xml_item*> m_runTags;

@@ -113,6 +113,13 @@ TEST(OpmlExport, OtherProgramsSeeTitleNoteAndCheckMarkAndTarvoKeepsTheRestInItsN
         << text;
 }
 
+TEST(OpmlExport, TextIsTheTitleTarvoShowsEvenWhenItTravelsAmongTheOtherProperties) {
+    const auto root = LoadFixture("<item><title a=\"1\">shown</title><title>later</title></item>");
+    const std::string text = Opml(*root);
+    EXPECT_NE(text.find("text=\"shown\" tarvo:untitled=\"yes\""), std::string::npos) << text;
+    EXPECT_EQ(ReadOpml(text, nullptr)->GetXml(), root->GetXml());
+}
+
 struct IsoCase {
     std::uint32_t handheld;
     const char* iso;
