@@ -5,6 +5,7 @@
 #include "interchange/importerror.h"
 #include "interchange/isodate.h"
 #include "interchange/opmldialect.h"
+#include "interchange/storabletext.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -307,5 +308,7 @@ private:
 } // namespace
 
 std::unique_ptr<COutlineItem> ReadOpml(std::string_view text, int* cell, std::string_view colourIndex) {
+    // The parser would pass other encodings' bytes through unchanged and the saved outline would not be UTF-8.
+    RequireStorableText(text);
     return OpmlReader(text, cell, colourIndex).Read();
 }

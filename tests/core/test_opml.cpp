@@ -241,6 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"NotWellFormed", kHead + "<body>\n  <outline text=\"a\">\n</body></opml>",
                 "line 5, column 3: Start-end tags mismatch"},
+        BadCase{"Latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<opml><body><outline text=\"caf\xE9\"/>",
+                "line 2, column 31: the text is not UTF-8"},
+        BadCase{"ControlCharacter", kHead + "<body><outline text=\"a\x01\"/></body></opml>",
+                "line 3, column 23: character U+0001 cannot be kept in an outline"},
         BadCase{"NotOpml", "<?xml version=\"1.0\"?>\n  <outlines/>",
                 "line 2, column 3: not an OPML document (root element outlines)"},
         BadCase{"NoBody", kHead + "<head/></opml>", "line 2, column 1: the OPML document has no body element"},
