@@ -74,15 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
                               "ller \xE6\x9D\xB1\xE4\xBA\xAC",
                               "", "<note>first paragraph\n\n\nafter two blank lines\r\nand a CRLF\n</note>",
                               NewItem("checked &amp; bold", "") + NewItem("deleted", "", Tag("17") + Tag("a,b\\c"))) +
-                          NewItem("top two")},
+                          NewItem("top two"),
+                      ""},
         RoundTripCase{"MarksColoursAndNumbers",
                       "<item checked=\"yes\" dispBold=\"yes\" deleted=\"1\" dispColour=\"120\" priority=\"5\" "
                       "progress=\"40\" expanded=\"yes\"><title>t</title><hhStartTime>1</hhStartTime>"
                       "<hhTargetTime>4294967295</hhTargetTime><hhFinishTime>2082819600</hhFinishTime>"
-                      "<hhCreateTime>0</hhCreateTime></item>"},
+                      "<hhCreateTime>0</hhCreateTime></item>",
+                      ""},
         RoundTripCase{"MarkdownAndXmlLikeTitles",
                       NewItem("*bold* _it_ `code` [x] ~~no~~ # &lt;b&gt; &amp;amp; \" ' \\ | 1. - + =", "",
-                              "<note>\t- [ ] not an item\n# not a heading\n    indented</note>")},
+                              "<note>\t- [ ] not an item\n# not a heading\n    indented</note>"),
+                      ""},
         RoundTripCase{"PartsOfOtherProgramsInAnyOrder",
                       "<item start=\"a\" tags=\"b\" tags-2=\"c\" attr.x=\"d\" untitled=\"e\" text=\"f\" _note=\"g\">"
                       "<linkToDo id=\"3\">to-do <ref/></linkToDo><note>note first</note><title>late title</title>"
@@ -94,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "<item><title a=\"1\">a title with attributes</title></item>"
                           "<item><note>no title at all</note></item>",
                       "<title>Root title</title><rootProp a=\"1\">r</rootProp>"},
-        RoundTripCase{"EmptyTitlesAndNotes", NewItem("", "", "<note></note>") + "<item/>"}),
+        RoundTripCase{"EmptyTitlesAndNotes", NewItem("", "", "<note></note>") + "<item/>", ""}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 TEST(OpmlExport, OtherProgramsSeeTitleNoteAndCheckMarkAndTarvoKeepsTheRestInItsNamespace) {
@@ -135,8 +138,8 @@ TEST_P(IsoDates, EveryHandheldTimeHasExactlyOneDateTime) {
 INSTANTIATE_TEST_SUITE_P(Range, IsoDates,
                          ::testing::Values(IsoCase{1, "1904-01-01T07:00:01Z"},
                                            IsoCase{2082819600, "1970-01-01T00:00:00Z"},
-                                           IsoCase{2082819600 + 951782400, "2000-02-29T00:00:00Z"},
-                                           IsoCase{2082819600 + 1078876799, "2004-03-09T23:59:59Z"},
+                                           IsoCase{2082819600u + 951782400, "2000-02-29T00:00:00Z"},
+                                           IsoCase{2082819600u + 1078876799, "2004-03-09T23:59:59Z"},
                                            IsoCase{4294967295u, "2040-02-06T13:28:15Z"}));
 
 TEST(IsoDates, OnlyTheExactFormWithinTheHandheldRangeReads) {
