@@ -132,6 +132,17 @@ TEST_F(InterchangeJobs, BadInputIsReportedWithItsPlaceAndNothingIsWritten) {
     EXPECT_EQ(m_dir.EntryCount(), 5u); // the inputs only
 }
 
+TEST_F(InterchangeJobs, ExportOfAFileThatDoesNotLoadPrintsNothing) {
+    const std::string bad = Write("bad.xml", "<VedovoZovoVudo>\n<item>");
+    RunResult run = testsupport::RunTarvo("--export opml " + Quote(bad));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, bad + ": line 2, column 6: Start-end tags mismatch\n");
+    run = testsupport::RunTarvo("--export markdown " + Quote(Path("missing.xml")));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Path("missing.xml") + ": No such file or directory\n");
+}
+
 TEST_F(InterchangeJobs, OutputThatCannotBeWrittenFails) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const std::string path = Write("outline.xml", kOutline);
