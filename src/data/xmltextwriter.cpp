@@ -2,37 +2,35 @@
 
 namespace {
 
-// Appends text with the characters that would end it or be read differently replaced by references.
+// The reference that stands for c, or null when c is written as it is. A return would be folded into the line break
+// by a reader, and in an attribute a tab or line feed would become a space; other control characters cannot stand
+// in XML text at all and are written as references, as the document writer does.
+const char* ReferenceFor(char c, bool inAttribute) {
+    static const char* const kControls[32] = {"&#0;",  "&#1;",  "&#2;",  "&#3;",  "&#4;",  "&#5;",  "&#6;",  "&#7;",
+                                              "&#8;",  "&#9;",  "&#10;", "&#11;", "&#12;", "&#13;", "&#14;", "&#15;",
+                                              "&#16;", "&#17;", "&#18;", "&#19;", "&#20;", "&#21;", "&#22;", "&#23;",
+                                              "&#24;", "&#25;", "&#26;", "&#27;", "&#28;", "&#29;", "&#30;", "&#31;"};
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return inAttribute ? "&quot;" : nullptr;
+    case '\n':
+    case '\t':
+        return inAttribute ? kControls[static_cast<unsigned char>(c)] : nullptr;
+    default:
+        return static_cast<unsigned char>(c) < 32 ? kControls[static_cast<unsigned char>(c)] : nullptr;
+    }
+}
+
 void AppendEscaped(std::string& out, std::string_view text, bool inAttribute) {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char* reference = nullptr;
-        switch (c) {
-        case '&':
-            reference = "&amp;";
-            break;
-        case '<':
-            reference = "&lt;";
-            break;
-        case '>':
-            reference = "&gt;";
-            break;
-        case '\r':
-            reference = "&#13;";
-            break; // a reader would fold it into the line break
-        case '"':
-            reference = inAttribute ? "&quot;" : nullptr;
-            break;
-        case '\n':
-            reference = inAttribute ? "&#10;" : nullptr;
-            break; // a reader would make it a space
-        case '\t':
-            reference = inAttribute ? "&#9;" : nullptr;
-            break;
-        default:
-            break;
-        }
+        const char* reference = ReferenceFor(text[i], inAttribute);
         if (!reference) continue;
         out.append(text.data() + run, i - run);
         out += reference;

@@ -61,7 +61,7 @@ std::size_t MatchReference(std::string_view text, char32_t& code) {
         }
         if (i == start || i >= text.size() || text[i] != ';') return 0;
         // What an outline cannot hold reads as the replacement character, as Markdown readers do with NUL.
-        code = IsXmlCharacter(value) ? value : 0xFFFD;
+        code = IsStorableCharacter(value) ? value : 0xFFFD;
         return i + 1;
     }
     static constexpr std::array<std::pair<std::string_view, char32_t>, 6> kNamed = {
@@ -120,8 +120,8 @@ void AppendMarkdownLine(std::string& out, std::string_view text, bool atLineStar
             out += "&#10;";
             continue;
         }
-        if (c == '\r') {
-            out += "&#13;";
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+            out += "&#" + std::to_string(static_cast<int>(c)) + ";"; // a return, or a character no editor shows
             continue;
         }
         const bool escape = kAlwaysEscaped.find(c) != std::string_view::npos ||

@@ -43,9 +43,8 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code) {
 
 } // namespace
 
-bool IsXmlCharacter(char32_t code) {
-    if (code < 0x20) return code == '\t' || code == '\n' || code == '\r';
-    return !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF && code <= 0x10FFFF;
+bool IsStorableCharacter(char32_t code) {
+    return code != 0 && !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF;
 }
 
 void RequireStorableText(std::string_view text) {
@@ -53,14 +52,14 @@ void RequireStorableText(std::string_view text) {
     while (at < text.size()) {
         // Runs of plain ASCII are the common case.
         const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte >= 0x20 && byte < 0x80) {
+        if (byte > 0 && byte < 0x80) {
             ++at;
             continue;
         }
         char32_t code = 0;
         const std::size_t length = DecodeUtf8(text, at, code);
         if (length == 0) throw ImportError(text, at, "the text is not UTF-8");
-        if (!IsXmlCharacter(code)) {
+        if (!IsStorableCharacter(code)) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
             throw ImportError(text, at, std::string("character ") + hex + " cannot be kept in an outline");

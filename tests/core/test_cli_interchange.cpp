@@ -113,7 +113,7 @@ TEST_F(InterchangeJobs, BadInputIsReportedWithItsPlaceAndNothingIsWritten) {
         {"bad.opml", "<opml>\n<body><outline></body></opml>", "line 2, column 18: Start-end tags mismatch"},
         {"wrong.opml", "<opml>\n  <head/>\n</opml>", "line 1, column 1: the OPML document has no body element"},
         {"bad.md", "- a\n- b\xFF\n", "line 2, column 4: the text is not UTF-8"},
-        {"bad.txt", "a\n\tb\x02", "line 2, column 3: character U+0002 cannot be kept in an outline"},
+        {"bad.txt", std::string("a\n\tb\0", 5), "line 2, column 3: character U+0000 cannot be kept in an outline"},
     };
     for (const Case& c : cases) {
         const std::string in = Write(c.name, c.text);

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                           ItemXml("[x] not checked") + ItemXml("~~not deleted~~") + ItemXml("# not a heading") +
                           ItemXml("1. not a number") + ItemXml("- not a child") +
                           ItemXml("&amp;amp; &amp;#38; AT&amp;T") + ItemXml("  leading and trailing  ") +
-                          ItemXml("line\nbreak\ttab") + ItemXml("~~deleted~~ and struck", "deleted=\"1\"")},
+                          ItemXml("line\nbreak\ttab&#7;bell") + ItemXml("~~deleted~~ and struck", "deleted=\"1\"")},
         RoundTripCase{"MarkdownInNotes",
                       ItemXml("n", "",
                               "<note>- [ ] a list\n1. numbered\n2) other\n# heading\n&gt; quote\n---\n===\n"
@@ -158,15 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Truncated", "- \xC3\xA9\n- \xE6\x9D", "line 2, column 3: the text is not UTF-8"},
                       BadCase{"Nul", std::string("- a\n  \xC3\xA9\0", 9),
                               "line 2, column 4: character U+0000 cannot be kept in an outline"},
-                      BadCase{"Control", "- a\x01", "line 1, column 4: character U+0001 cannot be kept in an outline"},
-                      BadCase{"NonCharacter", "\xEF\xBF\xBE",
-                              "line 1, column 1: character U+FFFE cannot be kept in an outline"}),
+                      BadCase{"NulAlone", std::string("\0", 1),
+                              "line 1, column 1: character U+0000 cannot be kept in an outline"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(MarkdownImport, ReferencesToCharactersAnOutlineCannotHoldReadAsReplacementCharacters) {
+    // A control character is kept, as the file keeps it.
     const auto root = ReadMarkdown("- a&#0;b&#x1;c&#xD800;d&#1114112;e", nullptr);
     EXPECT_EQ(root->ChildAt(0)->GetTitle(), "a\xEF\xBF\xBD"
-                                            "b\xEF\xBF\xBD"
+                                            "b\x01"
                                             "c\xEF\xBF\xBD"
                                             "d\xEF\xBF\xBD"
                                             "e");
