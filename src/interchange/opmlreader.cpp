@@ -194,12 +194,12 @@ private:
 
     COutlineItem* ReadItem(const XmlElement& element, COutlineItem& parent) {
         auto made = std::make_unique<COutlineItem>();
+        // Attached last, so that the item counts as changed as a loaded one does, whatever the element said.
         if (!m_attributes.ours) {
-            auto* item = static_cast<COutlineItem*>(parent.Add(std::move(made), /*isProperty=*/false));
-            item->InitNewItem(m_colourIndex);
-            item->SetName(COutlineItem::kItemName);
-            ReadForeignAttributes(*item);
-            return item;
+            made->InitNewItem(m_colourIndex);
+            made->SetName(COutlineItem::kItemName);
+            ReadForeignAttributes(*made);
+            return static_cast<COutlineItem*>(parent.Add(std::move(made), /*isProperty=*/false));
         }
         // Properties first: each one added marks the item changed, which is cheap while it has no attributes.
         made->SetName(COutlineItem::kItemName);

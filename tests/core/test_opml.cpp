@@ -188,7 +188,8 @@ TEST(OpmlImport, OutlinesOfAnotherOutlinerBecomeNewItems) {
 TEST(OpmlImport, TarvoElementsAreKnownByTheirNamespaceWhateverThePrefix) {
     const auto root = ReadOpml("<opml xmlns:t=\"urn:x-tarvo:opml:1\"><body t:uploadFile=\"1\">"
                                "<outline text=\"ours\" t:priority=\"3\" priority=\"other\" tarvo:x=\"1\"/>"
-                               "<outline xmlns:tarvo=\"urn:elsewhere\" text=\"theirs\" tarvo:priority=\"4\"/>"
+                               "<outline xmlns:tarvo=\"urn:elsewhere\" text=\"theirs\" tarvo:priority=\"4\" "
+                               "dirtyContent=\"0\"/>"
                                "</body></opml>",
                                nullptr);
     const COutlineItem* ours = root->ChildAt(0);
@@ -196,6 +197,7 @@ TEST(OpmlImport, TarvoElementsAreKnownByTheirNamespaceWhateverThePrefix) {
     const COutlineItem* theirs = root->ChildAt(1);
     EXPECT_EQ(theirs->GetAttribute("priority"), "4"); // a foreign attribute of that name, kept as it is
     EXPECT_EQ(theirs->GetAttribute("dispColour"), "255");
+    EXPECT_EQ(theirs->GetAttribute("dirtyContent"), "1"); // changed, as every item read from a file is
 }
 
 TEST(OpmlImport, APrefixBoundAgainBelowCountsOnlyThere) {
