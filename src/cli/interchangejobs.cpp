@@ -43,14 +43,6 @@ std::string DocumentName(const std::string& path) {
     return std::filesystem::path(path).stem().string();
 }
 
-bool WriteOutput(const std::string& text) {
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    if (written) return true;
-    std::cerr << "tarvo: cannot write output: " << std::strerror(errno ? errno : EIO) << "\n";
-    return false;
-}
-
 // Problems with the settings folder, as the other jobs report them; these jobs never save the settings.
 void PrintMessages(CConfiguration& configuration) {
     for (const std::string& message : configuration.TakeMessages())
@@ -86,7 +78,8 @@ int RunExportJob(const std::vector<std::string>& args) {
     options.tags = &configuration.GetTags();
     std::string text;
     ExportOutline(*root, *format, options, text);
-    return WriteOutput(text) ? 0 : 1;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return FinishOutput();
 }
 
 int RunImportJob(const std::vector<std::string>& args) {

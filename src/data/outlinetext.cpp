@@ -78,7 +78,6 @@ void COutlineItem::AddItemsFromText(const std::string& text, std::string_view co
         // Named as an item, or the save writes it as an element without a name that no load reads as an item.
         created->SetName(kItemName);
         created->InitNewItem(colourIndex);
-        created->SetName(kItemName); // without it the items would not be read back as items after a save
         created->SetTitle(std::string(line));
         rightmost.resize(level);
         rightmost.push_back(static_cast<COutlineItem*>(parent->Add(std::move(created), /*isProperty=*/false)));

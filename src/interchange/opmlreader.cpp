@@ -1,11 +1,11 @@
 #include "interchange/opmlreader.h"
 
 #include "data/xmldom.h"
+#include "data/xmlencoding.h"
 #include "data/xmlerror.h"
 #include "interchange/importerror.h"
 #include "interchange/isodate.h"
 #include "interchange/opmldialect.h"
-#include "interchange/storabletext.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -106,8 +106,10 @@ private:
 // Reads the elements of one document, reporting faults at the element where they are.
 class OpmlReader {
 public:
-    OpmlReader(std::string_view text, int* cell, std::string_view colourIndex)
-        : m_text(text), m_colourIndex(colourIndex), m_document(XmlDocument::ParseText(text)) {
+    // The bytes are decoded as their declaration says, so that places are counted in characters of the original.
+    OpmlReader(std::string_view bytes, int* cell, std::string_view colourIndex)
+        : m_text(DecodeXmlBytes(std::string(bytes))), m_colourIndex(colourIndex),
+          m_document(XmlDocument::ParseText(m_text)) {
         m_root = std::make_unique<COutlineItem>();
         m_root->InitRoot(cell);
     }
@@ -297,7 +299,7 @@ private:
             target.Add(std::move(*it), /*isProperty=*/true);
     }
 
-    std::string_view m_text;
+    std::string m_text; // UTF-8
     std::string_view m_colourIndex;
     XmlDocument m_document;
     NamespaceScope m_scope;
@@ -308,7 +310,5 @@ private:
 } // namespace
 
 std::unique_ptr<COutlineItem> ReadOpml(std::string_view text, int* cell, std::string_view colourIndex) {
-    // The parser would pass other encodings' bytes through unchanged and the saved outline would not be UTF-8.
-    RequireStorableText(text);
     return OpmlReader(text, cell, colourIndex).Read();
 }

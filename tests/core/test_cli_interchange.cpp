@@ -112,8 +112,8 @@ TEST_F(InterchangeJobs, BadInputIsReportedWithItsPlaceAndNothingIsWritten) {
     const Case cases[] = {
         {"bad.opml", "<opml>\n<body><outline></body></opml>", "line 2, column 18: Start-end tags mismatch"},
         {"wrong.opml", "<opml>\n  <head/>\n</opml>", "line 1, column 1: the OPML document has no body element"},
-        {"bad.md", "- a\n- b\xFF\n", "line 2, column 4: the text is not UTF-8"},
-        {"bad.txt", std::string("a\n\tb\0", 5), "line 2, column 3: character U+0000 cannot be kept in an outline"},
+        {"bad.md", "- a\n- b\xFF\n", "line 2, column 4: invalid UTF-8"},
+        {"bad.txt", std::string("a\n\tb\0", 5), "line 2, column 3: NUL character"},
     };
     for (const Case& c : cases) {
         const std::string in = Write(c.name, c.text);
@@ -128,7 +128,7 @@ TEST_F(InterchangeJobs, BadInputIsReportedWithItsPlaceAndNothingIsWritten) {
     const RunResult folder =
         testsupport::RunTarvo("--import " + Quote(Write("in.md", "- a\n")) + " " + Quote(Path("no/such/folder/o.xml")));
     EXPECT_EQ(folder.status, 1);
-    EXPECT_NE(folder.err.find("cannot create a temporary file beside it"), std::string::npos) << folder.err;
+    EXPECT_NE(folder.err.find("cannot create a temporary file in"), std::string::npos) << folder.err;
     EXPECT_EQ(m_dir.EntryCount(), 5u); // the inputs only
 }
 

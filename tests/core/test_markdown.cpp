@@ -152,14 +152,12 @@ TEST_P(BadMarkdown, IsRefusedWithThePlaceOfTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadMarkdown,
-    ::testing::Values(BadCase{"Latin1", "- ok\n- caf\xE9\n", "line 2, column 6: the text is not UTF-8"},
-                      BadCase{"Overlong", "- \xC0\xAF", "line 1, column 3: the text is not UTF-8"},
-                      BadCase{"Surrogate", "\xED\xA0\x80", "line 1, column 1: the text is not UTF-8"},
-                      BadCase{"Truncated", "- \xC3\xA9\n- \xE6\x9D", "line 2, column 3: the text is not UTF-8"},
-                      BadCase{"Nul", std::string("- a\n  \xC3\xA9\0", 9),
-                              "line 2, column 4: character U+0000 cannot be kept in an outline"},
-                      BadCase{"NulAlone", std::string("\0", 1),
-                              "line 1, column 1: character U+0000 cannot be kept in an outline"}),
+    ::testing::Values(BadCase{"Latin1", "- ok\n- caf\xE9\n", "line 2, column 6: invalid UTF-8"},
+                      BadCase{"Overlong", "- \xC0\xAF", "line 1, column 3: invalid UTF-8"},
+                      BadCase{"Surrogate", "\xED\xA0\x80", "line 1, column 1: invalid UTF-8"},
+                      BadCase{"Truncated", "- \xC3\xA9\n- \xE6\x9D", "line 2, column 3: invalid UTF-8"},
+                      BadCase{"Nul", std::string("- a\n  \xC3\xA9\0", 9), "line 2, column 4: NUL character"},
+                      BadCase{"NulAlone", std::string("\0", 1), "line 1, column 1: NUL character"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(MarkdownImport, ReferencesToCharactersAnOutlineCannotHoldReadAsReplacementCharacters) {

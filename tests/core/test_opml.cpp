@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -29,13 +30,20 @@ std::string Opml(const COutlineItem& root, const CTagVocabulary* tags = nullptr)
     return text;
 }
 
-// An item as Tarvo makes it, with its attributes in their usual order.
-std::string NewItem(const std::string& title, const std::string& attributes = "", const std::string& extra = "",
-                    const std::string& children = "") {
-    return "<item dispBold=\"no\" dispColour=\"255\" autoNumber=\"1\" checked=\"no\" deleted=\"0\" dirtyPosition=\"0\" "
-           "dirtyContent=\"0\" progress=\"0\" expanded=\"no\" dispOverride=\"-1:0\" uniqueID=\"0\" expandedMemo=\"no\" "
-           "expandedLinks=\"no\" priority=\"0\" " +
-           attributes + "><title>" + title +
+// An item as Tarvo makes it, with its attributes in their usual order; changed gives some of them other values.
+std::string NewItem(const std::string& title, const std::map<std::string, std::string>& changed = {},
+                    const std::string& extra = "", const std::string& children = "") {
+    static const char* const kDefaults[][2] = {{"dispBold", "no"},       {"dispColour", "255"}, {"autoNumber", "1"},
+                                               {"checked", "no"},        {"deleted", "0"},      {"dirtyPosition", "0"},
+                                               {"dirtyContent", "0"},    {"progress", "0"},     {"expanded", "no"},
+                                               {"dispOverride", "-1:0"}, {"uniqueID", "0"},     {"expandedMemo", "no"},
+                                               {"expandedLinks", "no"},  {"priority", "0"}};
+    std::string item = "<item";
+    for (const auto& [name, value] : kDefaults) {
+        const auto other = changed.find(name);
+        item += std::string(" ") + name + "=\"" + (other == changed.end() ? value : other->second) + "\"";
+    }
+    return item + "><title>" + title +
            "</title><hhStartTime>0</hhStartTime><hhTargetTime>3849003600</hhTargetTime>"
            "<hhFinishTime>0</hhFinishTime><hhCreateTime>3849000000</hhCreateTime>" +
            extra + children + "</item>";
@@ -72,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"ItemsAsTarvoMakesThem",
                       NewItem("Caf\xC3\xA9 M\xC3\xBC"
                               "ller \xE6\x9D\xB1\xE4\xBA\xAC",
-                              "", "<note>first paragraph\n\n\nafter two blank lines\r\nand a CRLF\n</note>",
-                              NewItem("checked &amp; bold", "") + NewItem("deleted", "", Tag("17") + Tag("a,b\\c"))) +
+                              {}, "<note>first paragraph\n\n\nafter two blank lines\r\nand a CRLF\n</note>",
+                              NewItem("checked &amp; bold", {{"checked", "yes"}, {"dispBold", "yes"}}) +
+                                  NewItem("deleted", {{"deleted", "1"}}, Tag("17") + Tag("a,b\\c"))) +
                           NewItem("top two"),
                       ""},
         RoundTripCase{"MarksColoursAndNumbers",
@@ -83,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "<hhCreateTime>0</hhCreateTime></item>",
                       ""},
         RoundTripCase{"MarkdownAndXmlLikeTitles",
-                      NewItem("*bold* _it_ `code` [x] ~~no~~ # &lt;b&gt; &amp;amp; \" ' \\ | 1. - + = &#7;", "",
+                      NewItem("*bold* _it_ `code` [x] ~~no~~ # &lt;b&gt; &amp;amp; \" ' \\ | 1. - + = &#7;", {},
                               "<note>\t- [ ] not an item\n# not a heading\n    indented</note>"),
                       ""},
         RoundTripCase{"PartsOfOtherProgramsInAnyOrder",
@@ -97,12 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                           "<item><title a=\"1\">a title with attributes</title></item>"
                           "<item><note>no title at all</note></item>",
                       "<title>Root title</title><rootProp a=\"1\">r</rootProp>"},
-        RoundTripCase{"EmptyTitlesAndNotes", NewItem("", "", "<note></note>") + "<item/>", ""}),
+        RoundTripCase{"EmptyTitlesAndNotes", NewItem("", {}, "<note></note>") + "<item/>", ""}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 TEST(OpmlExport, OtherProgramsSeeTitleNoteAndCheckMarkAndTarvoKeepsTheRestInItsNamespace) {
     const auto root = LoadFixture(
-        NewItem("Plan", "checked=\"yes\" dispColour=\"40\"", "<note>a\nb</note>" + Tag("7") + Tag("unknown")));
+        NewItem("Plan", {{"checked", "yes"}, {"dispColour", "40"}}, "<note>a\nb</note>" + Tag("7") + Tag("unknown")));
     CTagVocabulary tags;
     tags.AddTag("home", "7", "garden");
     const std::string text = Opml(*root, &tags);
@@ -111,7 +120,7 @@ TEST(OpmlExport, OtherProgramsSeeTitleNoteAndCheckMarkAndTarvoKeepsTheRestInItsN
     EXPECT_NE(text.find("<outline text=\"Plan\" tarvo:start=\"\" tarvo:due=\"2025-12-19T22:40:00Z\" tarvo:finish=\"\" "
                         "tarvo:created=\"2025-12-19T21:40:00Z\" _note=\"a&#10;b\" tarvo:tags=\"7,unknown\" "
                         "tarvo:tagNames=\"garden,\" _status=\"checked\" tarvo:dirtyContent=\"1\" tarvo:dispBold=\"no\" "
-                        "tarvo:dispColour=\"40\""),
+                        "tarvo:dispColour=\"40\" tarvo:autoNumber=\"1\" tarvo:checked=\"yes\""),
               std::string::npos)
         << text;
 }
@@ -220,6 +229,32 @@ TEST(OpmlImport, APrefixBoundAgainBelowCountsOnlyThere) {
     EXPECT_EQ(root->ChildAt(1)->GetAttribute("k"), "7");
 }
 
+TEST(OpmlImport, OtherEncodingsAreDecodedAsTheDeclarationSays) {
+    const auto latin1 =
+        ReadOpml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                 "<opml><head><title>M\xFCller</title></head><body><outline text=\"caf\xE9\"/></body></opml>",
+                 nullptr);
+    EXPECT_EQ(latin1->GetTitle(), "M\xC3\xBCller");
+    EXPECT_EQ(latin1->ChildAt(0)->GetTitle(), "caf\xC3\xA9");
+    // In UTF-16 a fault is placed by the characters of the original text too.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("<opml>\n<body>\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    utf16 += std::string("\xE9\0", 2);
+    for (const char c : std::string("<outline text=\"a\">x</outline></body></opml>")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    try {
+        (void)ReadOpml(utf16, nullptr);
+        ADD_FAILURE() << "accepted";
+    } catch (const ImportError& error) {
+        EXPECT_EQ(std::string(error.what()), "line 3, column 2: unexpected text inside an outline element");
+    }
+}
+
 struct BadCase {
     const char* name;
     std::string text;
@@ -246,10 +281,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"NotWellFormed", kHead + "<body>\n  <outline text=\"a\">\n</body></opml>",
                 "line 5, column 3: Start-end tags mismatch"},
-        BadCase{"Latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<opml><body><outline text=\"caf\xE9\"/>",
-                "line 2, column 31: the text is not UTF-8"},
+        BadCase{"NotUtf8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml><body><outline text=\"caf\xE9\"/>",
+                "line 2, column 31: invalid UTF-8"},
         BadCase{"Nul", kHead + "<body><outline text=\"a" + std::string(1, '\0') + "\"/></body></opml>",
-                "line 3, column 23: character U+0000 cannot be kept in an outline"},
+                "line 3, column 23: NUL character"},
         BadCase{"NotOpml", "<?xml version=\"1.0\"?>\n  <outlines/>",
                 "line 2, column 3: not an OPML document (root element outlines)"},
         BadCase{"NoBody", kHead + "<head/></opml>", "line 2, column 1: the OPML document has no body element"},

@@ -235,7 +235,7 @@ TEST_F(OutlineFile, SavingANewOutlineNeverReplacesAFileThatAppearedMeanwhile) {
         SaveNewOutline(*root, taken);
         ADD_FAILURE() << "replaced";
     } catch (const FileError& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot create the file: File exists");
+        EXPECT_EQ(std::string(error.what()), "cannot create " + taken + ": File exists");
     }
     EXPECT_EQ(ReadWholeFile(taken), "someone else's");
     EXPECT_EQ(m_scratch.EntryCount(), 3u);

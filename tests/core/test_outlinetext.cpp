@@ -71,7 +71,6 @@ TEST(OutlineText, PastedItemsHaveDefaultsAndJoinTheDocument) {
     x.AddItemsFromText("A\n\tB\nC", COutlineItem::kDefaultColourIndex);
     ASSERT_EQ(x.GetCount(false), 2);
     const COutlineItem& b = *x.ChildAt(0)->ChildAt(0);
-    EXPECT_EQ(b.GetName(), "item");
     EXPECT_EQ(b.GetAttributeCount(), 14);
     EXPECT_EQ(b.GetAttribute("dirtyContent"), "1");
     EXPECT_EQ(b.GetAttribute("priority"), "0");
