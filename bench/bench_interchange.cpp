@@ -22,9 +22,8 @@ std::string Scratch(const char* extension) {
 }
 
 void WriteText(const std::string& path, const std::string& text) {
-    WriteFileAtomically(path, [&text](std::FILE* file) {
-        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    });
+    WriteFileAtomically(
+        path, [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); });
 }
 
 void LoadFile(benchmark::State& state) {
