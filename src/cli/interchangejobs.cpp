@@ -6,9 +6,7 @@
 #include "settings/configuration.h"
 #include "settings/settingsfolder.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
