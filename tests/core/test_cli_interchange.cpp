@@ -48,7 +48,7 @@ TEST_F(InterchangeJobs, ExportNamesTagsFromTheSettingsFolder) {
     Write("settings/TarvoTags.xml",
           "<tags><group><name>home</name><tag><id>7</id><name>garden</name></tag></group></tags>");
     const RunResult run =
-        testsupport::RunTarvo("--export opml " + Quote(path) + " --config-dir " + Quote(Path("settings")));
+        testsupport::RunTarvo("--config-dir " + Quote(Path("settings")) + " --export opml " + Quote(path));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("tarvo:tags=\"7\" tarvo:tagNames=\"garden\""), std::string::npos) << run.out;
 }
