@@ -117,9 +117,11 @@ void CTarvoView::BeginCommand() {
 }
 
 void CTarvoView::EndCommand(bool changed, COutlineItem* select) {
-    if (changed) m_doc->SetModified();
     GetOutlineCtrl()->Refresh(true, select);
     OnDraw();
+    // Those who follow the modified state may read the rows: they see them rebuilt, without an item the command
+    // removed.
+    if (changed) m_doc->SetModified();
 }
 
 COutlineItem* CTarvoView::TopItem() const {

@@ -88,6 +88,8 @@ private slots:
     void tableRowsAreComplete();
     void keysReachTheCommandFromAnOpenCellEditor();
     void f3PicksTheColourThatCtrlQApplies();
+    void modifiedListenerSeesTheRebuiltSelection_data();
+    void modifiedListenerSeesTheRebuiltSelection();
 };
 
 void TestOutlineCommands::keys_data() {
@@ -371,6 +373,33 @@ void TestOutlineCommands::f3PicksTheColourThatCtrlQApplies() {
     w.Key(QKeySequence(QStringLiteral("Ctrl+Q")));
     QCOMPARE(w.Item("Delta")->GetColour(w.config->ColourPalette()), picked);
     QVERIFY(w.doc->IsModified());
+}
+
+void TestOutlineCommands::modifiedListenerSeesTheRebuiltSelection_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Purge Item") << "Ctrl+D";
+    QTest::newRow("Cut Tree") << "Alt+X";
+    QTest::newRow("Cut") << "Ctrl+X";
+}
+
+void TestOutlineCommands::modifiedListenerSeesTheRebuiltSelection() {
+    // The caption and the tab follow the modified state and may read the selection while they do; by then the
+    // removed item must no longer be in the rows.
+    QFETCH(QString, key);
+    Window w;
+    QVERIFY(w.Click("Alpha one"));
+    QStringList seen;
+    QObject::connect(w.doc.get(), &CTarvoDoc::ModifiedChanged, w.doc.get(), [&](bool) {
+        const COutlineItem* selected = w.ctrl()->GetSelectedOutlineItem();
+        bool inDocument = false;
+        ForEachPreOrder(*w.doc->GetRoot(), [&](COutlineItem& item) { inDocument = inDocument || &item == selected; });
+        seen << (!selected    ? QStringLiteral("none")
+                 : inDocument ? QString::fromStdString(selected->GetTitle())
+                              : QStringLiteral("removed"));
+    });
+    w.Key(QKeySequence(key));
+    QCOMPARE(seen, QStringList{QStringLiteral("Alpha")});
+    QVERIFY(!w.Item("Alpha one"));
 }
 
 QTEST_MAIN(TestOutlineCommands)
