@@ -102,6 +102,8 @@ bool CTarvoView::IsCommandEnabled(int id) const {
 bool CTarvoView::RunCommand(int id) {
     const CommandRow<CTarvoView>* row = FindOutlineCommand(id);
     if (!row || !IsCommandEnabled(id)) return false;
+    // A key can come from an open cell editor: what it holds is stored before the command acts.
+    GetOutlineCtrl()->EndEditing();
     OnDraw();
     (this->*row->handler)();
     if (m_doc) m_doc->UpdateModified();
