@@ -387,6 +387,8 @@ void TestOutlineCommands::controlKeysReachTheCommandFromAnOpenCellEditor() {
     w.Key(QKeySequence(key));
     QCoreApplication::processEvents();
     QVERIFY(!w.ctrl()->ActiveEditor());
+    // The keys go on to the outline, as after Enter.
+    QCOMPARE(QApplication::focusWidget(), w.ctrl());
     QCOMPARE(w.Rows(), rows);
     QVERIFY(w.doc->IsModified());
     for (const QString& fact : facts.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
