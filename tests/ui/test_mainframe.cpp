@@ -97,6 +97,7 @@ private slots:
     void acceleratorsWinOverMenuMnemonics_data();
     void acceleratorsWinOverMenuMnemonics();
     void commandFromACellEditorLeavesTheKeysWithTheOutline();
+    void f10OpensTheMenusFromTheOutline();
 };
 
 void TestMainFrame::startWithoutRecordedDocumentsShowsANewOne() {
@@ -601,6 +602,25 @@ void TestMainFrame::commandFromACellEditorLeavesTheKeysWithTheOutline() {
     const COutlineItem* first = doc->GetRoot()->ChildAt(0);
     QCOMPARE(first->GetTitle(), std::string("a1 bold"));
     QVERIFY(first->IsBold());
+}
+
+void TestMainFrame::f10OpensTheMenusFromTheOutline() {
+    // The keyboard's way into the menus, Commands and Expand among them, whose Alt letters the outline takes.
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    QVERIFY(QTest::qWaitForWindowActive(&f.Frame()));
+    COutlineCtrl* ctrl = f.App().Documents().front()->GetOutlineCtrl();
+    ctrl->setFocus();
+    QTRY_VERIFY(ctrl->hasFocus());
+    QTest::keyClick(ctrl, Qt::Key_F10);
+    QMenuBar* bar = f.Frame().menuBar();
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), bar->actions().first()->menu());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), bar->actions().at(2)->menu());
+    QCOMPARE(bar->actions().at(2)->text(), QStringLiteral("&Commands"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 QTEST_MAIN(TestMainFrame)
