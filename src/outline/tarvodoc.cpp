@@ -114,8 +114,9 @@ std::unique_ptr<CTarvoDoc> CTarvoDoc::Open(CConfiguration& config, const QString
 bool CTarvoDoc::OnSaveDocument(const QString& path, QString* error) {
     if (!m_root) return false;
     if (m_ctrl) {
-        // What is still open in a cell editor belongs to the file too.
+        // What is still open in a cell editor or typed into the note pane belongs to the file too.
         m_ctrl->EndEditing();
+        m_ctrl->StoreNote();
         m_ctrl->CommitRows();
     }
     try {
@@ -165,6 +166,8 @@ bool CTarvoDoc::Save(QWidget* parent) {
 }
 
 bool CTarvoDoc::CanClose(QWidget* parent) {
+    // A note typed and not yet stored makes the document modified, so that the question is asked.
+    if (m_ctrl) m_ctrl->StoreNote();
     if (!m_root || !IsModified()) return true;
     if (m_ctrl) {
         m_ctrl->EndEditing();
