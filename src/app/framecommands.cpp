@@ -31,6 +31,10 @@ std::vector<Row> BuildTable() {
         Make(kClose, "&Close \tALT+F4", "Close the active document", "", {}, &F::OnFileClose),
         Make(kSave, "&Save\tCtrl+S", "Save the active document", "Save", {"Ctrl+S"}, &F::OnFileSave),
         Make(kSaveAs, "Save &As...", "Save the active document with a new name", "", {}, &F::OnFileSaveAs),
+        Make(kImport, "&Import...", "Open an OPML, Markdown or outline text file as a new document", "", {},
+             &F::OnFileImport),
+        Make(kExport, "&Export...", "Write the active document as OPML, Markdown or outline text", "", {},
+             &F::OnFileExport),
         Make(kPrintSetup, "P&rint Setup...", "Change the printer and printing options", "", {}, &F::OnPrintSetup),
         Make(kPrint, "&Print...\tCtrl+P", "Print the active document", "Print", {"Ctrl+P"}, &F::OnFilePrint),
         Make(kPrintPreview, "Print Pre&view", "Display full pages", "", {}, &F::OnFilePrintPreview),
@@ -62,7 +66,7 @@ const CommandRow<CMainFrame>* FindFrameCommand(int id) {
 const std::vector<MenuLayout>& NoDocumentMenus() {
     using namespace framecmd;
     static const std::vector<MenuLayout> menus{
-        {"&File", {kNew, kOpen, 0, kPrintSetup, 0, kRecentFile, 0, kExit}},
+        {"&File", {kNew, kOpen, kImport, 0, kPrintSetup, 0, kRecentFile, 0, kExit}},
         {"&Help", {kAbout}},
     };
     return menus;
@@ -73,8 +77,8 @@ const std::vector<MenuLayout>& DocumentMenus() {
     using namespace cmdid;
     static const std::vector<MenuLayout> menus{
         {"&File",
-         {kNew, kOpen, framecmd::kClose, kSave, kSaveAs, 0, kPrint, kPrintPreview, kPrintSetup, 0, kRecentFile, 0,
-          kExit}},
+         {kNew, kOpen, kImport, framecmd::kClose, kSave, kSaveAs, kExport, 0, kPrint, kPrintPreview, kPrintSetup, 0,
+          kRecentFile, 0, kExit}},
         {"&Edit", {kCutTree, kCopyTree, kPasteTree, 0, kCut, kCopy, kPaste}},
         {"&Commands", {kPurgeItemButton, 0, kDeleteCheckedButton, kPurgeDeletedButton}},
         {"E&xpand",

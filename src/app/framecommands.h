@@ -22,6 +22,9 @@ inline constexpr int kExit = 57665;
 inline constexpr int kCloseProgram = 32830;
 inline constexpr int kToggleToolBar = 59392;
 inline constexpr int kToggleStatusBar = 59393;
+// Our own: other formats in and out.
+inline constexpr int kImport = 32900;
+inline constexpr int kExport = 32901;
 } // namespace framecmd
 
 // The frame's commands, one row each.

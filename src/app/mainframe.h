@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/interchangecommands.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -55,6 +57,7 @@ public:
     [[nodiscard]] QAction* Action(int id) const;
     [[nodiscard]] bool EditButtonsHidden() const { return m_editButtonsHidden; }
     [[nodiscard]] QSystemTrayIcon* TrayIcon() const { return m_tray; }
+    void SetInterchangeDialogs(InterchangeDialogs dialogs) { m_interchangeDialogs = std::move(dialogs); }
 
     // Frame commands (the frame's command table names them).
     void OnFileNew();
@@ -62,6 +65,8 @@ public:
     void OnFileClose();
     void OnFileSave();
     void OnFileSaveAs();
+    void OnFileImport();
+    void OnFileExport();
     void OnPrintSetup();
     void OnFilePrint();
     void OnFilePrintPreview();
@@ -134,4 +139,5 @@ private:
     bool m_showingDocumentMenus = false;
     bool m_editButtonsHidden = false;
     QPointer<CTarvoView> m_connectedView;
+    InterchangeDialogs m_interchangeDialogs = DefaultInterchangeDialogs();
 };

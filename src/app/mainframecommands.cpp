@@ -212,7 +212,7 @@ void CMainFrame::UpdateCommandStates() {
     for (const CommandRow<CTarvoView>& row : OutlineCommands())
         m_actions.at(row.id)->setEnabled(view && view->IsCommandEnabled(row.id));
     const bool documentOpen = view != nullptr;
-    for (int id : {framecmd::kClose, framecmd::kSave, framecmd::kSaveAs})
+    for (int id : {framecmd::kClose, framecmd::kSave, framecmd::kSaveAs, framecmd::kExport})
         m_actions.at(id)->setEnabled(documentOpen);
     // The active view prints the subtree it shows.
     for (int id : {framecmd::kPrint, framecmd::kPrintPreview})

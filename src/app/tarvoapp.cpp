@@ -5,6 +5,7 @@
 #include "app/instancechecker.h"
 #include "app/mainframe.h"
 #include "app/recentfilelist.h"
+#include "data/outlineitem.h"
 #include "outline/treebuffer.h"
 #include "settings/configuration.h"
 
@@ -165,6 +166,14 @@ CTarvoDoc* CTarvoApp::NewDocument() {
     auto doc = std::make_unique<CTarvoDoc>(*m_configuration);
     doc->SetPrompts(m_prompts);
     if (!doc->OnNewDocument()) return nullptr;
+    return AddDocument(std::move(doc));
+}
+
+CTarvoDoc* CTarvoApp::NewDocument(std::unique_ptr<COutlineItem> root, const QString& title) {
+    m_openingFileName.clear();
+    auto doc = std::make_unique<CTarvoDoc>(*m_configuration);
+    doc->SetPrompts(m_prompts);
+    if (!doc->OnNewDocument(std::move(root), title)) return nullptr;
     return AddDocument(std::move(doc));
 }
 

@@ -17,6 +17,7 @@ class CDocumentSafety;
 class CConfiguration;
 class CInstanceChecker;
 class CMainFrame;
+class COutlineItem;
 class CRecentFileList;
 class CTreeBuffer;
 class QPrinter;
@@ -48,6 +49,8 @@ public:
     // ("Cannot open FILE: REASON") goes to error, or to the user when error is null, and no window is left.
     CTarvoDoc* OpenDocumentFile(const QString& path, QString* error = nullptr);
     CTarvoDoc* NewDocument();
+    // A new, modified document without a path holding root (an imported outline), titled title.
+    CTarvoDoc* NewDocument(std::unique_ptr<COutlineItem> root, const QString& title);
     // The close prompt of one document; false when it stays open.
     bool CloseDocument(CTarvoDoc* doc);
     // Records the open documents, then closes each after its own question; false at the first that stays open.

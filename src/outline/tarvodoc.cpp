@@ -84,6 +84,19 @@ bool CTarvoDoc::OnNewDocument() {
     return true;
 }
 
+bool CTarvoDoc::OnNewDocument(std::unique_ptr<COutlineItem> root, const QString& title) {
+    if (m_root && !CanClose()) return false;
+    ResetTree();
+    m_ownPath.clear();
+    m_root = std::move(root);
+    m_root->SetDirtyCallback(&m_dirty);
+    MakeControl();
+    m_title = title;
+    SetPathName(QString());
+    SetModified();
+    return true;
+}
+
 bool CTarvoDoc::OnOpenDocument(const QString& path, QString* error) {
     if (m_root && !CanClose()) return false;
     ResetTree();

@@ -39,6 +39,9 @@ public:
 
     // A fresh document titled Tarvo1, Tarvo2, ...
     bool OnNewDocument();
+    // A new document holding root, made elsewhere (an import): no path, titled title, and modified, so that
+    // Save asks where to write it.
+    bool OnNewDocument(std::unique_ptr<COutlineItem> root, const QString& title);
     // Loads path; on failure the document holds no tree and error says "Cannot open FILE: REASON".
     bool OnOpenDocument(const QString& path, QString* error = nullptr);
     // Writes the tree to path atomically; on failure the document stays modified and error says why.

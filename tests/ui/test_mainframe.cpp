@@ -371,21 +371,25 @@ void TestMainFrame::menusMatchTheirTexts_data() {
     QTest::addColumn<bool>("documentOpen");
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("128 File") << false << "&File" << QStringList{"&New\tCtrl+N (57600)",
-                                                                 "&Open...\tCtrl+O (57601)",
-                                                                 "|",
-                                                                 "P&rint Setup... (57606)",
-                                                                 "|",
-                                                                 "Recent File (57616)",
-                                                                 "|",
-                                                                 "E&xit (57665)"};
+    QTest::newRow("128 File") << false << "&File"
+                              << QStringList{"&New\tCtrl+N (57600)",
+                                             "&Open...\tCtrl+O (57601)",
+                                             "&Import... (32900)",
+                                             "|",
+                                             "P&rint Setup... (57606)",
+                                             "|",
+                                             "Recent File (57616)",
+                                             "|",
+                                             "E&xit (57665)"};
     QTest::newRow("128 Help") << false << "&Help" << QStringList{"&About Tarvo... (57664)"};
     QTest::newRow("129 File") << true << "&File"
                               << QStringList{"&New\tCtrl+N (57600)",
                                              "&Open...\tCtrl+O (57601)",
+                                             "&Import... (32900)",
                                              "&Close \tALT+F4 (57602)",
                                              "&Save\tCtrl+S (57603)",
                                              "Save &As... (57604)",
+                                             "&Export... (32901)",
                                              "|",
                                              "&Print...\tCtrl+P (57607)",
                                              "Print Pre&view (57609)",
