@@ -9,9 +9,15 @@
 #include "outline/outlinectrl.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -62,6 +68,9 @@ private slots:
     void exportFailureSaysWhy_data();
     void exportFailureSaysWhy();
     void exportOnlyWithADocument();
+    void realExportDialogAddsTheChosenExtension();
+    void realExportDialogAsksBeforeReplacing_data();
+    void realExportDialogAsksBeforeReplacing();
     void fileMenuShot();
 
 private:
@@ -307,6 +316,71 @@ void TestInterchangeCommands::exportOnlyWithADocument() {
     f.App().CloseDocument(f.App().Documents().front());
     QVERIFY(!f.Frame().Action(framecmd::kExport)->isEnabled());
     QVERIFY(f.Frame().Action(framecmd::kImport)->isEnabled());
+}
+
+// The program's own dialog: the filter picked in it decides the extension it adds to a bare name.
+void TestInterchangeCommands::realExportDialogAddsTheChosenExtension() {
+    AppFixture f;
+    const QString source = f.WriteOutline("plan.xml", {"one"});
+    f.Start({source}, /*reopen=*/false);
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(types && name);
+        QCOMPARE(name->text(), QStringLiteral("plan.opml"));
+        // Chosen as a user chooses it, from the keyboard.
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(types->currentIndex(), 1);
+        name->setText(QStringLiteral("out"));
+        answered = true;
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Trigger(f, framecmd::kExport);
+    QVERIFY(answered);
+    QCOMPARE(f.messages, QStringList());
+    QCOMPARE(QDir(f.FilePath(QString())).entryList(QDir::Files), (QStringList{"out.md", "plan.xml"}));
+    QCOMPARE(QString::fromStdString(ReadWholeFile(f.FilePath("out.md").toStdString())), QStringLiteral("- [ ] one\n"));
+}
+
+void TestInterchangeCommands::realExportDialogAsksBeforeReplacing_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("yes") << true << "- [ ] one\n";
+    QTest::newRow("no") << false << "older";
+}
+
+// The question is about the name with the extension the filter adds, the file that is then written.
+void TestInterchangeCommands::realExportDialogAsksBeforeReplacing() {
+    QFETCH(bool, replace);
+    AppFixture f;
+    const QString source = f.WriteOutline("plan.xml", {"one"});
+    f.WriteFile("old.md", "older");
+    f.Start({source}, /*reopen=*/false);
+    QString question;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(types && name);
+        QTest::keyClick(types, Qt::Key_Down);
+        name->setText(QStringLiteral("old"));
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            question = box->text();
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    Trigger(f, framecmd::kExport);
+    QVERIFY2(question.startsWith("old.md already exists."), qPrintable(question));
+    QCOMPARE(f.messages, QStringList());
+    QTEST(QString::fromStdString(ReadWholeFile(f.FilePath("old.md").toStdString())), "content");
 }
 
 // For the eye: the File menu with a document, opened as a click opens it.
