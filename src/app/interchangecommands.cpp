@@ -118,9 +118,10 @@ void CMainFrame::OnFileExport() {
     const ExportChoice& choice = ChoiceOfFilter(filter);
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QString::fromLatin1(choice.suffix);
 
-    // What is still open in a cell editor belongs to the export too, as to a save.
+    // What is still open in a cell editor or typed into the note pane belongs to the export too, as to a save.
     if (COutlineCtrl* ctrl = doc.GetOutlineCtrl()) {
         ctrl->EndEditing();
+        ctrl->StoreNote();
         ctrl->CommitRows();
     }
     ExportOptions options;

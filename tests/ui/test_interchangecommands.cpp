@@ -7,6 +7,7 @@
 #include "data/safefile.h"
 #include "interchange/interchange.h"
 #include "outline/outlinectrl.h"
+#include "outline/tarvonoteview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -65,6 +67,7 @@ private slots:
     void exportWritesTheChosenFormat_data();
     void exportWritesTheChosenFormat();
     void exportCommitsThePendingCellEdit();
+    void exportTakesTheNoteBeingTyped();
     void exportFailureSaysWhy_data();
     void exportFailureSaysWhy();
     void exportOnlyWithADocument();
@@ -272,6 +275,28 @@ void TestInterchangeCommands::exportCommitsThePendingCellEdit() {
     m_exportPath = f.FilePath("out.txt");
     Trigger(f, framecmd::kExport);
     QCOMPARE(QString::fromStdString(ReadWholeFile(m_exportPath.toStdString())).trimmed(), QStringLiteral("two"));
+}
+
+void TestInterchangeCommands::exportTakesTheNoteBeingTyped() {
+    AppFixture f;
+    const QString source = f.WriteOutline("plan.xml", {"one"});
+    f.Start({source}, /*reopen=*/false);
+    AnswerDialogs(f);
+    COutlineCtrl* ctrl = f.App().GetActiveDoc()->GetOutlineCtrl();
+    int row = 0;
+    while (row < ctrl->GetItemCount() && ctrl->GetRowLabel(row) != "one")
+        ++row;
+    QVERIFY(row < ctrl->GetItemCount());
+    ctrl->EnsureVisible(row, /*partialOK=*/false);
+    QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, ctrl->LabelRect(row).center());
+    QPlainTextEdit* note = f.FrameOf(0)->GetNoteView()->GetEditor();
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("typed"));
+    m_exportFilter = kMarkdownFilter;
+    m_exportPath = f.FilePath("out.md");
+    Trigger(f, framecmd::kExport);
+    QCOMPARE(QString::fromStdString(ReadWholeFile(m_exportPath.toStdString())),
+             QStringLiteral("- [ ] one\n\n  typed\n"));
 }
 
 void TestInterchangeCommands::exportFailureSaysWhy_data() {
