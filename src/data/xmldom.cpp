@@ -1,6 +1,7 @@
 #include "data/xmldom.h"
 
 #include "data/safefile.h"
+#include "data/treewalk.h"
 #include "data/wellformed.h"
 #include "data/xmlencoding.h"
 #include "data/xmlerror.h"
@@ -154,24 +155,23 @@ std::size_t XmlDocument::OffsetOf(const char* text) const {
 }
 
 void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
-    struct Entry {
-        const xml_item* item;
-        pugi::xml_node parent;
-    };
-    std::vector<Entry> stack{{&item, parent}};
-    while (!stack.empty()) {
-        Entry entry = stack.back();
-        stack.pop_back();
-        const xml_item& source = *entry.item;
-        pugi::xml_node element = AppendElement(entry.parent, source);
-        // Pushed in reverse so that properties come out first and everything keeps its order.
-        const xml_item::List& children = source.Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({it->get(), element});
-        const xml_item::List& properties = source.Properties();
-        for (auto it = properties.rbegin(); it != properties.rend(); ++it)
-            stack.push_back({it->get(), element});
-    }
+    // Each element gets its attributes, text and properties as it is made, then its children below it.
+    std::vector<pugi::xml_node> path{parent}; // the elements of the objects the walk is inside
+    WalkTree(
+        item,
+        [&path](const xml_item& source) {
+            pugi::xml_node element = AppendElement(path.back(), source);
+            for (const xml_item::Ptr& property : source.Properties()) {
+                // Mostly one element with text; loading never gives a property properties of its own, so the
+                // others go no deeper than one call.
+                if (property->Children().empty() && property->Properties().empty())
+                    AppendElement(element, *property);
+                else
+                    Append(element, *property);
+            }
+            path.push_back(element);
+        },
+        [&path](const xml_item&) { path.pop_back(); });
 }
 
 void XmlDocument::SaveAtomically(const xml_item& item, const std::string& path) {
@@ -252,6 +252,8 @@ void XmlLoader::ReserveLists(xml_item& object, const pugi::xml_node& element, co
 }
 
 void XmlLoader::Load(xml_item& target, const XmlDocument& document, const xml_item::ChildNames* childNames) {
+    // A walk over the parsed document, not over an item tree: it makes the objects as it goes, each one owned by
+    // its frame until it is complete and handed to its parent.
     const pugi::xml_node element = document.Root();
     struct Frame {
         xml_item* object;
