@@ -6,6 +6,7 @@
 #include "data/texthelpers.h"
 #include "filters/filter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <ctime>
@@ -152,22 +153,15 @@ std::uint32_t DateOf(const ItemNumbers& numbers, Attr attr) {
 // A value names a date only when it has three "/"-separated pieces that each start with a number; anything else
 // ("choose date", "-", a bare number) would otherwise become an arbitrary day far in the past.
 bool LooksLikeDate(std::string_view text) {
-    int pieces = 0;
-    std::size_t i = 0;
-    while (i < text.size() && pieces < 3) {
-        while (i < text.size() && text[i] == '/')
-            ++i;
-        if (i == text.size()) break;
-        std::size_t start = i;
-        while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
-            ++start;
-        if (start < text.size() && (text[start] == '+' || text[start] == '-')) ++start;
-        if (start >= text.size() || text[start] < '0' || text[start] > '9') return false;
-        while (i < text.size() && text[i] != '/')
-            ++i;
-        ++pieces;
-    }
-    return pieces == 3;
+    const auto startsWithNumber = [](std::string_view piece) {
+        std::size_t at = 0;
+        while (at < piece.size() && (piece[at] == ' ' || piece[at] == '\t'))
+            ++at;
+        if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) ++at;
+        return at < piece.size() && piece[at] >= '0' && piece[at] <= '9';
+    };
+    const auto pieces = SplitDate(text);
+    return std::all_of(pieces.begin(), pieces.end(), startsWithNumber);
 }
 
 std::string_view Trimmed(std::string_view text) {

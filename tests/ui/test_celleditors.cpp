@@ -33,7 +33,7 @@ void WhenModal(std::function<void(QWidget*)> fn) {
 
 } // namespace
 
-class TestCellEditors : public QObject {
+class TestCellEditors : public SampleTreeTest {
     Q_OBJECT
 
 private slots:
@@ -52,16 +52,10 @@ private slots:
     void filterAttributeChoiceUpdatesTheRow();
     void dateDialog_data();
     void dateDialog();
-
-private:
-    std::unique_ptr<TestTreeList> m_ctrl;
-    std::unique_ptr<SampleForest> m_f;
 };
 
 void TestCellEditors::init() {
-    m_ctrl = std::make_unique<TestTreeList>();
-    m_f = std::make_unique<SampleForest>(*m_ctrl);
-    QVERIFY(ShowActive(*m_ctrl));
+    QVERIFY(MakeShownSample());
 }
 
 void TestCellEditors::editBoxEnds_data() {

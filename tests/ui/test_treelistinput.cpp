@@ -54,7 +54,7 @@ void WhenModal(std::function<void(QWidget*)> fn) {
 
 } // namespace
 
-class TestTreeListInput : public QObject {
+class TestTreeListInput : public SampleTreeTest {
     Q_OBJECT
 
 private slots:
@@ -84,16 +84,10 @@ private slots:
     void hoverExpandsAndEdgesScroll();
     void rebuildDuringAPressIsSafe();
     void rebuildCanWaitForThePress();
-
-private:
-    std::unique_ptr<TestTreeList> m_ctrl;
-    std::unique_ptr<SampleForest> m_f;
 };
 
 void TestTreeListInput::init() {
-    m_ctrl = std::make_unique<TestTreeList>();
-    m_f = std::make_unique<SampleForest>(*m_ctrl);
-    QVERIFY(ShowActive(*m_ctrl));
+    QVERIFY(MakeShownSample());
 }
 
 void TestTreeListInput::boxPress_data() {

@@ -265,3 +265,17 @@ inline bool ShowActive(QWidget& w) {
     w.setFocus();
     return true;
 }
+
+// Tests that each start from the sample forest in a control shown as the active window.
+class SampleTreeTest : public QObject {
+protected:
+    // Makes the control and its forest anew; false when the window could not be made active.
+    bool MakeShownSample() {
+        m_ctrl = std::make_unique<TestTreeList>();
+        m_f = std::make_unique<SampleForest>(*m_ctrl);
+        return ShowActive(*m_ctrl);
+    }
+
+    std::unique_ptr<TestTreeList> m_ctrl;
+    std::unique_ptr<SampleForest> m_f;
+};
