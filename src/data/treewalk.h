@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // A visitor's answer for each node of a walk.
@@ -83,30 +84,47 @@ struct NoVisit {
 // children were passed over) and may stop too. Either visitor may leave out the depth and the answer. A visitor
 // may change the node it is given, even its list of children before they are walked, but no list above it.
 template <class Node, class Enter, class Leave> void WalkTree(Node& root, Enter&& enter, Leave&& leave) {
-    if (treewalk::Enter(enter, root, 0) != WalkStep::kContinue) return;
-    struct Frame {
-        Node* node;
-        std::size_t depth;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&root, 0, 0}};
-    treewalk::PrefetchNodes<Node>(TreeChildren(root));
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        const auto& children = TreeChildren(*top.node);
-        if (top.next < children.size()) {
-            Node* child = static_cast<Node*>(children[top.next++].get());
-            const std::size_t depth = top.depth + 1;
-            const WalkStep step = treewalk::Enter(enter, *child, depth);
+    if constexpr (std::is_same_v<std::decay_t<Leave>, treewalk::NoVisit>) {
+        // Without a leave visitor no node is come back to: a plain stack of the nodes still to enter is a few
+        // percent faster on a large outline than the frames below.
+        std::vector<std::pair<Node*, std::size_t>> pending{{&root, 0}};
+        while (!pending.empty()) {
+            const auto [node, depth] = pending.back();
+            pending.pop_back();
+            const WalkStep step = treewalk::Enter(enter, *node, depth);
             if (step == WalkStep::kStop) return;
             if (step == WalkStep::kSkipChildren) continue;
-            treewalk::PrefetchNodes<Node>(TreeChildren(*child));
-            stack.push_back({child, depth, 0});
-            continue;
+            const auto& children = TreeChildren(*node);
+            treewalk::PrefetchNodes<Node>(children);
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                pending.emplace_back(static_cast<Node*>(it->get()), depth + 1);
         }
-        Node* done = top.node;
-        stack.pop_back();
-        if (treewalk::Leave(leave, *done) == WalkStep::kStop) return;
+    } else {
+        if (treewalk::Enter(enter, root, 0) != WalkStep::kContinue) return;
+        struct Frame {
+            Node* node;
+            std::size_t depth;
+            std::size_t next; // the child to enter next
+        };
+        std::vector<Frame> stack{{&root, 0, 0}};
+        treewalk::PrefetchNodes<Node>(TreeChildren(root));
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            const auto& children = TreeChildren(*top.node);
+            if (top.next < children.size()) {
+                Node* child = static_cast<Node*>(children[top.next++].get());
+                const std::size_t depth = top.depth + 1;
+                const WalkStep step = treewalk::Enter(enter, *child, depth);
+                if (step == WalkStep::kStop) return;
+                if (step == WalkStep::kSkipChildren) continue;
+                treewalk::PrefetchNodes<Node>(TreeChildren(*child));
+                stack.push_back({child, depth, 0});
+                continue;
+            }
+            Node* done = top.node;
+            stack.pop_back();
+            if (treewalk::Leave(leave, *done) == WalkStep::kStop) return;
+        }
     }
 }
 
