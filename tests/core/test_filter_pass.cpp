@@ -5,6 +5,7 @@
 #include "filters/filterlist.h"
 #include "filters/filterpass.h"
 #include "filters/outlinefilter.h"
+#include "testsupport/condition.h"
 #include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,7 @@ using testsupport::TestOutline;
 std::unique_ptr<CFilter> TitleFilter(const std::string& condition, const std::string& value) {
     auto filter = std::make_unique<CFilter>();
     filter->SetAttribute("logic", "or");
-    auto node = std::make_unique<CFilter>();
-    node->SetAttribute("attr", "item");
-    node->SetAttribute("condition", condition);
-    node->SetAttribute("value", value);
-    filter->Add(std::move(node), /*isProperty=*/false);
+    filter->Add(testsupport::MakeCondition("item", condition, value), /*isProperty=*/false);
     return filter;
 }
 

@@ -16,23 +16,6 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-
-void WhenModal(std::function<void(QWidget*)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
-
-} // namespace
-
 class TestCellEditors : public SampleTreeTest {
     Q_OBJECT
 

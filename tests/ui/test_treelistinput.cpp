@@ -38,20 +38,6 @@ void DoubleClick(QWidget* w, QPoint pt) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, pt);
 }
 
-// Closes the next modal dialog with fn once it is up.
-void WhenModal(std::function<void(QWidget*)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
-
 } // namespace
 
 class TestTreeListInput : public SampleTreeTest {
