@@ -243,8 +243,8 @@ CFilterPass::Node CFilterPass::ReadNode(const CFilter& filter, std::string_view 
 CFilterPass::CFilterPass(const CFilter& filter, const FilterContext& context) : m_tags(context.tags) {
     std::vector<const CFilter*> sources{&filter};
     m_nodes.push_back(ReadNode(filter, context.dateFormat));
-    // Breadth first over the growing list itself: each node's children are appended together, after all nodes
-    // found before them.
+    // Breadth first over the growing list itself, so that each node's children stand side by side, which the
+    // depth-first walks of the tree do not give: judging then finds a node's next sibling one position on.
     for (std::size_t at = 0; at < m_nodes.size(); ++at) {
         if (!m_nodes[at].isFilter) continue;
         m_nodes[at].firstChild = m_nodes.size();
