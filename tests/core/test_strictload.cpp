@@ -2,7 +2,7 @@
 // declaration names is read, and positions count the original text's lines and characters.
 #include "data/outlinefile.h"
 #include "data/xmlerror.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 
