@@ -17,11 +17,23 @@ namespace {
 constexpr unsigned kParseOptions = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_eol;
 constexpr unsigned kWriteOptions = pugi::format_raw | pugi::format_no_declaration;
 
-// The name without its prefix. A name that ends in a colon has no local part and is kept whole: cut, it would be
-// written under the serializer's name for an empty one and come back as another attribute.
+// Whether a name may begin with the UTF-8 character at text: digits, "-", ".", U+00B7, the combining marks
+// U+0300..U+036F and U+203F..U+2040 may only follow the first character of a name.
+bool CanStartName(const char* text) {
+    const auto byte = [text](int i) { return static_cast<unsigned char>(text[i]); };
+    if (byte(0) == '\0' || byte(0) == '-' || byte(0) == '.' || (byte(0) >= '0' && byte(0) <= '9')) return false;
+    if (byte(0) == 0xC2 && byte(1) == 0xB7) return false;
+    if (byte(0) == 0xCC || (byte(0) == 0xCD && byte(1) <= 0xAF)) return false;
+    if (byte(0) == 0xE2 && ((byte(1) == 0x80 && byte(2) == 0xBF) || (byte(1) == 0x81 && byte(2) == 0x80))) return false;
+    return true;
+}
+
+// The name without its prefix. A name whose local part is empty or cannot start a name is kept whole: cut, it
+// would be written as no well-formed attribute (or under the serializer's name for an empty one), and the saved
+// file would not read back as it was.
 const char* BaseName(const char* name) {
     const char* colon = std::strrchr(name, ':');
-    return colon && colon[1] != '\0' ? colon + 1 : name;
+    return colon && CanStartName(colon + 1) ? colon + 1 : name;
 }
 
 void AppendAttribute(pugi::xml_node& element, const xml_item::Attribute& attribute) {
