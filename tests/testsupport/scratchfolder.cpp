@@ -28,6 +28,10 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
     return path;
 }
 
+void TempDir::WriteTo(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 std::size_t TempDir::EntryCount() const {
     return static_cast<std::size_t>(
         std::distance(std::filesystem::directory_iterator(m_path), std::filesystem::directory_iterator()));

@@ -17,6 +17,8 @@ public:
     [[nodiscard]] std::string Path(const std::string& name) const { return m_path + "/" + name; }
     // Writes bytes to name inside the folder and returns the file's path.
     std::string Write(const std::string& name, const std::string& bytes) const;
+    // Writes bytes to any path.
+    static void WriteTo(const std::string& path, const std::string& bytes);
     [[nodiscard]] std::size_t EntryCount() const;
 
 private:
