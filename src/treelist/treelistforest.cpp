@@ -166,12 +166,18 @@ int CTreeListCtrl::ExpandNode(CTreeListNode* node, int rowIndex, bool force) {
 }
 
 void CTreeListCtrl::MarkCollapsedBelow(CTreeListNode* node, int mark) {
-    // Every expanded node of the branch is marked, as if each were collapsed in turn.
-    WalkPreOrder(*node, [mark](CTreeListNode& n) {
-        if (n.collapsed || n.children.empty()) return WalkStep::kSkipChildren;
-        n.collapsed = mark;
-        return WalkStep::kContinue;
-    });
+    // Every expanded node of the branch is marked, as if each were collapsed in turn. Its own loop rather than
+    // WalkPreOrder: the walk made BM_CollapseTop (100,000 nodes) 10 to 30 % slower in every comparison run, and the
+    // order of the visits does not matter here.
+    std::vector<CTreeListNode*> stack{node};
+    while (!stack.empty()) {
+        CTreeListNode* n = stack.back();
+        stack.pop_back();
+        if (n->collapsed || n->children.empty()) continue;
+        n->collapsed = mark;
+        for (const auto& child : n->children)
+            stack.push_back(child.get());
+    }
 }
 
 void CTreeListCtrl::CollapseRows(CTreeListNode* node, int mark, int firstRow) {
