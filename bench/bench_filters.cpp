@@ -5,6 +5,7 @@
 #include "filters/filterpass.h"
 #include "filters/outlinefilter.h"
 #include "settings/configuration.h"
+#include "testsupport/condition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,13 +33,8 @@ std::unique_ptr<CFilter> ThreeConditions(const char* logic) {
     filter->SetAttribute("logic", logic);
     const char* conditions[][3] = {
         {"priority", "more than", "2"}, {"due date", "less than", "today"}, {"item", "contains", "report"}};
-    for (const auto& [attr, condition, value] : conditions) {
-        auto node = std::make_unique<CFilter>();
-        node->SetAttribute("attr", attr);
-        node->SetAttribute("condition", condition);
-        node->SetAttribute("value", value);
-        filter->Add(std::move(node), /*isProperty=*/false);
-    }
+    for (const auto& [attr, condition, value] : conditions)
+        filter->Add(testsupport::MakeCondition(attr, condition, value), /*isProperty=*/false);
     return filter;
 }
 

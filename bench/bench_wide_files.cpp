@@ -3,15 +3,14 @@
 // size, which is what their times should stay near.
 #include "data/outlinefile.h"
 #include "settings/configuration.h"
+#include "testsupport/scratchfolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,13 +24,9 @@ constexpr int kColumns = 100'000;
 
 // The scratch folder of this run, removed at exit.
 const fs::path& Scratch() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "tarvo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-        std::atexit([] { fs::remove_all(Scratch()); });
-        return fs::path(pattern);
-    }();
-    return folder;
+    static const testsupport::TempDir folder("tarvo-bench");
+    static const fs::path path(folder.Path());
+    return path;
 }
 
 std::string WriteFile(const fs::path& path, const std::string& text) {

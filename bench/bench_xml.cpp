@@ -1,6 +1,7 @@
 // Loading, saving, copying and converting outlines, side by side with pugixml doing the least the same job needs.
 // Sizes are items: outline-10000.xml, outline-100000.xml and outline-1000000.xml in TARVO_BENCH_DATA.
 #include "data/outlinefile.h"
+#include "testsupport/scratchfolder.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <malloc.h>
 #include <new>
 #include <string>
@@ -35,8 +35,10 @@ std::string Outline(std::int64_t items) {
     return std::string(TARVO_BENCH_DATA) + "/outline-" + std::to_string(items) + ".xml";
 }
 
+// Where the saves go: a folder of their own, removed at exit.
 std::string Scratch() {
-    return (std::filesystem::temp_directory_path() / "tarvo-bench-save.xml").string();
+    static const testsupport::TempDir folder("tarvo-bench");
+    return folder.Path("save.xml");
 }
 
 // Touches every element and attribute, as the least a loader has to do with the parsed text.
@@ -188,6 +190,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    std::filesystem::remove(Scratch());
     return 0;
 }

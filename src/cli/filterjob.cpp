@@ -1,6 +1,7 @@
 #include "cli/clijobs.h"
 
 #include "data/outlinefile.h"
+#include "data/treewalk.h"
 #include "filters/filter.h"
 #include "filters/outlinefilter.h"
 #include "settings/configuration.h"
@@ -41,24 +42,16 @@ bool ParseArgs(const std::vector<std::string>& args, FilterJobArgs& parsed) {
 // The outline as it shows under the filter by default: items with the shown mark, in outline order, one tab per
 // level below the top; deleted items and everything below them are left out, checked items stay.
 void PrintShown(const COutlineItem& root, std::ostream& out) {
-    std::vector<std::pair<const COutlineItem*, std::size_t>> stack;
-    auto pushChildren = [&stack](const COutlineItem& item, std::size_t depth) {
-        const xml_item::List& children = item.Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.emplace_back(static_cast<const COutlineItem*>(it->get()), depth);
-    };
-    pushChildren(root, 0);
     std::string line;
-    while (!stack.empty()) {
-        const auto [item, depth] = stack.back();
-        stack.pop_back();
-        if (item->IsDeleted() || !item->TestFlag(COutlineItem::kFlagShown)) continue;
-        line.assign(depth, '\t');
-        line += item->GetTitle();
+    WalkPreOrder(root, [&](const COutlineItem& item, std::size_t depth) {
+        if (depth == 0) return WalkStep::kContinue;
+        if (item.IsDeleted() || !item.TestFlag(COutlineItem::kFlagShown)) return WalkStep::kSkipChildren;
+        line.assign(depth - 1, '\t');
+        line += item.GetTitle();
         line += '\n';
         out << line;
-        pushChildren(*item, depth + 1);
-    }
+        return WalkStep::kContinue;
+    });
 }
 
 } // namespace

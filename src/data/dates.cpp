@@ -31,8 +31,20 @@ std::time_t LocalMidnight(int year, int month, int day) {
     return std::mktime(&local);
 }
 
-// The first three pieces between "/" separators; runs of separators count as one.
-std::array<std::string_view, 3> DatePieces(std::string_view text) {
+std::uint32_t ToHandheld(std::time_t calendarTime) {
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(calendarTime) + kHandheldOffset);
+}
+
+std::time_t TodayMidnight() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return LocalMidnight(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+} // namespace
+
+std::array<std::string_view, 3> SplitDate(std::string_view text) {
     std::array<std::string_view, 3> pieces{};
     std::size_t found = 0;
     std::size_t i = 0;
@@ -46,19 +58,6 @@ std::array<std::string_view, 3> DatePieces(std::string_view text) {
     }
     return pieces;
 }
-
-std::uint32_t ToHandheld(std::time_t calendarTime) {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(calendarTime) + kHandheldOffset);
-}
-
-std::time_t TodayMidnight() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return LocalMidnight(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-} // namespace
 
 std::string FormatHandheldDate(std::string_view timeText, std::string_view setting) {
     if (timeText == "0") return kNoDateText;
@@ -75,7 +74,7 @@ std::string FormatCalendarDate(std::time_t calendarTime, std::string_view settin
 
 std::optional<std::time_t> ParseDisplayDate(std::string_view text, std::string_view setting) {
     if (text == "0") return std::nullopt;
-    const auto pieces = DatePieces(text);
+    const auto pieces = SplitDate(text);
     const long first = ParseDecimal(pieces[0]);
     const long second = ParseDecimal(pieces[1]);
     const long third = ParseDecimal(pieces[2]);

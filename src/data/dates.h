@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -14,6 +15,9 @@ inline constexpr const char* kNoDateText = "-";
 std::string FormatHandheldDate(std::string_view timeText, std::string_view setting);
 // Display text of a calendar time in a date format setting.
 std::string FormatCalendarDate(std::time_t calendarTime, std::string_view setting);
+// The first three pieces of a date text between "/" separators (runs of separators count as one); "" for the
+// pieces it lacks.
+std::array<std::string_view, 3> SplitDate(std::string_view text);
 // Local midnight of the date the text names; none for "0".
 std::optional<std::time_t> ParseDisplayDate(std::string_view text, std::string_view setting);
 // The handheld time text a date cell stores: "0" for "" and "-", else the parsed date.

@@ -38,6 +38,6 @@ void SaveNewOutline(COutlineItem& root, const std::string& path) {
 
 std::size_t CountItems(const COutlineItem& root) {
     std::size_t count = 0;
-    ForEachPreOrder(root, [&count](const COutlineItem&) { ++count; });
+    WalkPreOrder(root, [&count](const COutlineItem&) { ++count; });
     return count - 1;
 }

@@ -170,7 +170,7 @@ void COutlineItem::ResetUploadState() {
 
 void COutlineItem::ApplyAttributesToFlags() {
     if (IsRoot()) return;
-    ForEachPreOrder(*this, [](COutlineItem& item) {
+    WalkPreOrder(*this, [](COutlineItem& item) {
         if (item.IsRoot()) return;
         if (!item.ItemValue("note").empty()) item.SetFlag(kFlagHasNote, true);
         if (item.GetAttribute("deleted") == "1") item.SetFlag(kFlagDeleted, true);
@@ -216,44 +216,37 @@ bool COutlineItem::IsContentDirty() const {
 }
 
 void COutlineItem::DeleteChecked() {
-    ForEachPreOrder(*this, [this](COutlineItem& item) {
+    WalkPreOrder(*this, [this](COutlineItem& item) {
         if (&item != this && item.IsChecked()) item.SetDeleted(true);
     });
 }
 
 void COutlineItem::PurgeDeleted() {
-    std::vector<COutlineItem*> stack{this};
-    while (!stack.empty()) {
-        COutlineItem* item = stack.back();
-        stack.pop_back();
-        // All deleted children of an item go in one pass: many deleted siblings cost no more than many kept ones.
-        item->RemoveChildrenWhere(
+    // Each item drops all its deleted children in one pass before the walk goes into the ones left: many deleted
+    // siblings cost no more than many kept ones.
+    WalkPreOrder(*this, [](COutlineItem& item) {
+        item.RemoveChildrenWhere(
             [](const xml_item& child) { return static_cast<const COutlineItem&>(child).IsDeleted(); });
-        for (const Ptr& child : item->Children())
-            stack.push_back(static_cast<COutlineItem*>(child.get()));
-    }
+    });
     SetDirty(1);
 }
 
 int COutlineItem::GetRowIndex(const COutlineItem* target, bool showDeleted, bool showChecked) const {
     if (target == this) return 0;
+    // The rows below this item: items that their marks do not hide, under expanded items only.
     int count = 0;
-    std::vector<const COutlineItem*> stack;
-    const List& top = Children();
-    for (auto it = top.rbegin(); it != top.rend(); ++it)
-        stack.push_back(static_cast<const COutlineItem*>(it->get()));
-    while (!stack.empty()) {
-        const COutlineItem* item = stack.back();
-        stack.pop_back();
-        if ((item->IsDeleted() && !showDeleted) || (item->IsChecked() && !showChecked)) continue;
+    bool found = false;
+    WalkPreOrder(*this, [&](const COutlineItem& item, std::size_t depth) {
+        if (depth == 0) return WalkStep::kContinue;
+        if ((item.IsDeleted() && !showDeleted) || (item.IsChecked() && !showChecked)) return WalkStep::kSkipChildren;
         ++count;
-        if (item == target) return count;
-        if (!item->IsExpanded()) continue;
-        const List& children = item->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(static_cast<const COutlineItem*>(it->get()));
-    }
-    return -1;
+        if (&item == target) {
+            found = true;
+            return WalkStep::kStop;
+        }
+        return item.IsExpanded() ? WalkStep::kContinue : WalkStep::kSkipChildren;
+    });
+    return found ? count : -1;
 }
 
 void COutlineItem::GetTagIDs(std::vector<std::string>& list) const {

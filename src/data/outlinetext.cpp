@@ -35,7 +35,7 @@ PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string
 
 std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const {
     // One buffer, appended to in pre-order; an item's indent is its depth in tabs after the given prefix.
-    ForEachPreOrderWithDepth(*this, [&](const COutlineItem& item, std::size_t depth) {
+    WalkPreOrder(*this, [&](const COutlineItem& item, std::size_t depth) {
         text += indent;
         text.append(depth, '\t');
         text += item.GetTitle();
@@ -47,7 +47,6 @@ std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string
                 text += '\n';
             }
         }
-        return true;
     });
     return text;
 }
@@ -91,11 +90,11 @@ void COutlineItem::AddItemsFromText(const std::string& text, std::string_view co
 void COutlineItem::CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent,
                                     std::string_view dateFormat) const {
     if (!rows) return;
-    ForEachPreOrderWithDepth(*this, [&](const COutlineItem& item, std::size_t depth) {
-        if (item.IsRoot()) return true;
+    WalkPreOrder(*this, [&](const COutlineItem& item, std::size_t depth) {
+        if (item.IsRoot()) return WalkStep::kContinue;
         if ((item.IsDeleted() && !(columnMask & printcol::kDeleted)) ||
             (item.IsChecked() && !(columnMask & printcol::kChecked)))
-            return false; // the item and its whole subtree stay out
+            return WalkStep::kSkipChildren; // the item and its whole subtree stay out
         std::string rowIndent = indent;
         for (std::size_t i = 0; i < depth; ++i)
             rowIndent += kPrintIndent;
@@ -104,7 +103,7 @@ void COutlineItem::CollectPrintRows(PrintRows* rows, unsigned columnMask, const 
             for (std::string& line : SplitNoteLines(item.GetNote()))
                 rows->push_back(PrintRow{{printcol::kNoteLine, std::move(line)}});
         }
-        return true;
+        return WalkStep::kContinue;
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -14,6 +16,12 @@ std::string FormatNumber(std::uint64_t value, int base);
 
 // Exchanges the lowest and the third byte of a colour value; the highest byte becomes 0.
 std::uint32_t SwapRedBlue(std::uint32_t colour);
+
+// Hashes texts of any string type alike, so that a map keyed by std::string can be searched with a string_view.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 void AddStrings(std::vector<std::string>& list, std::initializer_list<std::string_view> texts);
 bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> texts);

@@ -2,76 +2,138 @@
 
 #include "data/xmlitem.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-// Asks for cache lines [first, end) from object on, ahead of a walk reaching them, so that the misses overlap.
-inline void PrefetchLines(const void* object, std::size_t first, std::size_t end) {
-    // Addresses past the object are computed as integers: a prefetch never faults, but pointer arithmetic past
-    // an object is not allowed.
-    const auto at = reinterpret_cast<std::uintptr_t>(object);
-    for (std::size_t line = first; line < end; ++line)
-        __builtin_prefetch(reinterpret_cast<const void*>(at + line * 64));
+// A visitor's answer for each node of a walk.
+enum class WalkStep {
+    kContinue,     // go on, into the node's children
+    kSkipChildren, // go on, past the node's children
+    kStop,         // end the walk
+};
+
+// Asks for the cache line at address ahead of its use. A hint that never faults; it compiles to nothing where the
+// compiler has no prefetch builtin.
+inline void PrefetchForRead(const void* address) {
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_prefetch)
+    __builtin_prefetch(address);
+#endif
+#endif
+    (void)address;
 }
 
-// A loaded item's attributes, property list and first properties were allocated right behind it, in that order,
-// so the lines after an object are worth asking for too: a hint that costs little when memory lies elsewhere.
-inline constexpr std::size_t kObjectLines = 6; // the object and its attributes
-inline constexpr std::size_t kPartsLines = 14; // then its property list and the first properties
-
-inline void PrefetchChildren(const xml_item::List& children) {
-    for (const xml_item::Ptr& child : children)
-        PrefetchLines(child.get(), 0, kObjectLines);
+// The children of an item, for the walks below. A tree of another node type takes part by declaring its own
+// TreeChildren beside the type: a list of owning pointers to nodes of that type.
+inline const xml_item::List& TreeChildren(const xml_item& item) {
+    return item.Children();
 }
 
-// Walks over the children lists of a tree (properties are not visited), without recursion, so that trees of any
-// depth can be visited. The visitor may change the visited item but not the lists being walked.
+namespace treewalk {
 
-template <class Item, class Visitor> void ForEachPreOrder(Item& root, Visitor&& visit) {
-    std::vector<Item*> stack{&root};
-    while (!stack.empty()) {
-        Item* item = stack.back();
-        stack.pop_back();
-        visit(*item);
-        const xml_item::List& children = item->Children();
-        PrefetchChildren(children);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(static_cast<Item*>(it->get()));
+// The visitors may leave out the depth, and may return nothing for "continue".
+template <class Visitor, class Node> WalkStep Enter(Visitor& visit, Node& node, std::size_t depth) {
+    if constexpr (std::is_invocable_v<Visitor&, Node&, std::size_t>) {
+        if constexpr (std::is_void_v<std::invoke_result_t<Visitor&, Node&, std::size_t>>) {
+            visit(node, depth);
+            return WalkStep::kContinue;
+        } else {
+            return visit(node, depth);
+        }
+    } else if constexpr (std::is_void_v<std::invoke_result_t<Visitor&, Node&>>) {
+        visit(node);
+        return WalkStep::kContinue;
+    } else {
+        return visit(node);
     }
+}
+
+template <class Visitor, class Node> WalkStep Leave(Visitor& visit, Node& node) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Visitor&, Node&>>) {
+        visit(node);
+        return WalkStep::kContinue;
+    } else {
+        return visit(node);
+    }
+}
+
+// A walk over a big tree waits on memory: the objects of a node's children are asked for when the node is
+// entered, so that their misses overlap while the walk goes on. Only the objects themselves: what lies behind
+// them is wherever the allocator put it.
+template <class Node, class List> void PrefetchNodes(const List& children) {
+    constexpr std::size_t kLines = std::min<std::size_t>((sizeof(Node) + 63) / 64, 4);
+    for (const auto& child : children) {
+        const char* object = reinterpret_cast<const char*>(child.get());
+        for (std::size_t line = 0; line < kLines; ++line)
+            PrefetchForRead(object + line * 64);
+    }
+}
+
+struct NoVisit {
+    template <class Node> void operator()(Node&) const {}
+};
+
+} // namespace treewalk
+
+// Walks root and everything below it over TreeChildren, without recursion, so that trees of any depth can be
+// walked. enter(node, depth) runs before a node's children (depth 0 for root) and answers whether to go into
+// them, to pass over them, or to stop; leave(node) runs after a node's children were walked (not for a node whose
+// children were passed over) and may stop too. Either visitor may leave out the depth and the answer. A visitor
+// may change the node it is given, even its list of children before they are walked, but no list above it.
+template <class Node, class Enter, class Leave> void WalkTree(Node& root, Enter&& enter, Leave&& leave) {
+    if constexpr (std::is_same_v<std::decay_t<Leave>, treewalk::NoVisit>) {
+        // Without a leave visitor no node is come back to: a plain stack of the nodes still to enter is a few
+        // percent faster on a large outline than the frames below.
+        std::vector<std::pair<Node*, std::size_t>> pending{{&root, 0}};
+        while (!pending.empty()) {
+            const auto [node, depth] = pending.back();
+            pending.pop_back();
+            const WalkStep step = treewalk::Enter(enter, *node, depth);
+            if (step == WalkStep::kStop) return;
+            if (step == WalkStep::kSkipChildren) continue;
+            const auto& children = TreeChildren(*node);
+            treewalk::PrefetchNodes<Node>(children);
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                pending.emplace_back(static_cast<Node*>(it->get()), depth + 1);
+        }
+    } else {
+        if (treewalk::Enter(enter, root, 0) != WalkStep::kContinue) return;
+        struct Frame {
+            Node* node;
+            std::size_t depth;
+            std::size_t next; // the child to enter next
+        };
+        std::vector<Frame> stack{{&root, 0, 0}};
+        treewalk::PrefetchNodes<Node>(TreeChildren(root));
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            const auto& children = TreeChildren(*top.node);
+            if (top.next < children.size()) {
+                Node* child = static_cast<Node*>(children[top.next++].get());
+                const std::size_t depth = top.depth + 1;
+                const WalkStep step = treewalk::Enter(enter, *child, depth);
+                if (step == WalkStep::kStop) return;
+                if (step == WalkStep::kSkipChildren) continue;
+                treewalk::PrefetchNodes<Node>(TreeChildren(*child));
+                stack.push_back({child, depth, 0});
+                continue;
+            }
+            Node* done = top.node;
+            stack.pop_back();
+            if (treewalk::Leave(leave, *done) == WalkStep::kStop) return;
+        }
+    }
+}
+
+// Parents before their children, siblings in order.
+template <class Node, class Visitor> void WalkPreOrder(Node& root, Visitor&& visit) {
+    WalkTree(root, visit, treewalk::NoVisit{});
 }
 
 // Children before their parent, siblings in order.
-template <class Item, class Visitor> void ForEachPostOrder(Item& root, Visitor&& visit) {
-    std::vector<std::pair<Item*, std::size_t>> stack{{&root, 0}};
-    while (!stack.empty()) {
-        auto& [item, next] = stack.back();
-        const xml_item::List& children = item->Children();
-        if (next == 0) PrefetchChildren(children);
-        if (next < children.size()) {
-            // The rest of the next sibling's memory is asked for one step ahead, spreading the requests out.
-            if (next + 1 < children.size()) PrefetchLines(children[next + 1].get(), kObjectLines, kPartsLines);
-            Item* child = static_cast<Item*>(children[next++].get());
-            stack.emplace_back(child, 0);
-            continue;
-        }
-        Item* done = item;
-        stack.pop_back();
-        visit(*done);
-    }
-}
-
-// Pre-order with each item's depth below root (0 for root); the visitor returns whether to go into the item's
-// children, so a subtree can be passed over whole.
-template <class Item, class Visitor> void ForEachPreOrderWithDepth(Item& root, Visitor&& visit) {
-    std::vector<std::pair<Item*, std::size_t>> stack{{&root, 0}};
-    while (!stack.empty()) {
-        const auto [item, depth] = stack.back();
-        stack.pop_back();
-        if (!visit(*item, depth)) continue;
-        const xml_item::List& children = item->Children();
-        PrefetchChildren(children);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.emplace_back(static_cast<Item*>(it->get()), depth + 1);
-    }
+template <class Node, class Visitor> void WalkPostOrder(Node& root, Visitor&& visit) {
+    WalkTree(root, treewalk::NoVisit{}, visit);
 }

@@ -1,6 +1,7 @@
 #include "data/xmldom.h"
 
 #include "data/safefile.h"
+#include "data/treewalk.h"
 #include "data/wellformed.h"
 #include "data/xmlencoding.h"
 #include "data/xmlerror.h"
@@ -16,11 +17,23 @@ namespace {
 constexpr unsigned kParseOptions = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_eol;
 constexpr unsigned kWriteOptions = pugi::format_raw | pugi::format_no_declaration;
 
-// The name without its prefix. A name that ends in a colon has no local part and is kept whole: cut, it would be
-// written under the serializer's name for an empty one and come back as another attribute.
+// Whether a name may begin with the UTF-8 character at text: digits, "-", ".", U+00B7, the combining marks
+// U+0300..U+036F and U+203F..U+2040 may only follow the first character of a name.
+bool CanStartName(const char* text) {
+    const auto byte = [text](int i) { return static_cast<unsigned char>(text[i]); };
+    if (byte(0) == '\0' || byte(0) == '-' || byte(0) == '.' || (byte(0) >= '0' && byte(0) <= '9')) return false;
+    if (byte(0) == 0xC2 && byte(1) == 0xB7) return false;
+    if (byte(0) == 0xCC || (byte(0) == 0xCD && byte(1) <= 0xAF)) return false;
+    if (byte(0) == 0xE2 && ((byte(1) == 0x80 && byte(2) == 0xBF) || (byte(1) == 0x81 && byte(2) == 0x80))) return false;
+    return true;
+}
+
+// The name without its prefix. A name whose local part is empty or cannot start a name is kept whole: cut, it
+// would be written as no well-formed attribute (or under the serializer's name for an empty one), and the saved
+// file would not read back as it was.
 const char* BaseName(const char* name) {
     const char* colon = std::strrchr(name, ':');
-    return colon && colon[1] != '\0' ? colon + 1 : name;
+    return colon && CanStartName(colon + 1) ? colon + 1 : name;
 }
 
 void AppendAttribute(pugi::xml_node& element, const xml_item::Attribute& attribute) {
@@ -154,24 +167,23 @@ std::size_t XmlDocument::OffsetOf(const char* text) const {
 }
 
 void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
-    struct Entry {
-        const xml_item* item;
-        pugi::xml_node parent;
-    };
-    std::vector<Entry> stack{{&item, parent}};
-    while (!stack.empty()) {
-        Entry entry = stack.back();
-        stack.pop_back();
-        const xml_item& source = *entry.item;
-        pugi::xml_node element = AppendElement(entry.parent, source);
-        // Pushed in reverse so that properties come out first and everything keeps its order.
-        const xml_item::List& children = source.Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({it->get(), element});
-        const xml_item::List& properties = source.Properties();
-        for (auto it = properties.rbegin(); it != properties.rend(); ++it)
-            stack.push_back({it->get(), element});
-    }
+    // Each element gets its attributes, text and properties as it is made, then its children below it.
+    std::vector<pugi::xml_node> path{parent}; // the elements of the objects the walk is inside
+    WalkTree(
+        item,
+        [&path](const xml_item& source) {
+            pugi::xml_node element = AppendElement(path.back(), source);
+            for (const xml_item::Ptr& property : source.Properties()) {
+                // Mostly one element with text; loading never gives a property properties of its own, so the
+                // others go no deeper than one call.
+                if (property->Children().empty() && property->Properties().empty())
+                    AppendElement(element, *property);
+                else
+                    Append(element, *property);
+            }
+            path.push_back(element);
+        },
+        [&path](const xml_item&) { path.pop_back(); });
 }
 
 void XmlDocument::SaveAtomically(const xml_item& item, const std::string& path) {
@@ -252,6 +264,8 @@ void XmlLoader::ReserveLists(xml_item& object, const pugi::xml_node& element, co
 }
 
 void XmlLoader::Load(xml_item& target, const XmlDocument& document, const xml_item::ChildNames* childNames) {
+    // A walk over the parsed document, not over an item tree: it makes the objects as it goes, each one owned by
+    // its frame until it is complete and handed to its parent.
     const pugi::xml_node element = document.Root();
     struct Frame {
         xml_item* object;

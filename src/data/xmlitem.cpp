@@ -20,7 +20,8 @@ void xml_item::NoteEdit() {
 }
 
 xml_item::~xml_item() {
-    // Unlink the subtree into a flat worklist so that a deep tree is freed without deep recursion.
+    // Unlink the subtree into a flat worklist so that a deep tree is freed without deep recursion. Not a walk: each
+    // object is owned by the list while its parts are taken out, and freed after.
     List pending;
     ReleaseParts(pending);
     while (!pending.empty()) {
@@ -44,44 +45,42 @@ xml_item::Ptr xml_item::CreateNew() const {
 }
 
 xml_item::Ptr xml_item::Clone() const {
-    // Built bottom-up with an explicit stack: children first, then text, attributes, properties, name and flags,
-    // each through the change-reporting operations so that derived classes see the copy being made.
-    struct Frame {
-        const xml_item* source;
-        Ptr copy;
-        std::size_t next = 0;
-        bool inProperties = false;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({this, CreateNew()});
+    // Built bottom-up: children first, then what the object holds itself, each through the change-reporting
+    // operations so that derived classes see the copy being made.
+    std::vector<Ptr> path; // copies of the objects between this one and the one being copied
     Ptr result;
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        const List& list = top.inProperties ? top.source->Properties() : top.source->Children();
-        if (top.next < list.size()) {
-            const xml_item* source = list[top.next++].get();
-            stack.push_back({source, source->CreateNew()});
-            continue;
-        }
-        if (!top.inProperties) {
-            top.copy->SetValue(top.source->m_value);
-            for (const Attribute& attribute : top.source->Attributes())
-                top.copy->SetAttribute(attribute.name, attribute.value);
-            top.inProperties = true;
-            top.next = 0;
-            continue;
-        }
-        top.copy->SetName(top.source->m_name);
-        top.copy->SetFlags(top.source->m_flags);
-        Frame done = std::move(stack.back());
-        stack.pop_back();
-        if (stack.empty()) {
-            result = std::move(done.copy);
-        } else {
-            stack.back().copy->Add(std::move(done.copy), stack.back().inProperties);
-        }
-    }
+    WalkTree(
+        *this, [&path](const xml_item& source) { path.push_back(source.CreateNew()); },
+        [&path, &result](const xml_item& source) {
+            Ptr copy = std::move(path.back());
+            path.pop_back();
+            CopyOwnParts(source, *copy);
+            if (path.empty())
+                result = std::move(copy);
+            else
+                path.back()->Add(std::move(copy), /*isProperty=*/false);
+        });
     return result;
+}
+
+void xml_item::CopyOwnParts(const xml_item& source, xml_item& copy) {
+    copy.SetValue(source.m_value);
+    for (const Attribute& attribute : source.Attributes())
+        copy.SetAttribute(attribute.name, attribute.value);
+    // A property is mostly one element with text; loading never gives a property properties of its own, so the
+    // copies of the others go no deeper than one call.
+    for (const Ptr& property : source.Properties()) {
+        Ptr made;
+        if (property->Children().empty()) {
+            made = property->CreateNew();
+            CopyOwnParts(*property, *made);
+        } else {
+            made = property->Clone();
+        }
+        copy.Add(std::move(made), /*isProperty=*/true);
+    }
+    copy.SetName(source.m_name);
+    copy.SetFlags(source.m_flags);
 }
 
 void xml_item::LoadFile(const std::string& path) {
@@ -127,41 +126,25 @@ xml_item* xml_item::AddChild() {
 }
 
 void xml_item::ExpandLevels(int levels) {
-    // Depth-limited pre-order walk; nothing is collapsed.
-    struct Entry {
-        xml_item* item;
-        int levels;
-    };
-    std::vector<Entry> stack{{this, levels}};
-    while (!stack.empty()) {
-        auto [item, left] = stack.back();
-        stack.pop_back();
-        if (left <= 0) continue;
-        item->SetExpanded(true);
-        const List& children = item->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({it->get(), left - 1});
-    }
+    // Nothing is collapsed; what lies deeper than levels stays as it is.
+    WalkPreOrder(*this, [levels](xml_item& item, std::size_t depth) {
+        if (static_cast<long long>(depth) >= levels) return WalkStep::kSkipChildren;
+        item.SetExpanded(true);
+        return WalkStep::kContinue;
+    });
 }
 
 void xml_item::NormalizeExpansion() {
-    // One walk: below every collapsed child, the whole subtree is collapsed too.
-    struct Entry {
-        xml_item* item;
-        bool collapse;
-    };
-    std::vector<Entry> stack{{this, false}};
-    while (!stack.empty()) {
-        const Entry entry = stack.back();
-        stack.pop_back();
-        if (entry.collapse) entry.item->SetExpanded(false);
-        for (const Ptr& child : entry.item->Children())
-            stack.push_back({child.get(), entry.collapse || !child->IsExpanded()});
-    }
+    // Below every collapsed child, the whole subtree is collapsed too; this object keeps its own state. Parents
+    // come first, so a parent's state is final when its children are reached.
+    WalkPreOrder(*this, [this](xml_item& item) {
+        if (&item == this) return;
+        if (!item.IsExpanded() || (item.m_parent != this && !item.m_parent->IsExpanded())) item.SetExpanded(false);
+    });
 }
 
 void xml_item::CollapseAll() {
-    ForEachPostOrder(*this, [](xml_item& item) { item.SetExpanded(false); });
+    WalkPostOrder(*this, [](xml_item& item) { item.SetExpanded(false); });
 }
 
 void xml_item::SetDirty(int value) {
@@ -399,7 +382,7 @@ void xml_item::AttachLoadedProperty(xml_item* owner) {
 }
 
 void xml_item::SetDirtyCallback(int* cell) {
-    ForEachPreOrder(*this, [cell](xml_item& item) { item.m_dirtyCell = cell; });
+    WalkPreOrder(*this, [cell](xml_item& item) { item.m_dirtyCell = cell; });
 }
 
 std::optional<std::string_view> xml_item::FindAttribute(std::string_view name) const {

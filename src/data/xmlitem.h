@@ -142,6 +142,8 @@ private:
     static const List& EmptyList();
     List& MutableList(bool isProperty);
     const List* ListOf(bool isProperty) const;
+    // Copies the text, attributes, properties, name and flags of source into copy, in that order.
+    static void CopyOwnParts(const xml_item& source, xml_item& copy);
     // Moves the lists out so that destruction of deep trees needs no recursion.
     void ReleaseParts(List& into);
     void ReserveAttributes(std::size_t count);

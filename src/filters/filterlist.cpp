@@ -12,10 +12,10 @@ void CListedFilters::Clear() {
 
 void CListedFilters::Rebuild(const CFilter& root) {
     Clear();
-    std::unordered_map<std::string, CFilter*, NameHash, std::equal_to<>> byName;
+    std::unordered_map<std::string, CFilter*, TextHash, std::equal_to<>> byName;
     // Walked as plain nodes: a node that is not a filter node is passed over, never cast.
     xml_item& top = const_cast<CFilter&>(root);
-    ForEachPostOrder(top, [&byName](xml_item& node) {
+    WalkPostOrder(top, [&byName](xml_item& node) {
         CFilter* filter = AsFilter(&node);
         if (filter && filter->IsListed()) byName.insert_or_assign(filter->GetFilterName(), filter);
     });

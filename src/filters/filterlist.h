@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/texthelpers.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -27,11 +29,6 @@ public:
     [[nodiscard]] int Find(std::string_view name) const;
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-
     std::vector<std::pair<std::string, CFilter*>> m_entries;
-    std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_positions;
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_positions;
 };

@@ -6,6 +6,7 @@
 #include "data/texthelpers.h"
 #include "filters/filter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <ctime>
@@ -152,22 +153,15 @@ std::uint32_t DateOf(const ItemNumbers& numbers, Attr attr) {
 // A value names a date only when it has three "/"-separated pieces that each start with a number; anything else
 // ("choose date", "-", a bare number) would otherwise become an arbitrary day far in the past.
 bool LooksLikeDate(std::string_view text) {
-    int pieces = 0;
-    std::size_t i = 0;
-    while (i < text.size() && pieces < 3) {
-        while (i < text.size() && text[i] == '/')
-            ++i;
-        if (i == text.size()) break;
-        std::size_t start = i;
-        while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
-            ++start;
-        if (start < text.size() && (text[start] == '+' || text[start] == '-')) ++start;
-        if (start >= text.size() || text[start] < '0' || text[start] > '9') return false;
-        while (i < text.size() && text[i] != '/')
-            ++i;
-        ++pieces;
-    }
-    return pieces == 3;
+    const auto startsWithNumber = [](std::string_view piece) {
+        std::size_t at = 0;
+        while (at < piece.size() && (piece[at] == ' ' || piece[at] == '\t'))
+            ++at;
+        if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) ++at;
+        return at < piece.size() && piece[at] >= '0' && piece[at] <= '9';
+    };
+    const auto pieces = SplitDate(text);
+    return std::all_of(pieces.begin(), pieces.end(), startsWithNumber);
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -249,8 +243,8 @@ CFilterPass::Node CFilterPass::ReadNode(const CFilter& filter, std::string_view 
 CFilterPass::CFilterPass(const CFilter& filter, const FilterContext& context) : m_tags(context.tags) {
     std::vector<const CFilter*> sources{&filter};
     m_nodes.push_back(ReadNode(filter, context.dateFormat));
-    // Breadth first over the growing list itself: each node's children are appended together, after all nodes
-    // found before them.
+    // Breadth first over the growing list itself, so that each node's children stand side by side, which the
+    // depth-first walks of the tree do not give: judging then finds a node's next sibling one position on.
     for (std::size_t at = 0; at < m_nodes.size(); ++at) {
         if (!m_nodes[at].isFilter) continue;
         m_nodes[at].firstChild = m_nodes.size();

@@ -5,25 +5,14 @@
 #include "filters/filterpass.h"
 
 void ClearFilterMarks(COutlineItem& root) {
-    // Any order does; only the objects' flags are read. Each item's grandchildren are asked for when it is
-    // reached, since its children were asked for one step earlier and are likely in by then.
-    std::vector<COutlineItem*> stack{&root};
-    while (!stack.empty()) {
-        COutlineItem* item = stack.back();
-        stack.pop_back();
-        item->SetFlag(COutlineItem::kFlagMatched | COutlineItem::kFlagShown, false);
-        for (const xml_item::Ptr& child : item->Children()) {
-            for (const xml_item::Ptr& grandchild : child->Children())
-                __builtin_prefetch(grandchild.get());
-            stack.push_back(static_cast<COutlineItem*>(child.get()));
-        }
-    }
+    WalkPreOrder(
+        root, [](COutlineItem& item) { item.SetFlag(COutlineItem::kFlagMatched | COutlineItem::kFlagShown, false); });
 }
 
 void ApplyFilter(COutlineItem& root, const CFilter& filter, const FilterContext& context) {
     const CFilterPass pass(filter, context);
     // Children first, so that a match below marks every ancestor up to the root as shown.
-    ForEachPostOrder(root, [&pass](COutlineItem& item) {
+    WalkPostOrder(root, [&pass](COutlineItem& item) {
         if (item.TestFlag(COutlineItem::kFlagRoot)) return;
         COutlineItem* parent = item.ParentItem();
         const bool parentIsRoot = !parent || parent->TestFlag(COutlineItem::kFlagRoot);
@@ -36,7 +25,7 @@ void ApplyFilter(COutlineItem& root, const CFilter& filter, const FilterContext&
 }
 
 void CollectMarked(COutlineItem& root, std::vector<COutlineItem*>& array) {
-    ForEachPreOrder(root, [&array](COutlineItem& item) {
+    WalkPreOrder(root, [&array](COutlineItem& item) {
         if (item.TestFlag(COutlineItem::kFlagMatched)) array.push_back(&item);
     });
 }

@@ -45,8 +45,8 @@ void WriteNote(std::string& out, std::string_view note, std::size_t indent) {
 } // namespace
 
 void WriteMarkdown(const COutlineItem& root, std::string& out) {
-    ForEachPreOrderWithDepth(root, [&out](const COutlineItem& item, std::size_t depth) {
-        if (depth == 0) return true;
+    WalkPreOrder(root, [&out](const COutlineItem& item, std::size_t depth) {
+        if (depth == 0) return;
         const std::size_t indent = (depth - 1) * kLevelIndent;
         out.append(indent, ' ');
         out += item.IsChecked() ? "- [x]" : "- [ ]";
@@ -62,6 +62,5 @@ void WriteMarkdown(const COutlineItem& root, std::string& out) {
         out += '\n';
         const std::string note = item.GetNote();
         if (!note.empty()) WriteNote(out, note, indent + kLevelIndent);
-        return true;
     });
 }

@@ -175,13 +175,12 @@ void WriteBody(XmlTextWriter& xml, const COutlineItem& root, const CTagVocabular
     WriteAttributes(xml, root);
     // An item's element is closed when the walk comes back to its depth or above.
     std::size_t open = 0;
-    ForEachPreOrderWithDepth(root, [&](const COutlineItem& item, std::size_t depth) {
-        if (depth == 0) return true;
+    WalkPreOrder(root, [&](const COutlineItem& item, std::size_t depth) {
+        if (depth == 0) return;
         for (; open >= depth; --open)
             xml.Close("outline");
         WriteItem(xml, item, tags);
         ++open;
-        return true;
     });
     for (; open > 0; --open)
         xml.Close("outline");

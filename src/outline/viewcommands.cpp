@@ -131,8 +131,9 @@ void CTarvoView::OnDeleteChecked() {
     COutlineItem* top = TopItem();
     BeginCommand();
     bool any = false;
-    ForEachPreOrder(*top, [&any, top](COutlineItem& item) {
-        if (&item != top && item.IsChecked() && !item.IsDeleted()) any = true;
+    WalkPreOrder(*top, [&any, top](const COutlineItem& item) {
+        any = &item != top && item.IsChecked() && !item.IsDeleted();
+        return any ? WalkStep::kStop : WalkStep::kContinue;
     });
     top->DeleteChecked();
     EndCommand(any, GetOutlineCtrl()->GetSelectedOutlineItem());

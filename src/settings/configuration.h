@@ -2,6 +2,7 @@
 
 #include "data/palette.h"
 #include "data/tagvocabulary.h"
+#include "data/texthelpers.h"
 #include "data/xmlitem.h"
 #include "filters/filterlist.h"
 #include "filters/filterpass.h"
@@ -115,11 +116,7 @@ private:
     std::string m_folderProblem; // why the folder could not be read; its files are then never written over
     CPropTarvo* m_app = nullptr;
     CPropDocument* m_defaultDocument = nullptr;
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, CPropDocument*, NameHash, std::equal_to<>> m_documents;
+    std::unordered_map<std::string, CPropDocument*, TextHash, std::equal_to<>> m_documents;
     std::function<std::string()> m_activeTitle;
     std::string m_lastOpenedName;
     std::unique_ptr<CFilter> m_rootFilter;

@@ -1,5 +1,6 @@
 #include "treelist/cellcombo.h"
 
+#include "treelist/editorkeys.h"
 #include "treelist/filterrowrules.h"
 
 #include "data/outlineitem.h"
@@ -90,20 +91,10 @@ bool CCellCombo::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void CCellCombo::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        m_cancelled = true;
-        [[fallthrough]];
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        e->accept();
-        if (m_ctrl) m_ctrl->setFocus(Qt::OtherFocusReason);
+    if (TakeEndingKey(e, m_ctrl, /*tabEnds=*/false, m_cancelled))
         EndEdit();
-        return;
-    default:
+    else
         QComboBox::keyPressEvent(e);
-        return;
-    }
 }
 
 void CCellCombo::OnCloseUp() {

@@ -1,5 +1,7 @@
 #include "treelist/celledit.h"
 
+#include "treelist/editorkeys.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
@@ -74,23 +76,11 @@ bool CCellEdit::event(QEvent* e) {
 }
 
 void CCellEdit::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        m_cancelled = true;
-        [[fallthrough]];
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        e->accept();
-        if (m_ctrl) m_ctrl->setFocus(Qt::OtherFocusReason);
-        // Without a focus change (a window that is not active) the edit still ends.
+    // Without a focus change (a window that is not active) the edit still ends.
+    if (TakeEndingKey(e, m_ctrl, /*tabEnds=*/true, m_cancelled))
         EndEdit();
-        return;
-    default:
+    else
         QLineEdit::keyPressEvent(e);
-        return;
-    }
 }
 
 void CCellEdit::focusOutEvent(QFocusEvent* e) {

@@ -279,104 +279,68 @@ void ValueBox(QPainter& p) {
     p.drawLine(QPointF(6.5, 9.5), QPointF(10, 9.5));
 }
 
-void DrawImage(QPainter& p, int index) {
-    using S = CImageStrip;
-    const auto page = [](QPainter& q) { Page(q, QRectF(3.5, 1.5, 9, 12), false); };
-    const auto notePage = [](QPainter& q) { Page(q, QRectF(3.5, 1.5, 9, 12), true); };
-    switch (index) {
-    case S::FolderOpen:
-        Folder(p, true);
-        break;
-    case S::FolderClosed:
-        Folder(p, false);
-        break;
-    case S::ItemNote:
-        notePage(p);
-        break;
-    case S::Star:
-        Star(p);
-        break;
-    case S::TopRow:
-        Book(p);
-        break;
-    case S::Checked:
-        CheckMark(p);
-        break;
-    case S::ToDoLink:
-        CheckMark(p);
-        Chain(p, QPointF(11, 11));
-        break;
-    case S::DateLink:
-        Calendar(p);
-        Chain(p, QPointF(11, 11));
-        break;
-    case S::Bold:
-        Letter(p, QStringLiteral("B"), QColor(40, 40, 40), 13);
-        break;
-    case S::HeaderProgress:
-        Progress(p);
-        break;
-    case S::HeaderPriority:
-        Flag(p);
-        break;
-    case S::HeaderDate:
-        Calendar(p);
-        break;
-    case S::HeaderItem:
-        ListLines(p);
-        break;
-    case S::DeletedFolderOpen:
-        Deleted(p, [](QPainter& q) { Folder(q, true); });
-        break;
-    case S::DeletedFolderClosed:
-        Deleted(p, [](QPainter& q) { Folder(q, false); });
-        break;
-    case S::DeletedItemNote:
-        Deleted(p, notePage);
-        break;
-    case S::Item:
-        page(p);
-        break;
-    case S::DeletedItem:
-        Deleted(p, page);
-        break;
-    case S::NoteFolderOpen:
-        FolderWithNote(p, true);
-        break;
-    case S::NoteFolderClosed:
-        FolderWithNote(p, false);
-        break;
-    case S::DeletedNoteFolderOpen:
-        Deleted(p, [](QPainter& q) { FolderWithNote(q, true); });
-        break;
-    case S::DeletedNoteFolderClosed:
-        Deleted(p, [](QPainter& q) { FolderWithNote(q, false); });
-        break;
-    case S::HeaderTags:
-        Tag(p);
-        break;
-    case S::HeaderLogic:
-        Venn(p);
-        break;
-    case S::FilterOpen:
-        Funnel(p, kBlue, true);
-        break;
-    case S::FilterClosed:
-        Funnel(p, kBlue, false);
-        break;
-    case S::Condition:
-        Diamond(p);
-        break;
-    case S::HeaderFilter:
-        Funnel(p, kGrey, false);
-        break;
-    case S::HeaderValue:
-        ValueBox(p);
-        break;
-    default:
-        break;
-    }
+void PageImage(QPainter& p) {
+    Page(p, QRectF(3.5, 1.5, 9, 12), false);
 }
+void NotePageImage(QPainter& p) {
+    Page(p, QRectF(3.5, 1.5, 9, 12), true);
+}
+
+struct Painting {
+    CImageStrip::Image image;
+    void (*paint)(QPainter&);
+};
+
+using S = CImageStrip;
+// Every image of the strip, in index order.
+constexpr Painting kPaintings[] = {
+    {S::FolderOpen, [](QPainter& p) { Folder(p, true); }},
+    {S::FolderClosed, [](QPainter& p) { Folder(p, false); }},
+    {S::ItemNote, NotePageImage},
+    {S::Star, Star},
+    {S::TopRow, Book},
+    {S::Checked, CheckMark},
+    {S::ToDoLink,
+     [](QPainter& p) {
+         CheckMark(p);
+         Chain(p, QPointF(11, 11));
+     }},
+    {S::DateLink,
+     [](QPainter& p) {
+         Calendar(p);
+         Chain(p, QPointF(11, 11));
+     }},
+    {S::Bold, [](QPainter& p) { Letter(p, QStringLiteral("B"), QColor(40, 40, 40), 13); }},
+    {S::HeaderProgress, Progress},
+    {S::HeaderPriority, Flag},
+    {S::HeaderDate, Calendar},
+    {S::HeaderItem, ListLines},
+    {S::DeletedFolderOpen, [](QPainter& p) { Deleted(p, [](QPainter& q) { Folder(q, true); }); }},
+    {S::DeletedFolderClosed, [](QPainter& p) { Deleted(p, [](QPainter& q) { Folder(q, false); }); }},
+    {S::DeletedItemNote, [](QPainter& p) { Deleted(p, NotePageImage); }},
+    {S::Item, PageImage},
+    {S::DeletedItem, [](QPainter& p) { Deleted(p, PageImage); }},
+    {S::NoteFolderOpen, [](QPainter& p) { FolderWithNote(p, true); }},
+    {S::NoteFolderClosed, [](QPainter& p) { FolderWithNote(p, false); }},
+    {S::DeletedNoteFolderOpen, [](QPainter& p) { Deleted(p, [](QPainter& q) { FolderWithNote(q, true); }); }},
+    {S::DeletedNoteFolderClosed, [](QPainter& p) { Deleted(p, [](QPainter& q) { FolderWithNote(q, false); }); }},
+    {S::HeaderTags, Tag},
+    {S::HeaderLogic, Venn},
+    {S::FilterOpen, [](QPainter& p) { Funnel(p, kBlue, true); }},
+    {S::FilterClosed, [](QPainter& p) { Funnel(p, kBlue, false); }},
+    {S::Condition, Diamond},
+    {S::HeaderFilter, [](QPainter& p) { Funnel(p, kGrey, false); }},
+    {S::HeaderValue, ValueBox},
+};
+
+constexpr bool InIndexOrder() {
+    int index = 0;
+    for (const Painting& painting : kPaintings) {
+        if (painting.image != index++) return false;
+    }
+    return index == CImageStrip::kCount;
+}
+static_assert(InIndexOrder(), "one painting per image, in index order");
 
 QPixmap Render(int index, int scale) {
     QPixmap pixmap(CImageStrip::kWidth * scale, CImageStrip::kHeight * scale);
@@ -385,7 +349,7 @@ QPixmap Render(int index, int scale) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale, scale);
-    DrawImage(p, index);
+    kPaintings[index].paint(p);
     p.end();
     pixmap.setDevicePixelRatio(scale);
     return pixmap;

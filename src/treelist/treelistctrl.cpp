@@ -93,11 +93,8 @@ int CTreeListCtrl::InsertColumn(int index, const QString& title, int width, Colu
     index = std::clamp(index, 0, GetColumnCount());
     m_headerModel->insertColumn(index);
     m_headerModel->setHeaderData(index, Qt::Horizontal, title, Qt::DisplayRole);
-    const Qt::Alignment align = format == ColumnFormat::Right    ? Qt::AlignRight
-                                : format == ColumnFormat::Center ? Qt::AlignHCenter
-                                                                 : Qt::AlignLeft;
-    m_headerModel->setHeaderData(index, Qt::Horizontal, QVariant::fromValue(int(align | Qt::AlignVCenter)),
-                                 Qt::TextAlignmentRole);
+    m_headerModel->setHeaderData(
+        index, Qt::Horizontal, QVariant::fromValue(int(AlignmentOf(format) | Qt::AlignVCenter)), Qt::TextAlignmentRole);
     m_headerModel->setHeaderData(index, Qt::Horizontal, static_cast<int>(format), Qt::UserRole);
     m_headerModel->setHeaderData(index, Qt::Horizontal, image, Qt::UserRole + 1);
     if (m_images && image >= 0)

@@ -65,6 +65,18 @@ enum class TreeListCommand : int {
 
 // Column alignment of the header and of the cells.
 enum class ColumnFormat { Left, Right, Center };
+// The horizontal alignment of a column's header and cells.
+inline Qt::Alignment AlignmentOf(ColumnFormat format) {
+    switch (format) {
+    case ColumnFormat::Right:
+        return Qt::AlignRight;
+    case ColumnFormat::Center:
+        return Qt::AlignHCenter;
+    case ColumnFormat::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
 
 // The program's tree with columns: a forest of nodes whose expanded branches are shown as rows, painted by the
 // control itself under a movable, resizable header. Derived controls decide through the virtual hooks what a row
@@ -290,7 +302,14 @@ private:
     [[nodiscard]] int ColumnLeft(int column) const;
 
     // Painting.
+    struct RowPaint;
+    // One row in its steps: image and tree lines, background, check box, label, cells.
     void DrawItem(QPainter& painter, int rowIndex, const QRect& clip);
+    void DrawRowImageAndLines(QPainter& painter, const RowPaint& row);
+    void DrawRowBackground(QPainter& painter, const RowPaint& row);
+    void DrawRowCheckBox(QPainter& painter, const RowPaint& row);
+    void DrawRowLabel(QPainter& painter, const RowPaint& row);
+    void DrawRowCells(QPainter& painter, const RowPaint& row);
     void DrawTreeLines(QPainter& painter, const CTreeListNode* node, const QRect& bounds);
     void DrawDropDownMarker(QPainter& painter, const QRect& cell);
     void DrawDragImage(QPainter& painter);

@@ -2,6 +2,7 @@
 #include "treelist/imagestrip.h"
 #include "treelist/treelistctrl.h"
 
+#include "data/treewalk.h"
 #include "data/xmlitem.h"
 
 #include <QApplication>
@@ -185,22 +186,21 @@ bool CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* source, in
     else
         moveItem(item, parentItem, xml_item::kAppend, nullptr);
 
-    // The children follow without rows, one level at a time, so depth costs no stack.
-    std::vector<std::pair<CTreeListNode*, CTreeListNode*>> pending{{top, source}};
-    while (!pending.empty()) {
-        auto [copyNode, sourceNode] = pending.back();
-        pending.pop_back();
-        for (const auto& child : sourceNode->children) {
-            PrepareRow(child.get());
-            auto row = CloneRow(*child->row);
-            xml_item* childItem = row->item;
-            CTreeListNode* made = InsertNode(copyNode, std::move(row), /*show=*/false, kAppend);
-            // A child item that already hangs under the moved item stays where it is among its siblings, so
-            // items without rows (hidden ones) keep their order too.
-            if (childItem && childItem->GetParent() != copyNode->row->item)
-                moveItem(childItem, copyNode->row->item, xml_item::kAppend, nullptr);
-            if (child->HasChildren()) pending.emplace_back(made, child.get());
-        }
-    }
+    // The descendants follow without rows, each below the copy of its source's parent.
+    std::vector<CTreeListNode*> copies{top}; // the copies of the source nodes the walk is inside, by depth
+    WalkPreOrder(*source, [&](CTreeListNode& child, std::size_t depth) {
+        if (depth == 0) return;
+        CTreeListNode* copyNode = copies[depth - 1];
+        PrepareRow(&child);
+        auto row = CloneRow(*child.row);
+        xml_item* childItem = row->item;
+        CTreeListNode* made = InsertNode(copyNode, std::move(row), /*show=*/false, kAppend);
+        // A child item that already hangs under the moved item stays where it is among its siblings, so
+        // items without rows (hidden ones) keep their order too.
+        if (childItem && childItem->GetParent() != copyNode->row->item)
+            moveItem(childItem, copyNode->row->item, xml_item::kAppend, nullptr);
+        copies.resize(depth);
+        copies.push_back(made);
+    });
     return true;
 }

@@ -14,18 +14,6 @@
 
 namespace {
 
-Qt::Alignment AlignmentOf(ColumnFormat format) {
-    switch (format) {
-    case ColumnFormat::Right:
-        return Qt::AlignRight;
-    case ColumnFormat::Center:
-        return Qt::AlignHCenter;
-    case ColumnFormat::Left:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 QString CellText(const CTreeListNode* node, int column) {
     return QString::fromStdString(column == 0 ? node->row->label : node->row->GetText(column));
 }

@@ -1,5 +1,6 @@
 #include "treelist/treelistctrl.h"
 
+#include "data/treewalk.h"
 #include "data/xmlitem.h"
 
 #include <algorithm>
@@ -66,25 +67,28 @@ void CTreeListCtrl::SetRow(CTreeListNode* node, std::unique_ptr<CTreeListRow> ro
     if (refresh) RefreshRowTexts(node);
 }
 
-CTreeListNode* CTreeListCtrl::GetNextRoot(int& position) const {
-    if (position < 0 || position >= static_cast<int>(m_roots.size())) {
+namespace {
+
+// The node at position in list, moving position on to the next one (-1 after the last or outside the list).
+CTreeListNode* NextInList(const std::vector<CTreeListNode::Ptr>& list, int& position) {
+    const int count = static_cast<int>(list.size());
+    if (position < 0 || position >= count) {
         position = -1;
         return nullptr;
     }
-    CTreeListNode* node = m_roots[static_cast<std::size_t>(position)].get();
-    position = position + 1 < static_cast<int>(m_roots.size()) ? position + 1 : -1;
+    CTreeListNode* node = list[static_cast<std::size_t>(position)].get();
+    position = position + 1 < count ? position + 1 : -1;
     return node;
 }
 
+} // namespace
+
+CTreeListNode* CTreeListCtrl::GetNextRoot(int& position) const {
+    return NextInList(m_roots, position);
+}
+
 CTreeListNode* CTreeListCtrl::GetNextChild(const CTreeListNode* node, int& position) {
-    const auto& list = node->children;
-    if (position < 0 || position >= static_cast<int>(list.size())) {
-        position = -1;
-        return nullptr;
-    }
-    CTreeListNode* child = list[static_cast<std::size_t>(position)].get();
-    position = position + 1 < static_cast<int>(list.size()) ? position + 1 : -1;
-    return child;
+    return NextInList(node->children, position);
 }
 
 int CTreeListCtrl::FindRowIndex(const CTreeListNode* node) const {
@@ -162,7 +166,9 @@ int CTreeListCtrl::ExpandNode(CTreeListNode* node, int rowIndex, bool force) {
 }
 
 void CTreeListCtrl::MarkCollapsedBelow(CTreeListNode* node, int mark) {
-    // Every expanded node of the branch is marked, as if each were collapsed in turn.
+    // Every expanded node of the branch is marked, as if each were collapsed in turn. Its own loop rather than
+    // WalkPreOrder: the walk made BM_CollapseTop (100,000 nodes) 10 to 30 % slower in every comparison run, and the
+    // order of the visits does not matter here.
     std::vector<CTreeListNode*> stack{node};
     while (!stack.empty()) {
         CTreeListNode* n = stack.back();
@@ -220,24 +226,16 @@ void CTreeListCtrl::ShowBranch(CTreeListNode* node, bool expandAll, int& lastRow
     std::vector<CTreeListNode*> middle;
     std::vector<CTreeListNode*>& shown = atEnd ? m_rows : middle;
     const int base = atEnd ? 0 : first;
-    std::vector<CTreeListNode*> stack;
-    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-        stack.push_back(it->get());
-    while (!stack.empty()) {
-        CTreeListNode* n = stack.back();
-        stack.pop_back();
-        // The walk is bound by memory on big trees: fetch the next node while this one is handled.
-        if (!stack.empty()) __builtin_prefetch(stack.back(), 1);
+    WalkPreOrder(*node, [&](CTreeListNode& n, std::size_t depth) {
+        if (depth == 0) return WalkStep::kContinue;
         if (numbered) {
-            if (n->rowIndex != kWasShown) n->listChecked = CTreeListNode::kFromRecord;
-            n->rowIndex = base + static_cast<int>(shown.size());
-            shown.push_back(n);
+            if (n.rowIndex != kWasShown) n.listChecked = CTreeListNode::kFromRecord;
+            n.rowIndex = base + static_cast<int>(shown.size());
+            shown.push_back(&n);
         }
-        if (expandAll && n->HasChildren()) n->collapsed = 0;
-        if (!n->collapsed)
-            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
-                stack.push_back(it->get());
-    }
+        if (expandAll && n.HasChildren()) n.collapsed = 0;
+        return n.collapsed ? WalkStep::kSkipChildren : WalkStep::kContinue;
+    });
     if (!numbered) return;
     if (!atEnd) m_rows.insert(m_rows.begin() + first, middle.begin(), middle.end());
     const int end = atEnd ? GetItemCount() : first + static_cast<int>(middle.size());
@@ -315,15 +313,7 @@ bool CTreeListCtrl::IsInSubtree(const CTreeListNode* root, const CTreeListNode* 
 
 int CTreeListCtrl::CountNodes() const {
     int count = 0;
-    std::vector<const CTreeListNode*> stack;
     for (const auto& root : m_roots)
-        stack.push_back(root.get());
-    while (!stack.empty()) {
-        const CTreeListNode* n = stack.back();
-        stack.pop_back();
-        ++count;
-        for (const auto& child : n->children)
-            stack.push_back(child.get());
-    }
+        WalkPreOrder(static_cast<const CTreeListNode&>(*root), [&count](const CTreeListNode&) { ++count; });
     return count;
 }

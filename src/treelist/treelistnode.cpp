@@ -6,7 +6,8 @@ CTreeListNode::CTreeListNode(std::unique_ptr<CTreeListRow> row)
     : row(row ? std::move(row) : std::make_unique<CTreeListRow>()) {}
 
 CTreeListNode::~CTreeListNode() {
-    // Flatten the subtree into a work list so that a chain of any length is freed iteratively.
+    // Flatten the subtree into a work list so that a chain of any length is freed iteratively. Not a walk: each
+    // node is owned by the list while its children are taken out.
     std::vector<Ptr> pending = std::move(children);
     while (!pending.empty()) {
         Ptr node = std::move(pending.back());

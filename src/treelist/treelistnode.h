@@ -42,3 +42,8 @@ public:
     // Unlinks child from this node and hands it over; null when it is not a child.
     Ptr TakeChild(const CTreeListNode* child);
 };
+
+// The children of a node, for the tree walks.
+inline const std::vector<CTreeListNode::Ptr>& TreeChildren(const CTreeListNode& node) {
+    return node.children;
+}

@@ -14,6 +14,7 @@
 namespace {
 
 const QString kEllipsis = QStringLiteral("...");
+constexpr int kCellTextFlags = Qt::TextSingleLine | Qt::AlignVCenter;
 
 // Lines end before their end point, as the platform's line drawing does.
 void DrawHLine(QPainter& p, int x1, int x2, int y) {
@@ -80,103 +81,118 @@ void CTreeListCtrl::paintEvent(QPaintEvent* e) {
     DrawDragImage(p);
 }
 
+// What the steps of painting one row share.
+struct CTreeListCtrl::RowPaint {
+    int rowIndex;
+    CTreeListNode* node;
+    QRect rect;
+    QRect clip;
+    int level;
+    int firstWidth; // width of column 0
+    int imageTop;
+    bool selected;
+    QColor background;
+    QColor text;
+    QFontMetrics metrics;
+    int focusedColumn;
+};
+
 void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
     CTreeListNode* node = m_rows[static_cast<std::size_t>(rowIndex)];
     PrepareRow(node);
-    const CTreeListRow& row = *node->row;
-    const QRect r = RowRect(rowIndex);
-    const int w = m_indentWidth;
-    const int h = m_imageHeight;
-    const int level = node->level;
-    const int w0 = GetColumnWidth(0);
-    const int left = r.left();
-    const int bottom = r.top() + r.height();
-    const bool selected = node == m_selected;
-    const bool dropHilited = node == m_dropHilite;
-
     QFont f = font();
     f.setWeight(IsRowBold(node) ? QFont::Bold : QFont::Normal);
     p.setFont(f);
-    const QFontMetrics fm(f);
+    const QRect r = RowRect(rowIndex);
+    const int bottom = r.top() + r.height();
+    const bool selected = node == m_selected;
+    const RowPaint row{rowIndex,
+                       node,
+                       r,
+                       clip,
+                       node->level,
+                       GetColumnWidth(0),
+                       bottom - m_imageHeight - (bottom - m_imageHeight - r.top()) / 2,
+                       selected,
+                       selected ? palette().color(QPalette::Active, QPalette::Highlight) : GetRowBackColour(node),
+                       selected ? QColor(Qt::white) : GetRowTextColour(node),
+                       QFontMetrics(f),
+                       ColumnAtPosition(m_focusColumn)};
+    DrawRowImageAndLines(p, row);
+    DrawRowBackground(p, row);
+    if (m_checkBoxes) DrawRowCheckBox(p, row);
+    DrawRowLabel(p, row);
+    DrawRowCells(p, row);
+}
 
-    QColor bg;
-    QColor fg;
-    if (selected) {
-        bg = palette().color(QPalette::Active, QPalette::Highlight);
-        fg = Qt::white;
-    } else {
-        bg = GetRowBackColour(node);
-        fg = GetRowTextColour(node);
-    }
-
+void CTreeListCtrl::DrawRowImageAndLines(QPainter& p, const RowPaint& row) {
+    CTreeListNode* node = row.node;
     const int img = GetRowImage(node);
     if (img != -1) node->listImage = img;
-    const int y = bottom - h - (bottom - h - r.top()) / 2;
-
+    const int w = m_indentWidth;
     // Row image and tree lines live in column 0 only.
-    if (w0 - level * w >= 0) {
-        p.save();
-        p.setClipRect(QRect(left, r.top(), w0, r.height()).intersected(clip));
-        const int visible = std::min(w, w0 - level * w);
-        m_images->Draw(p, node->listImage, level * w + left, y, visible >= w ? 0 : visible, dropHilited,
-                       palette().color(QPalette::Active, QPalette::Highlight));
-        DrawTreeLines(p, node, r);
-        p.restore();
-    }
+    if (row.firstWidth - row.level * w < 0) return;
+    p.save();
+    p.setClipRect(QRect(row.rect.left(), row.rect.top(), row.firstWidth, row.rect.height()).intersected(row.clip));
+    const int visible = std::min(w, row.firstWidth - row.level * w);
+    m_images->Draw(p, node->listImage, row.level * w + row.rect.left(), row.imageTop, visible >= w ? 0 : visible,
+                   node == m_dropHilite, palette().color(QPalette::Active, QPalette::Highlight));
+    DrawTreeLines(p, node, row.rect);
+    p.restore();
+}
 
-    // Background of the label and the cells.
-    QRect t = r;
-    t.setLeft(std::min(left + (level + 1) * w + 2, left + w0));
-    p.fillRect(t, bg);
-    const QRect labelRect = LabelRect(rowIndex);
-    t.setRight(left + w0 - 1);
-    const int focusedColumn = ColumnAtPosition(m_focusColumn);
-    if (selected && focusedColumn == 0 && t.width() > 0) {
+void CTreeListCtrl::DrawRowBackground(QPainter& p, const RowPaint& row) {
+    const int left = row.rect.left();
+    QRect t = row.rect;
+    t.setLeft(std::min(left + (row.level + 1) * m_indentWidth + 2, left + row.firstWidth));
+    p.fillRect(t, row.background);
+    t.setRight(left + row.firstWidth - 1);
+    if (row.selected && row.focusedColumn == 0 && t.width() > 0) {
         p.fillRect(t, GetFocusCellColour());
         DrawFocusRect(p, t);
     }
+}
 
-    if (m_checkBoxes) {
-        const int cs = w;
-        if (level * w + w + cs < w0) {
-            QStyleOptionButton option;
-            const int side = std::min({style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this), cs - 2, h});
-            option.rect = QRect(level * w + cs + left + (cs - side) / 2, y + (h - side) / 2, side, side);
-            option.state = QStyle::State_Enabled | (node->IsListChecked() ? QStyle::State_On : QStyle::State_Off);
-            option.palette = palette();
-            style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
-        }
-    }
+void CTreeListCtrl::DrawRowCheckBox(QPainter& p, const RowPaint& row) {
+    const int w = m_indentWidth;
+    const int cs = w;
+    if (row.level * w + w + cs >= row.firstWidth) return;
+    QStyleOptionButton option;
+    const int side = std::min({style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this), cs - 2, m_imageHeight});
+    option.rect = QRect(row.level * w + cs + row.rect.left() + (cs - side) / 2,
+                        row.imageTop + (m_imageHeight - side) / 2, side, side);
+    option.state = QStyle::State_Enabled | (row.node->IsListChecked() ? QStyle::State_On : QStyle::State_Off);
+    option.palette = palette();
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
+}
 
-    p.setPen(fg);
-    const int textFlags = Qt::TextSingleLine | Qt::AlignVCenter;
-    if (labelRect.width() > 0) {
-        const QString label = FitText(fm, QString::fromStdString(row.label), labelRect.width(), 2);
-        p.drawText(labelRect.adjusted(2, 0, -2, 0), textFlags | Qt::AlignLeft, label);
-    }
+void CTreeListCtrl::DrawRowLabel(QPainter& p, const RowPaint& row) {
+    const QRect labelRect = LabelRect(row.rowIndex);
+    p.setPen(row.text);
+    if (labelRect.width() <= 0) return;
+    const QString label = FitText(row.metrics, QString::fromStdString(row.node->row->label), labelRect.width(), 2);
+    p.drawText(labelRect.adjusted(2, 0, -2, 0), kCellTextFlags | Qt::AlignLeft, label);
+}
 
+void CTreeListCtrl::DrawRowCells(QPainter& p, const RowPaint& row) {
+    const CTreeListRow& record = *row.node->row;
     for (int k = 1; k < GetColumnCount(); ++k) {
-        const QRect c = SubItemRect(rowIndex, k);
-        if (c.width() <= 0 || c.right() < clip.left() || c.left() > clip.right()) continue;
-        const QString text = QString::fromStdString(row.GetText(k));
+        const QRect c = SubItemRect(row.rowIndex, k);
+        if (c.width() <= 0 || c.right() < row.clip.left() || c.left() > row.clip.right()) continue;
+        const QString text = QString::fromStdString(record.GetText(k));
         // The drop-down marker of the selected row keeps the text clear of it.
-        const bool marker = selected && row.IsDropDownCell(k);
+        const bool marker = row.selected && record.IsDropDownCell(k);
         const int reserve = marker ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
-        const QString fitted = FitText(fm, text, c.width() - reserve, 6);
+        const QString fitted = FitText(row.metrics, text, c.width() - reserve, 6);
         const QRect textRect = c.adjusted(6, 0, -6 - reserve, 0);
-        if (selected && !m_dragging && focusedColumn == k) {
+        if (row.selected && !m_dragging && row.focusedColumn == k) {
             p.fillRect(c, GetFocusCellColour());
             DrawFocusRect(p, c);
         }
-        Qt::Alignment align = Qt::AlignLeft;
-        if (fitted == text) {
-            const ColumnFormat format = GetColumnFormat(k);
-            align = format == ColumnFormat::Right    ? Qt::AlignRight
-                    : format == ColumnFormat::Center ? Qt::AlignHCenter
-                                                     : Qt::AlignLeft;
-        }
-        p.setPen(fg);
-        p.drawText(textRect, textFlags | align, fitted);
+        // A shortened text starts at the left, whatever the column's alignment.
+        const Qt::Alignment align = fitted == text ? AlignmentOf(GetColumnFormat(k)) : Qt::AlignLeft;
+        p.setPen(row.text);
+        p.drawText(textRect, kCellTextFlags | align, fitted);
         if (marker) DrawDropDownMarker(p, c);
     }
 }

@@ -1,5 +1,6 @@
 // The command-line jobs, run as a user runs them: the real executable, its output and its exit status.
-#include "testsupport.h"
+#include "testsupport/runtarvo.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // tarvo --filter, run as a user runs it: the real executable with a settings folder of its own.
-#include "testsupport.h"
+#include "testsupport/runtarvo.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

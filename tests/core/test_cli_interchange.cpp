@@ -1,5 +1,6 @@
 // tarvo --export and tarvo --import, run as a user runs them: what they print, what they write and what they leave.
-#include "testsupport.h"
+#include "testsupport/runtarvo.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

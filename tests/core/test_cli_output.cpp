@@ -1,5 +1,7 @@
 // A job whose output cannot be written says so and fails, instead of ending as if all had been written.
-#include "testsupport.h"
+#include "testsupport/runtarvo.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "settings/configuration.h"
 #include "settings/propcolumns.h"
 #include "settings/propdocument.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

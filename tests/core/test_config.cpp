@@ -4,7 +4,7 @@
 #include "filters/filter.h"
 #include "settings/configuration.h"
 #include "settings/settingsfolder.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

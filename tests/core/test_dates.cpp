@@ -1,10 +1,11 @@
 #include "data/dates.h"
 #include "data/texthelpers.h"
+#include "testsupport/timezone.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace {
@@ -12,21 +13,15 @@ namespace {
 // Every date test runs in a fixed zone with daylight saving, whatever the machine's zone is.
 class InZone : public ::testing::Environment {
 public:
-    void SetUp() override {
-        ::setenv("TZ", "Europe/Berlin", 1);
-        ::tzset();
-    }
+    void SetUp() override { m_zone.emplace("Europe/Berlin"); }
+    void TearDown() override { m_zone.reset(); }
+
+private:
+    std::optional<testsupport::ScopedTimeZone> m_zone;
 };
 const auto* const kZone = ::testing::AddGlobalTestEnvironment(new InZone);
 
-std::time_t Midnight(int year, int month, int day) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
+using testsupport::LocalMidnight;
 
 std::string Handheld(std::time_t calendar) {
     return std::to_string(static_cast<std::int64_t>(calendar) + kHandheldOffset);
@@ -41,12 +36,12 @@ class DateFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(DateFormats, FormatAndParseAgreeInEverySetting) {
     const auto [setting, shown] = GetParam();
-    const std::time_t valentine = Midnight(2004, 2, 14);
+    const std::time_t valentine = LocalMidnight(2004, 2, 14);
     EXPECT_EQ(FormatHandheldDate(Handheld(valentine), setting), shown);
     EXPECT_EQ(FormatCalendarDate(valentine, setting), shown);
     EXPECT_EQ(ParseDisplayDate(shown, setting), valentine);
     // A summer date, so daylight saving is crossed between the two.
-    const std::time_t summer = Midnight(2021, 7, 31);
+    const std::time_t summer = LocalMidnight(2021, 7, 31);
     EXPECT_EQ(ParseDisplayDate(FormatCalendarDate(summer, setting), setting), summer);
     EXPECT_EQ(DisplayDateToHandheld(shown, setting), Handheld(valentine));
 }
@@ -61,7 +56,7 @@ TEST(DateFormats, NoDateAndUnreadableTimes) {
     EXPECT_EQ(FormatHandheldDate("", "mmddyyyy"), "");           // reads as 0 seconds: before 1970
     EXPECT_EQ(FormatHandheldDate("12345", "mmddyyyy"), "");      // before 1970
     EXPECT_EQ(FormatHandheldDate("4294967295", "mmddyyyy"), ""); // past 2038 in a signed 32-bit clock
-    EXPECT_EQ(FormatHandheldDate(Handheld(Midnight(2004, 2, 14)) + "junk", "other"), "02/14/2004");
+    EXPECT_EQ(FormatHandheldDate(Handheld(LocalMidnight(2004, 2, 14)) + "junk", "other"), "02/14/2004");
     EXPECT_FALSE(ParseDisplayDate("0", "mmddyyyy").has_value());
     EXPECT_EQ(DisplayDateToHandheld("", "mmddyyyy"), "0");
     EXPECT_EQ(DisplayDateToHandheld("-", "mmddyyyy"), "0");
@@ -83,7 +78,7 @@ TEST(DateParsing, PiecesSeparatorsAndNormalisation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseDisplayDate(c.text, c.setting), Midnight(c.year, c.month, c.day));
+        EXPECT_EQ(ParseDisplayDate(c.text, c.setting), LocalMidnight(c.year, c.month, c.day));
     }
 }
 
@@ -97,7 +92,7 @@ TEST(DateReference, DaysAndWeeksAreFixedOffsetsFromLocalMidnight) {
     std::tm local{};
     ::localtime_r(&now, &local);
     EXPECT_EQ(static_cast<std::int64_t>(today) - kHandheldOffset,
-              Midnight(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+              LocalMidnight(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
     EXPECT_GE(HandheldNow(), today);
 }
 

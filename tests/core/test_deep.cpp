@@ -9,7 +9,7 @@
 #include "interchange/markdownwriter.h"
 #include "interchange/opmlreader.h"
 #include "interchange/opmlwriter.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

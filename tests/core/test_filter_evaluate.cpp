@@ -5,26 +5,20 @@
 #include "data/tagvocabulary.h"
 #include "filters/filter.h"
 #include "filters/filterpass.h"
-#include "testsupport.h"
+#include "testsupport/condition.h"
+#include "testsupport/testoutline.h"
+#include "testsupport/timezone.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
-#include <time.h>
 
 namespace {
 
-std::unique_ptr<COutlineItem> MakeItem(const std::string& xml) {
-    auto item = std::make_unique<COutlineItem>();
-    item->LoadXml(xml, &OutlineChildNames());
-    item->ApplyAttributesToFlags();
-    return item;
-}
-
+using testsupport::ItemFromXml;
 using testsupport::MakeCondition;
 
 CFilter& AddCondition(CFilter& parent, const std::string& attr, const std::string& condition,
@@ -62,7 +56,7 @@ class ConditionTest : public ::testing::TestWithParam<ConditionCase> {};
 
 TEST_P(ConditionTest, AcceptsExactlyWhatTheConditionSays) {
     const ConditionCase& c = GetParam();
-    auto item = MakeItem(c.item);
+    auto item = ItemFromXml(c.item);
     auto node = MakeCondition(c.attr, c.condition, c.value);
     // A stale mark from an earlier pass must not survive a rejection.
     item->SetFlag(COutlineItem::kFlagMatched, true);
@@ -161,7 +155,7 @@ class LogicTest : public ::testing::TestWithParam<LogicCase> {};
 
 TEST_P(LogicTest, CombinesChildrenAsTheLogicSays) {
     const LogicCase& c = GetParam();
-    auto item = MakeItem(kMilk);
+    auto item = ItemFromXml(kMilk);
     CFilter node;
     node.SetAttribute("logic", c.logic);
     node.SetAttribute("attr", c.ownAttr);
@@ -212,7 +206,7 @@ TEST(FilterTree, NestedGroupsCombineAtEveryLevel) {
         {"<item priority=\"5\"><title>tea</title></item>", false},
     };
     for (const Case& c : cases) {
-        auto item = MakeItem(c.item);
+        auto item = ItemFromXml(c.item);
         EXPECT_EQ(filter.Evaluate(*item, kContext), c.accepted) << c.item;
         EXPECT_EQ(item->TestFlag(COutlineItem::kFlagMatched), c.accepted) << c.item;
     }
@@ -228,43 +222,48 @@ TEST(FilterTree, DeeplyNestedConditionsDoNotExhaustTheStack) {
     node->SetAttribute("attr", "item");
     node->SetAttribute("condition", "contains");
     node->SetAttribute("value", "milk");
-    auto item = MakeItem(kMilk);
+    auto item = ItemFromXml(kMilk);
     EXPECT_TRUE(filter.Evaluate(*item, kContext));
     node->SetAttribute("value", "tea");
     EXPECT_FALSE(filter.Evaluate(*item, kContext));
+}
+
+TEST(FilterTree, PassesOverOneFilterKeepTheirOwnReading) {
+    // Two passes alive at once over the same filter, in two date formats: each judges by its own reading of the
+    // node's value, however their calls interleave.
+    const testsupport::ScopedTimeZone utc("UTC0");
+    auto node = MakeCondition("due date", "equals", "02/03/2004");
+    const auto handheld = [](int year, int month, int day) {
+        return std::to_string(static_cast<std::int64_t>(testsupport::LocalMidnight(year, month, day)) +
+                              kHandheldOffset);
+    };
+    auto february =
+        ItemFromXml("<item><title>x</title><hhTargetTime>" + handheld(2004, 2, 3) + "</hhTargetTime></item>");
+    auto march = ItemFromXml("<item><title>x</title><hhTargetTime>" + handheld(2004, 3, 2) + "</hhTargetTime></item>");
+    const CFilterPass monthFirst(*node, FilterContext{"mmddyyyy"});
+    const CFilterPass dayFirst(*node, FilterContext{"ddmmyyyy"});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(monthFirst.Evaluate(*february));
+        EXPECT_FALSE(dayFirst.Evaluate(*february));
+        EXPECT_TRUE(dayFirst.Evaluate(*march));
+        EXPECT_FALSE(monthFirst.Evaluate(*march));
+        // A single evaluation meanwhile makes and drops a pass of its own.
+        EXPECT_TRUE(node->Evaluate(*march, FilterContext{"ddmmyyyy"}));
+    }
 }
 
 // Reference days are local midnights, so they are checked in zones on both sides of UTC and across a
 // daylight-saving rule, against midnight worked out here from the C library.
 class ReferenceDays : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("TZ");
-        m_oldZone = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("TZ", GetParam(), 1);
-        ::tzset();
+    static std::int64_t HandheldMidnight(int dayOffset) {
+        return static_cast<std::int64_t>(testsupport::LocalMidnightFromToday(dayOffset)) + kHandheldOffset;
     }
-    void TearDown() override {
-        if (m_oldZone)
-            ::setenv("TZ", m_oldZone->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    static std::int64_t LocalMidnight(int dayOffset) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        ::localtime_r(&now, &local);
-        local.tm_mday += dayOffset;
-        local.tm_hour = local.tm_min = local.tm_sec = 0;
-        local.tm_isdst = -1;
-        return static_cast<std::int64_t>(std::mktime(&local)) + kHandheldOffset;
-    }
-    std::optional<std::string> m_oldZone;
+    const testsupport::ScopedTimeZone m_zone{GetParam()};
 };
 
 TEST_P(ReferenceDays, DateConditionsCompareWithLocalMidnights) {
-    const std::int64_t today = LocalMidnight(0);
+    const std::int64_t today = HandheldMidnight(0);
     ASSERT_EQ(static_cast<std::int64_t>(TodayStart()), today);
     struct Case {
         const char* attr;
@@ -299,7 +298,7 @@ TEST_P(ReferenceDays, DateConditionsCompareWithLocalMidnights) {
         std::string xml = "<item><title>x</title>";
         if (c.stored) xml += std::string("<") + c.property + ">" + std::to_string(*c.stored) + "</" + c.property + ">";
         xml += "</item>";
-        auto item = MakeItem(xml);
+        auto item = ItemFromXml(xml);
         auto node = MakeCondition(c.attr, c.condition, c.value);
         EXPECT_EQ(node->Evaluate(*item, kContext), c.accepted)
             << c.attr << " " << c.condition << " " << c.value << " on " << xml << " in " << GetParam();
@@ -307,13 +306,9 @@ TEST_P(ReferenceDays, DateConditionsCompareWithLocalMidnights) {
 }
 
 TEST_P(ReferenceDays, WrittenDatesFollowTheApplicationDateFormat) {
-    std::tm local{};
-    local.tm_year = 2004 - 1900;
-    local.tm_mon = 1;
-    local.tm_mday = 14;
-    local.tm_isdst = -1;
-    const std::string stored = std::to_string(static_cast<std::int64_t>(std::mktime(&local)) + kHandheldOffset);
-    auto item = MakeItem("<item><title>x</title><hhTargetTime>" + stored + "</hhTargetTime></item>");
+    const std::string stored =
+        std::to_string(static_cast<std::int64_t>(testsupport::LocalMidnight(2004, 2, 14)) + kHandheldOffset);
+    auto item = ItemFromXml("<item><title>x</title><hhTargetTime>" + stored + "</hhTargetTime></item>");
     struct Case {
         const char* format;
         const char* value;
@@ -332,21 +327,13 @@ INSTANTIATE_TEST_SUITE_P(Zones, ReferenceDays,
                          [](const auto& info) { return "Zone" + std::to_string(info.index); });
 
 TEST(ReferenceDaysCache, AFilterFollowsAChangeOfTimeZone) {
-    const char* old = std::getenv("TZ");
-    const std::optional<std::string> oldZone = old ? std::optional<std::string>(old) : std::nullopt;
     auto node = MakeCondition("due date", "equals", "today");
     for (const char* zone : {"UTC0", "JST-9", "HST10"}) {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-        auto item =
-            MakeItem("<item><title>x</title><hhTargetTime>" + std::to_string(TodayStart()) + "</hhTargetTime></item>");
+        const testsupport::ScopedTimeZone inZone(zone);
+        auto item = ItemFromXml("<item><title>x</title><hhTargetTime>" + std::to_string(TodayStart()) +
+                                "</hhTargetTime></item>");
         EXPECT_TRUE(node->Evaluate(*item, kContext)) << zone;
     }
-    if (oldZone)
-        ::setenv("TZ", oldZone->c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
 }
 
 } // namespace

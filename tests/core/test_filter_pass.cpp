@@ -5,6 +5,8 @@
 #include "filters/filterlist.h"
 #include "filters/filterpass.h"
 #include "filters/outlinefilter.h"
+#include "testsupport/condition.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +16,12 @@
 
 namespace {
 
-int g_cell = 0;
-
-std::unique_ptr<COutlineItem> MakeOutline(const std::string& items) {
-    auto root = std::make_unique<COutlineItem>();
-    root->LoadXml("<VedovoZovoVudo>" + items + "</VedovoZovoVudo>", &OutlineChildNames());
-    root->InitRoot(&g_cell);
-    for (const xml_item::Ptr& child : root->Children())
-        static_cast<COutlineItem&>(*child).ApplyAttributesToFlags();
-    return root;
-}
+using testsupport::TestOutline;
 
 std::unique_ptr<CFilter> TitleFilter(const std::string& condition, const std::string& value) {
     auto filter = std::make_unique<CFilter>();
     filter->SetAttribute("logic", "or");
-    auto node = std::make_unique<CFilter>();
-    node->SetAttribute("attr", "item");
-    node->SetAttribute("condition", condition);
-    node->SetAttribute("value", value);
-    filter->Add(std::move(node), /*isProperty=*/false);
+    filter->Add(testsupport::MakeCondition("item", condition, value), /*isProperty=*/false);
     return filter;
 }
 
@@ -59,7 +48,8 @@ constexpr const char* kOutline = "<item><title>A x</title>"
                                  "<item><title>C</title></item>";
 
 TEST(FilterPass, MarksMatchesAndEveryAncestorBelowTheRoot) {
-    auto root = MakeOutline(kOutline);
+    TestOutline outline(kOutline);
+    COutlineItem* const root = &outline.root;
     auto filter = TitleFilter("contains", "x");
     ClearFilterMarks(*root);
     ApplyFilter(*root, *filter, FilterContext{});
@@ -77,7 +67,8 @@ TEST(FilterPass, MarksMatchesAndEveryAncestorBelowTheRoot) {
 }
 
 TEST(FilterPass, TheRootIsNeverEvaluatedOrMarked) {
-    auto root = MakeOutline(kOutline);
+    TestOutline outline(kOutline);
+    COutlineItem* const root = &outline.root;
     auto everything = TitleFilter("not contains", "no such text");
     ClearFilterMarks(*root);
     ApplyFilter(*root, *everything, FilterContext{});
@@ -86,7 +77,8 @@ TEST(FilterPass, TheRootIsNeverEvaluatedOrMarked) {
 }
 
 TEST(FilterPass, ANewPassStartsFromClearedMarks) {
-    auto root = MakeOutline(kOutline);
+    TestOutline outline(kOutline);
+    COutlineItem* const root = &outline.root;
     auto first = TitleFilter("contains", "x");
     auto second = TitleFilter("contains", "C");
     ClearFilterMarks(*root);
@@ -101,8 +93,9 @@ TEST(FilterPass, ANewPassStartsFromClearedMarks) {
 }
 
 TEST(FilterPass, AMatchAtTheBottomOfAVeryDeepOutlineShowsTheWholeChain) {
-    auto root = MakeOutline("");
-    COutlineItem* item = root.get();
+    TestOutline outline("");
+    COutlineItem* const root = &outline.root;
+    COutlineItem* item = root;
     constexpr int kDepth = 100000;
     for (int depth = 0; depth < kDepth; ++depth) {
         auto child = std::make_unique<COutlineItem>();

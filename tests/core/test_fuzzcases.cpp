@@ -2,6 +2,7 @@
 // through the whole-tree operations and a save.
 #include "data/outlinefile.h"
 #include "data/xmlerror.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace {
 
 TEST(FuzzCases, EveryKeptInputLoadsOrIsRefusedCleanly) {
     const fs::path folder = fs::path(TARVO_SOURCE_DIR) / "tests/core/fuzz_cases";
+    const testsupport::TempDir scratch("tarvo-fuzzcase");
     int seen = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().string());
@@ -24,10 +26,9 @@ TEST(FuzzCases, EveryKeptInputLoadsOrIsRefusedCleanly) {
             root->BuildOutlineText(text, "", true);
             auto copy = root->Clone();
             root->PurgeDeleted();
-            const fs::path saved = fs::temp_directory_path() / ("tarvo-fuzzcase-" + std::to_string(::getpid()));
-            SaveOutline(*root, saved.string());
-            LoadOutline(saved.string(), &cell);
-            fs::remove(saved);
+            const std::string saved = scratch.Path("saved.xml");
+            SaveOutline(*root, saved);
+            LoadOutline(saved, &cell);
         } catch (const XmlError&) {
         } catch (const NotAnOutlineError&) {
         }

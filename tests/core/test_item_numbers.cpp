@@ -4,7 +4,8 @@
 #include "filters/filter.h"
 #include "filters/filterpass.h"
 #include "filters/outlinefilter.h"
-#include "testsupport.h"
+#include "testsupport/condition.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 

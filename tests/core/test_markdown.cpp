@@ -4,7 +4,7 @@
 #include "interchange/importerror.h"
 #include "interchange/markdownreader.h"
 #include "interchange/markdownwriter.h"
-#include "testsupport.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 

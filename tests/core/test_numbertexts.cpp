@@ -5,7 +5,8 @@
 #include "data/texthelpers.h"
 #include "filters/filter.h"
 #include "filters/filterpass.h"
-#include "testsupport.h"
+#include "testsupport/condition.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "interchange/isodate.h"
 #include "interchange/opmlreader.h"
 #include "interchange/opmlwriter.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

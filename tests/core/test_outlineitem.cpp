@@ -2,7 +2,7 @@
 
 #include "data/palette.h"
 #include "filters/outlinefilter.h"
-#include "testsupport.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "data/outlineitem.h"
 
 #include "data/dates.h"
-#include "testsupport.h"
+#include "testsupport/testoutline.h"
+#include "testsupport/timezone.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +89,7 @@ TEST(OutlineText, PastedItemsHaveDefaultsAndJoinTheDocument) {
 }
 
 TEST(PrintRows, MaskChoosesColumnsAndWhichItemsArePrinted) {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    const testsupport::ScopedTimeZone utc("UTC");
     const std::string due = std::to_string(kHandheldOffset + 1076716800); // 2004-02-14 00:00 UTC
     TestOutline outline(Item("A", R"(priority="2" progress="50")",
                              "<hhTargetTime>" + due + "</hhTargetTime><hhStartTime>0</hhStartTime><note>n1</note>" +

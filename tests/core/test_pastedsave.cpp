@@ -1,6 +1,7 @@
 // Items made from pasted text are items in the file too: a save and a load keep them in the outline.
 #include "data/outlinefile.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 

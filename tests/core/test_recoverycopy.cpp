@@ -1,5 +1,5 @@
 #include "data/recoverycopy.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

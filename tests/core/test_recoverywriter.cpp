@@ -3,7 +3,8 @@
 #include "data/recoverywriter.h"
 #include "data/xmldom.h"
 #include "data/xmlerror.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "data/outlinefile.h"
 #include "data/safefile.h"
 #include "data/xmlerror.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

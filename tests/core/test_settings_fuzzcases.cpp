@@ -3,7 +3,7 @@
 #include "data/xmlerror.h"
 #include "filters/filter.h"
 #include "settings/configuration.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

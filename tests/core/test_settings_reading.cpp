@@ -2,7 +2,8 @@
 // the folder or file and the reason, and is never written over.
 #include "data/xmlerror.h"
 #include "settings/configuration.h"
-#include "testsupport.h"
+#include "testsupport/runtarvo.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "data/stagedfile.h"
 #include "data/xmlerror.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 

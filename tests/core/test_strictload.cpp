@@ -2,7 +2,7 @@
 // declaration names is read, and positions count the original text's lines and characters.
 #include "data/outlinefile.h"
 #include "data/xmlerror.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +207,23 @@ TEST_F(StrictLoad, AnAttributeNameEndingInAColonSurvivesASave) {
     const auto reread = LoadOutline(path, &cell);
     EXPECT_EQ(reread->ChildAt(0)->GetAttribute("value:"), "kept");
     EXPECT_EQ(reread->ChildAt(0)->GetAttribute("b"), "local");
+}
+
+TEST_F(StrictLoad, AnAttributeNameWhoseLocalPartCannotStartANameIsKeptWhole) {
+    // Cut to "7x", "-y", ".z" or a combining mark, the name would be written where no name may start, and the
+    // saved file could not be read back.
+    const std::string path = Write(
+        Outline("<item p:7x='digit' q:-y='dash' r:.z='dot' s:\xCC\x81w='mark' t:u='local'><title>t</title></item>"));
+    int cell = 0;
+    auto root = LoadOutline(path, &cell);
+    SaveOutline(*root, path);
+    const auto reread = LoadOutline(path, &cell);
+    const COutlineItem& item = *reread->ChildAt(0);
+    EXPECT_EQ(item.GetAttribute("p:7x"), "digit");
+    EXPECT_EQ(item.GetAttribute("q:-y"), "dash");
+    EXPECT_EQ(item.GetAttribute("r:.z"), "dot");
+    EXPECT_EQ(item.GetAttribute("s:\xCC\x81w"), "mark");
+    EXPECT_EQ(item.GetAttribute("u"), "local");
 }
 
 TEST(StrictLoadText, LoadXmlRefusesTheSameAsAFile) {

@@ -2,7 +2,8 @@
 #include "data/outlineitem.h"
 #include "settings/configuration.h"
 #include "settings/tags.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +111,7 @@ protected:
         m_tags.AddTag("B", "Z", "ex"); // the same name in a later group
     }
     static std::unique_ptr<COutlineItem> Item(const std::string& inner, const std::string& attributes = "") {
-        auto item = std::make_unique<COutlineItem>();
-        item->LoadXml("<item" + attributes + "><title>t</title>" + inner + "</item>", &OutlineChildNames());
-        return item;
+        return testsupport::ItemFromXml("<item" + attributes + "><title>t</title>" + inner + "</item>");
     }
     static Texts Ids(const COutlineItem& item) {
         Texts ids;

@@ -2,7 +2,7 @@
 #include "data/outlinefile.h"
 #include "data/xmlerror.h"
 
-#include "scratchfolder.h"
+#include "testsupport/scratchfolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,8 +26,9 @@ void Exercise(COutlineItem& root) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzzsupport::ScratchFolder scratch;
-    const std::string path = (scratch.Path() / "input.xml").string();
+    // A folder of the input's own: libFuzzer ends without running exit handlers, so nothing may outlive the input.
+    const testsupport::TempDir scratch("tarvo-fuzz");
+    const std::string path = scratch.Path("input.xml");
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);

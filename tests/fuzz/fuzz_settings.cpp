@@ -8,7 +8,7 @@
 #include "filters/outlinefilter.h"
 #include "settings/configuration.h"
 
-#include "scratchfolder.h"
+#include "testsupport/scratchfolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -79,11 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> parts = Parts({reinterpret_cast<const char*>(data), size});
     const char* names[] = {CConfiguration::kConfigurationFileName, CConfiguration::kFiltersFileName,
                            CTagVocabulary::kFileName};
-    const fuzzsupport::ScratchFolder scratch;
+    // A folder of the input's own: libFuzzer ends without running exit handlers, so nothing may outlive the input.
+    const testsupport::TempDir scratch("tarvo-fuzz");
     for (std::size_t i = 0; i < parts.size() && i < 3; ++i)
-        WriteFile(scratch.Path(), names[i], parts[i]);
+        WriteFile(std::filesystem::path(scratch.Path()), names[i], parts[i]);
 
-    const std::string folder = scratch.Path().string();
+    const std::string folder = scratch.Path();
     {
         CConfiguration configuration(folder);
         int cell = 0;

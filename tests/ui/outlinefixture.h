@@ -2,7 +2,8 @@
 // A real document window on a small outline file in a scratch settings folder, with the document's questions
 // answered by the test.
 
-#include "core/testsupport.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/testoutline.h"
 
 #include "outline/commandtable.h"
 #include "outline/documentwindow.h"
@@ -156,8 +157,10 @@ public:
     // The item with a title anywhere in the document.
     [[nodiscard]] COutlineItem* Item(const std::string& title) const {
         COutlineItem* found = nullptr;
-        ForEachPreOrder(*doc->GetRoot(), [&](COutlineItem& item) {
-            if (!found && !item.IsRoot() && item.GetTitle() == title) found = &item;
+        WalkPreOrder(*doc->GetRoot(), [&](COutlineItem& item) {
+            if (item.IsRoot() || item.GetTitle() != title) return WalkStep::kContinue;
+            found = &item;
+            return WalkStep::kStop;
         });
         return found;
     }

@@ -3,8 +3,9 @@
 #include "appfixture.h"
 
 #include "app/documentsafety.h"
-#include "core/testsupport.h"
 #include "data/recoverycopy.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/testoutline.h"
 
 #include <QProcess>
 #include <QPushButton>

@@ -16,24 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-
-void WhenModal(std::function<void(QWidget*)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
-
-} // namespace
-
-class TestCellEditors : public QObject {
+class TestCellEditors : public SampleTreeTest {
     Q_OBJECT
 
 private slots:
@@ -52,16 +35,10 @@ private slots:
     void filterAttributeChoiceUpdatesTheRow();
     void dateDialog_data();
     void dateDialog();
-
-private:
-    std::unique_ptr<TestTreeList> m_ctrl;
-    std::unique_ptr<SampleForest> m_f;
 };
 
 void TestCellEditors::init() {
-    m_ctrl = std::make_unique<TestTreeList>();
-    m_f = std::make_unique<SampleForest>(*m_ctrl);
-    QVERIFY(ShowActive(*m_ctrl));
+    QVERIFY(MakeShownSample());
 }
 
 void TestCellEditors::editBoxEnds_data() {

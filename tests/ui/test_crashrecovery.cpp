@@ -1,7 +1,8 @@
 // The real program killed after edits and started again: its recovery copy brings the edits back. Runs on an X
 // server of its own (Xvfb), driven with xdotool as a user would.
-#include "core/testsupport.h"
 #include "data/recoverycopy.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/testoutline.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,8 +1,8 @@
 // Changes made to a document's file by other processes, told apart from the document's own saves.
 #include "app/filechangewatcher.h"
 
-#include "core/testsupport.h"
 #include "data/outlinefile.h"
+#include "testsupport/scratchfolder.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -20,10 +20,9 @@ void SetClipboard(const QString& text) {
 // The titles below an item, one line each, indented by a tab a level.
 QString TitlesBelow(const COutlineItem& item) {
     QStringList lines;
-    ForEachPreOrderWithDepth(item, [&](const COutlineItem& each, std::size_t depth) {
+    WalkPreOrder(item, [&](const COutlineItem& each, std::size_t depth) {
         if (&each != &item)
             lines << QString(static_cast<int>(depth) - 1, QLatin1Char('\t')) + QString::fromStdString(each.GetTitle());
-        return true;
     });
     return lines.join(QLatin1Char('\n'));
 }

@@ -464,7 +464,10 @@ void TestOutlineCommands::modifiedListenerSeesTheRebuiltSelection() {
     QObject::connect(w.doc.get(), &CTarvoDoc::ModifiedChanged, w.doc.get(), [&](bool) {
         const COutlineItem* selected = w.ctrl()->GetSelectedOutlineItem();
         bool inDocument = false;
-        ForEachPreOrder(*w.doc->GetRoot(), [&](COutlineItem& item) { inDocument = inDocument || &item == selected; });
+        WalkPreOrder(*w.doc->GetRoot(), [&](const COutlineItem& item) {
+            inDocument = &item == selected;
+            return inDocument ? WalkStep::kStop : WalkStep::kContinue;
+        });
         seen << (!selected    ? QStringLiteral("none")
                  : inDocument ? QString::fromStdString(selected->GetTitle())
                               : QStringLiteral("removed"));

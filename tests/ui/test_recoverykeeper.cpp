@@ -2,10 +2,11 @@
 // gone once the document is saved or closed without saving.
 #include "app/recoverykeeper.h"
 
-#include "core/testsupport.h"
 #include "data/outlinefile.h"
 #include "data/recoverycopy.h"
 #include "data/xmldom.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/testoutline.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,7 +2,7 @@
 // its letters, and only a Discard removes anything.
 #include "app/recoveryprompt.h"
 
-#include "core/testsupport.h"
+#include "testsupport/scratchfolder.h"
 
 #include <QApplication>
 #include <QMessageBox>

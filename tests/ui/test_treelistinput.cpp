@@ -38,23 +38,9 @@ void DoubleClick(QWidget* w, QPoint pt) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, pt);
 }
 
-// Closes the next modal dialog with fn once it is up.
-void WhenModal(std::function<void(QWidget*)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
-
 } // namespace
 
-class TestTreeListInput : public QObject {
+class TestTreeListInput : public SampleTreeTest {
     Q_OBJECT
 
 private slots:
@@ -84,16 +70,10 @@ private slots:
     void hoverExpandsAndEdgesScroll();
     void rebuildDuringAPressIsSafe();
     void rebuildCanWaitForThePress();
-
-private:
-    std::unique_ptr<TestTreeList> m_ctrl;
-    std::unique_ptr<SampleForest> m_f;
 };
 
 void TestTreeListInput::init() {
-    m_ctrl = std::make_unique<TestTreeList>();
-    m_f = std::make_unique<SampleForest>(*m_ctrl);
-    QVERIFY(ShowActive(*m_ctrl));
+    QVERIFY(MakeShownSample());
 }
 
 void TestTreeListInput::boxPress_data() {

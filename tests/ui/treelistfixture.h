@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -257,6 +258,20 @@ inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton
     QApplication::sendEvent(w, &e);
 }
 
+// Hands the next modal dialog to fn once it is up (to close it, typically).
+inline void WhenModal(std::function<void(QWidget*)> fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            fn(w);
+        }
+    });
+    timer->start();
+}
+
 // A shown, active control with the keyboard focus.
 inline bool ShowActive(QWidget& w) {
     w.show();
@@ -265,3 +280,17 @@ inline bool ShowActive(QWidget& w) {
     w.setFocus();
     return true;
 }
+
+// Tests that each start from the sample forest in a control shown as the active window.
+class SampleTreeTest : public QObject {
+protected:
+    // Makes the control and its forest anew; false when the window could not be made active.
+    bool MakeShownSample() {
+        m_ctrl = std::make_unique<TestTreeList>();
+        m_f = std::make_unique<SampleForest>(*m_ctrl);
+        return ShowActive(*m_ctrl);
+    }
+
+    std::unique_ptr<TestTreeList> m_ctrl;
+    std::unique_ptr<SampleForest> m_f;
+};

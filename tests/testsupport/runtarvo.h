@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tarvo executable with arguments (already quoted for the shell), after any environment assignments,
+// collecting both output streams. Tests that call it depend on the executable being built.
+RunResult RunTarvo(const std::string& arguments, const std::string& environment = "");
+
+} // namespace testsupport
