@@ -1,5 +1,6 @@
 #include "data/xmlitem.h"
 
+#include "data/changejournal.h"
 #include "data/treewalk.h"
 #include "data/xmldom.h"
 
@@ -173,6 +174,7 @@ std::string_view xml_item::ItemValue(std::string_view name) const {
 void xml_item::SetItemValue(const std::string& name, const std::string& value) {
     if (FindAttribute(name)) SetAttribute(name, value);
     if (xml_item* property = FindByName(name, /*isProperty=*/true)) {
+        if (property->m_journal) property->m_journal->TextChanging(*property, value);
         property->m_value = value;
         ValuesChanged();
     }
@@ -189,12 +191,14 @@ void xml_item::SetExpanded(bool on) {
 }
 
 void xml_item::SetName(std::string name) {
+    if (m_journal) m_journal->NameChanging(*this, name);
     m_name = std::move(name);
     SetContentDirty(true);
     OwnerValuesChanged();
 }
 
 void xml_item::SetValue(std::string text) {
+    if (m_journal) m_journal->TextChanging(*this, text);
     m_value = std::move(text);
     SetContentDirty(true);
     OwnerValuesChanged();
@@ -246,8 +250,10 @@ int xml_item::IndexOf(const xml_item* object, bool isProperty) const {
 
 xml_item* xml_item::Add(Ptr object, bool isProperty) {
     xml_item* raw = object.get();
-    MutableList(isProperty).push_back(std::move(object));
+    List& list = MutableList(isProperty);
+    list.push_back(std::move(object));
     if (isProperty) raw->m_owner = this;
+    ReportInserted(*raw, isProperty, static_cast<int>(list.size()) - 1);
     raw->SetParent(this);
     SetContentDirty(true);
     if (isProperty) ValuesChanged();
@@ -265,12 +271,21 @@ int xml_item::InsertChild(Ptr object, int where, const xml_item* reference) {
     if ((where == kInsertBefore || where == kInsertAfter) && found >= 0) {
         const int position = where == kInsertBefore ? found : found + 1;
         children.insert(children.begin() + position, std::move(object));
+        ReportInserted(*raw, /*isProperty=*/false, position);
         raw->SetParent(this);
         raw->SetContentDirty(true);
         return position;
     }
     children.push_back(std::move(object));
-    return static_cast<int>(children.size()) - 1;
+    const int last = static_cast<int>(children.size()) - 1;
+    ReportInserted(*raw, /*isProperty=*/false, last);
+    return last;
+}
+
+void xml_item::ReportInserted(xml_item& object, bool isProperty, int index) {
+    const bool joined = !object.m_journal;
+    if (object.m_journal != m_journal) object.SetJournal(m_journal);
+    if (m_journal) m_journal->Inserted(*this, isProperty, index, joined);
 }
 
 xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {
@@ -282,6 +297,11 @@ xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {
     if (isProperty) {
         taken->m_owner = nullptr;
         ValuesChanged();
+    }
+    // A subtree the journal keeps for undo is not destroyed here.
+    if (m_journal) {
+        xml_item& removed = *taken;
+        m_journal->Removed(*this, isProperty, index, removed, destroy ? std::move(taken) : nullptr);
     }
     if (destroy) taken.reset();
     return taken;
@@ -310,6 +330,7 @@ void xml_item::MoveChild(int index, xml_item* child) {
     Ptr taken = std::move(children[static_cast<std::size_t>(from)]);
     children.erase(children.begin() + from);
     children.insert(children.begin() + index, std::move(taken));
+    if (m_journal) m_journal->Moved(*this, from, index);
     child->SetPositionDirty();
 }
 
@@ -366,6 +387,25 @@ void xml_item::SetDirtyCallback(int* cell) {
     ForEachPreOrder(*this, [cell](xml_item& item) { item.m_dirtyCell = cell; });
 }
 
+void xml_item::SetJournal(ChangeJournal* journal) {
+    // Properties too: their texts are item data.
+    std::vector<xml_item*> stack{this};
+    while (!stack.empty()) {
+        xml_item* object = stack.back();
+        stack.pop_back();
+        object->m_journal = journal;
+        for (const List* list : {object->m_children.get(), object->m_properties.get()}) {
+            if (!list) continue;
+            for (const Ptr& entry : *list)
+                stack.push_back(entry.get());
+        }
+    }
+}
+
+void xml_item::ReportFlags(std::uint32_t word) {
+    m_journal->FlagsChanging(*this, word);
+}
+
 std::optional<std::string_view> xml_item::FindAttribute(std::string_view name) const {
     return m_attributes.Find(name);
 }
@@ -382,6 +422,7 @@ bool xml_item::LookupAttribute(std::string_view name, std::string& out) const {
 }
 
 void xml_item::SetAttribute(std::string_view name, std::string_view value) {
+    if (m_journal) m_journal->AttributeChanging(*this, name, value);
     m_attributes.Set(name, value);
     ValuesChanged();
 }
@@ -395,11 +436,13 @@ void xml_item::ReserveList(bool isProperty, std::size_t count) {
 }
 
 void xml_item::RemoveAttribute(std::string_view name) {
+    if (m_journal && FindAttribute(name)) m_journal->AttributesReplacing(*this);
     m_attributes.Remove(name);
     ValuesChanged();
 }
 
 void xml_item::RemoveAllAttributes() {
+    if (m_journal) m_journal->AttributesReplacing(*this);
     m_attributes.Destroy();
     ValuesChanged();
 }

@@ -13,6 +13,7 @@
 namespace pugi {
 class xml_node;
 }
+class ChangeJournal;
 
 // One XML element held as an object: name, own text, attributes, ordered properties (sub-elements that carry data)
 // and ordered children of the same class. Every object of a tree shares one dirty cell, owned by the tree's owner.
@@ -96,6 +97,9 @@ public:
     void SetDirtyCallback(int* cell);
     [[nodiscard]] int* GetDirtyCallback() const { return m_dirtyCell; }
     [[nodiscard]] int IsDirty() const { return m_dirtyCell ? *m_dirtyCell : 0; }
+    // The recorder of the tree's changes, handed to this object, its properties and all below, like the cell.
+    void SetJournal(ChangeJournal* journal);
+    [[nodiscard]] ChangeJournal* GetJournal() const { return m_journal; }
 
     // Attributes, kept in the order they were first set.
     [[nodiscard]] std::string GetAttribute(std::string_view name) const;
@@ -110,8 +114,13 @@ public:
     [[nodiscard]] std::string GetAttributeName(int index) const;
 
     [[nodiscard]] std::uint32_t GetFlags() const { return m_flags; }
-    void SetFlags(std::uint32_t word) { m_flags = word; }
-    void SetFlag(std::uint32_t mask, bool on) { m_flags = on ? (m_flags | mask) : (m_flags & ~mask); }
+    void SetFlags(std::uint32_t word) {
+        if (m_journal) ReportFlags(word);
+        m_flags = word;
+    }
+    void SetFlag(std::uint32_t mask, bool on) { SetFlags(on ? (m_flags | mask) : (m_flags & ~mask)); }
+    // Bits that describe how the tree is shown rather than its data; undo leaves them alone.
+    [[nodiscard]] virtual std::uint32_t ViewFlags() const { return 0; }
     [[nodiscard]] bool TestFlag(std::uint32_t mask) const { return (m_flags & mask) != 0; }
 
     [[nodiscard]] std::string GetXml() const;
@@ -126,6 +135,8 @@ protected:
 
 private:
     friend class XmlLoader;
+    friend class ChangeJournal;
+    friend class JournalStep;
     static const List& EmptyList();
     List& MutableList(bool isProperty);
     const List* ListOf(bool isProperty) const;
@@ -136,6 +147,9 @@ private:
     // Parent link and change report of loading; the dirty cell was handed down when the object was made.
     void AttachLoaded(xml_item* parent);
     void AttachLoadedProperty(xml_item* owner);
+    void ReportFlags(std::uint32_t word);
+    // Hands this tree's recorder to an object just placed at index of a list, and reports the insertion.
+    void ReportInserted(xml_item& object, bool isProperty, int index);
     // A property's changes concern the object that holds it.
     void OwnerValuesChanged() {
         if (m_owner) m_owner->ValuesChanged();
@@ -151,6 +165,7 @@ private:
     std::uint32_t m_flags = 0;
     // The object whose property list holds this one, for change reports only: a loaded property has no parent.
     xml_item* m_owner = nullptr;
+    ChangeJournal* m_journal = nullptr;
 };
 
 // Inline: every walk over a tree goes through these.

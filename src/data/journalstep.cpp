@@ -1,0 +1,156 @@
+#include "data/journalstep.h"
+
+#include <utility>
+
+namespace {
+
+std::size_t TextBytes(const std::string& text) {
+    // Short texts live inside the string object itself.
+    return text.capacity() > 15 ? text.capacity() + 1 : 0;
+}
+
+std::size_t AttributeBytes(const AttributeList& list) {
+    std::size_t bytes = list.Exists() ? 16 : 0;
+    for (const AttributeList::Entry& entry : list)
+        bytes += entry.name.size() + entry.value.size() + 8;
+    return bytes;
+}
+
+std::size_t ObjectBytes(const xml_item& object) {
+    return sizeof(xml_item) + 48 + TextBytes(object.GetName()) + TextBytes(object.GetValue()) +
+           AttributeBytes(object.Attributes()) +
+           (object.Children().capacity() + object.Properties().capacity()) * sizeof(xml_item::Ptr);
+}
+
+} // namespace
+
+std::size_t SubtreeBytes(const xml_item& top) {
+    std::size_t bytes = 0;
+    std::vector<const xml_item*> stack{&top};
+    while (!stack.empty()) {
+        const xml_item* object = stack.back();
+        stack.pop_back();
+        bytes += ObjectBytes(*object);
+        for (const xml_item::Ptr& child : object->Children())
+            stack.push_back(child.get());
+        for (const xml_item::Ptr& property : object->Properties())
+            stack.push_back(property.get());
+    }
+    return bytes;
+}
+
+void JournalStep::Undo() {
+    m_undone = true;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        Apply(*it);
+}
+
+void JournalStep::Redo() {
+    m_undone = false;
+    for (Entry& entry : m_entries)
+        Apply(entry);
+}
+
+void JournalStep::Apply(Entry& entry) {
+    std::visit([this](auto& change) { Apply(change); }, entry);
+}
+
+void JournalStep::Apply(Text& change) {
+    std::swap(change.isName ? change.object->m_name : change.object->m_value, change.text);
+    change.object->OwnerValuesChanged();
+}
+
+void JournalStep::Apply(Attribute& change) {
+    AttributeList& list = change.object->m_attributes;
+    std::optional<std::string> current;
+    if (const std::optional<std::string_view> found = list.Find(change.name)) current.emplace(*found);
+    if (change.value) {
+        list.Set(change.name, *change.value);
+    } else {
+        list.Remove(change.name);
+    }
+    change.value = std::move(current);
+    change.object->ValuesChanged();
+}
+
+void JournalStep::Apply(Attributes& change) {
+    std::swap(change.object->m_attributes, change.list);
+    change.object->ValuesChanged();
+}
+
+void JournalStep::Apply(Flags& change) {
+    const std::uint32_t current = change.object->m_flags;
+    change.object->m_flags = (current & ~change.mask) | (change.word & change.mask);
+    change.word = current;
+}
+
+void JournalStep::Apply(Placement& change) {
+    xml_item::List& list = change.parent->MutableList(change.isProperty);
+    const auto at = static_cast<std::size_t>(change.index);
+    if (change.inTree) {
+        if (at >= list.size() || list[at].get() != change.object)
+            throw JournalMismatch("an item is not where the history left it");
+        xml_item::Ptr taken = std::move(list[at]);
+        list.erase(list.begin() + change.index);
+        if (change.isProperty) change.object->m_owner = nullptr;
+        Hold(std::move(taken));
+    } else {
+        auto held = m_held.find(change.object);
+        if (held == m_held.end() || at > list.size()) throw JournalMismatch("an item the history needs is gone");
+        list.insert(list.begin() + change.index, std::move(held->second));
+        m_held.erase(held);
+        change.object->m_parent = change.parentLink;
+        if (change.isProperty) change.object->m_owner = change.parent;
+    }
+    if (change.isProperty) change.parent->ValuesChanged();
+    change.inTree = !change.inTree;
+}
+
+void JournalStep::Apply(Move& change) {
+    xml_item::List& children = change.parent->MutableList(/*isProperty=*/false);
+    xml_item::Ptr moved = std::move(children[static_cast<std::size_t>(change.to)]);
+    children.erase(children.begin() + change.to);
+    children.insert(children.begin() + change.from, std::move(moved));
+    std::swap(change.from, change.to);
+}
+
+void JournalStep::Hold(xml_item::Ptr subtree) {
+    const xml_item* key = subtree.get();
+    m_held.emplace(key, std::move(subtree));
+}
+
+void JournalStep::CountBytes() {
+    m_bytes = sizeof(*this) + m_entries.capacity() * sizeof(Entry) + m_held.size() * 32;
+    for (const Entry& entry : m_entries) {
+        if (const auto* text = std::get_if<Text>(&entry)) m_bytes += TextBytes(text->text);
+        if (const auto* attribute = std::get_if<Attribute>(&entry))
+            m_bytes += TextBytes(attribute->name) + (attribute->value ? TextBytes(*attribute->value) : 0);
+        if (const auto* attributes = std::get_if<Attributes>(&entry)) m_bytes += AttributeBytes(attributes->list);
+        // A subtree the step moved in or out is kept by the step whichever way it was last replayed.
+        if (const auto* placement = std::get_if<Placement>(&entry)) m_bytes += SubtreeBytes(*placement->object);
+    }
+}
+
+xml_item* JournalStep::Subject(const Entry& entry) {
+    struct Visitor {
+        xml_item* operator()(const Text& change) const { return change.object; }
+        xml_item* operator()(const Attribute& change) const { return change.object; }
+        xml_item* operator()(const Attributes& change) const { return change.object; }
+        xml_item* operator()(const Flags& change) const { return change.object; }
+        xml_item* operator()(const Placement& change) const {
+            return change.inTree && !change.isProperty ? change.object : change.parent;
+        }
+        xml_item* operator()(const Move& change) const { return change.parent->GetAt(change.to, false); }
+    };
+    xml_item* subject = std::visit(Visitor{}, entry);
+    // A property's change is its holder's.
+    while (subject && subject->m_owner)
+        subject = subject->m_owner;
+    return subject;
+}
+
+xml_item* JournalStep::ChangedItem() const {
+    if (m_entries.empty()) return nullptr;
+    // After Undo the entries were last applied backwards, so the first one describes where the step began.
+    return Subject(m_undone ? m_entries.front() : m_entries.back());
+}
