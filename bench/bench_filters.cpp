@@ -2,6 +2,8 @@
 // around a pass (document entry, listed filter) with 1,000 of each.
 #include "data/outlinefile.h"
 #include "filters/filter.h"
+#include "filters/filterpass.h"
+#include "filters/outlinefilter.h"
 #include "settings/configuration.h"
 
 #include <benchmark/benchmark.h>
@@ -63,11 +65,11 @@ void FilterPass100k(benchmark::State& state, const char* logic) {
     COutlineItem& root = LoadedOutline();
     const auto filter = ThreeConditions(logic);
     for (auto _ : state) {
-        root.ClearFilterMarks();
-        root.ApplyFilter(*filter);
+        ClearFilterMarks(root);
+        ApplyFilter(root, *filter, FilterContext{});
     }
     std::vector<COutlineItem*> matched;
-    root.CollectMarked(matched);
+    CollectMarked(root, matched);
     state.counters["matched"] = static_cast<double>(matched.size());
 }
 BENCHMARK_CAPTURE(FilterPass100k, and, "and")->Apply(Repeated);
@@ -80,8 +82,8 @@ void FilterPass100kNoConditions(benchmark::State& state) {
     filter.SetAttribute("logic", "and");
     filter.Add(std::make_unique<CFilter>(), /*isProperty=*/false);
     for (auto _ : state) {
-        root.ClearFilterMarks();
-        root.ApplyFilter(filter);
+        ClearFilterMarks(root);
+        ApplyFilter(root, filter, FilterContext{});
     }
 }
 BENCHMARK(FilterPass100kNoConditions)->Apply(Repeated);

@@ -2,6 +2,7 @@
 
 #include "data/outlinefile.h"
 #include "filters/filter.h"
+#include "filters/outlinefilter.h"
 #include "settings/configuration.h"
 #include "settings/settingsfolder.h"
 
@@ -70,6 +71,8 @@ int RunFilterJob(const std::vector<std::string>& args) {
     }
     // Read only: this job never saves the configuration or the filters.
     CConfiguration& configuration = CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
+    for (const std::string& message : configuration.TakeMessages())
+        std::cerr << "Tarvo: " << message << "\n";
     const int position = configuration.FindListedFilter(parsed.name);
     const CFilter* filter = configuration.GetListedFilter(position);
     if (!filter) {
@@ -86,12 +89,12 @@ int RunFilterJob(const std::vector<std::string>& args) {
         return 1;
     }
     configuration.NoteOpenedDocument(parsed.path);
-    root->ClearFilterMarks();
-    root->ApplyFilter(*filter);
+    ClearFilterMarks(*root);
+    ApplyFilter(*root, *filter, configuration.GetFilterContext());
 
     if (parsed.flat) {
         std::vector<COutlineItem*> matched;
-        root->CollectMarked(matched);
+        CollectMarked(*root, matched);
         for (const COutlineItem* item : matched) {
             if (!item->IsDeleted()) std::cout << item->GetTitle() << '\n';
         }

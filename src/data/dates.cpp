@@ -1,11 +1,9 @@
 #include "data/dates.h"
 
 #include "data/texthelpers.h"
-#include "settings/configuration.h"
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -73,10 +71,6 @@ std::string FormatHandheldDate(std::string_view timeText, std::string_view setti
 
 std::string FormatCalendarDate(std::time_t calendarTime, std::string_view setting) {
     return FormatLocal(calendarTime, setting);
-}
-
-std::string FormatDate(std::time_t calendarTime) {
-    return FormatLocal(calendarTime, std::as_const(GetConfiguration()).GetAppSettings()->GetDateFormat());
 }
 
 std::optional<std::time_t> ParseDisplayDate(std::string_view text, std::string_view setting) {

@@ -12,9 +12,7 @@ inline constexpr const char* kNoDateText = "-";
 
 // Display text of a handheld time in a date format setting ("mmddyyyy", "ddmmyyyy", "yyyymmdd").
 std::string FormatHandheldDate(std::string_view timeText, std::string_view setting);
-// Display text of a calendar time in the application's date format.
-std::string FormatDate(std::time_t calendarTime);
-// Same, in an explicit setting.
+// Display text of a calendar time in a date format setting.
 std::string FormatCalendarDate(std::time_t calendarTime, std::string_view setting);
 // Local midnight of the date the text names; none for "0".
 std::optional<std::time_t> ParseDisplayDate(std::string_view text, std::string_view setting);

@@ -1,10 +1,9 @@
 #include "data/outlineitem.h"
 
 #include "data/dates.h"
+#include "data/palette.h"
 #include "data/texthelpers.h"
 #include "data/treewalk.h"
-#include "filters/filter.h"
-#include "settings/configuration.h"
 
 #include <utility>
 
@@ -32,18 +31,18 @@ void COutlineItem::LoadFile(const std::string& path) {
         static_cast<COutlineItem&>(*child).ApplyAttributesToFlags();
 }
 
-xml_item* COutlineItem::InsertSibling() {
+COutlineItem* COutlineItem::InsertSibling(std::string_view colourIndex) {
     auto* created = static_cast<COutlineItem*>(xml_item::InsertSibling());
     if (!created) return nullptr;
-    created->InitNewItem();
+    created->InitNewItem(colourIndex);
     created->SetName(kItemName);
     created->SetTitle("New Sibling");
     return created;
 }
 
-xml_item* COutlineItem::AddChild() {
+COutlineItem* COutlineItem::AddChild(std::string_view colourIndex) {
     auto* created = static_cast<COutlineItem*>(xml_item::AddChild());
-    created->InitNewItem();
+    created->InitNewItem(colourIndex);
     created->SetName(kItemName);
     created->SetTitle("New Child");
     return created;
@@ -122,9 +121,8 @@ void COutlineItem::SetTitle(const std::string& text) {
     SetPropertyText("title", text);
 }
 
-void COutlineItem::InitNewItem() {
-    std::string colour = GetConfiguration().ColourToIndex(GetConfiguration().GetCurrentColour());
-    if (colour == "0") colour = "255";
+void COutlineItem::InitNewItem(std::string_view colourIndex) {
+    const std::string colour(colourIndex == "0" ? kDefaultColourIndex : colourIndex);
     const std::pair<const char*, std::string> defaults[] = {
         {"dispBold", "no"},      {"dispColour", colour},   {"autoNumber", "1"},   {"checked", "no"},
         {"deleted", "0"},        {"dirtyPosition", "0"},   {"dirtyContent", "1"}, {"progress", "0"},
@@ -157,12 +155,12 @@ void COutlineItem::InitRoot(int* cell) {
     SetContentDirty(false);
 }
 
-void COutlineItem::DemoteRoot() {
+void COutlineItem::DemoteRoot(std::string_view colourIndex) {
     SetName(kItemName);
     RemoveAttribute("uploadFile");
     RemoveAttribute("uniqueTime");
     SetFlag(kFlagRoot, false);
-    InitNewItem();
+    InitNewItem(colourIndex);
     SetTitle(kRootName);
 }
 
@@ -197,16 +195,16 @@ void COutlineItem::SetNote(const std::string& text) {
     SetFlag(kFlagHasNote, !text.empty());
 }
 
-void COutlineItem::SetColour(const std::string& text) {
+void COutlineItem::SetColour(const std::string& text, const CColourPalette& palette) {
     if (IsRoot()) return;
     const auto colour = static_cast<std::uint32_t>(ParseDecimal(text));
-    SetAttribute("dispColour", GetConfiguration().ColourToIndex(colour));
+    SetAttribute("dispColour", palette.ColourToIndex(colour));
 }
 
-std::uint32_t COutlineItem::GetColour() const {
+std::uint32_t COutlineItem::GetColour(const CColourPalette& palette) const {
     std::string index = IsRoot() ? "0" : GetAttribute("dispColour");
-    if (index == "0") index = "255";
-    return GetConfiguration().IndexToColour(index);
+    if (index == "0") index = kDefaultColourIndex;
+    return palette.IndexToColour(index);
 }
 
 void COutlineItem::SetDeleted(bool on) {
@@ -283,41 +281,4 @@ void COutlineItem::SetTagIDs(const std::vector<std::string>& list) {
         link->SetAttribute("eabID", id);
         Add(std::move(link), /*isProperty=*/true);
     }
-}
-
-void COutlineItem::ClearFilterMarks() {
-    // Any order does; only the objects' flags are read. Each item's grandchildren are asked for when it is
-    // reached, since its children were asked for one step earlier and are likely in by then.
-    std::vector<COutlineItem*> stack{this};
-    while (!stack.empty()) {
-        COutlineItem* item = stack.back();
-        stack.pop_back();
-        item->SetFlag(kFlagMatched | kFlagShown, false);
-        for (const Ptr& child : item->Children()) {
-            for (const Ptr& grandchild : child->Children())
-                __builtin_prefetch(grandchild.get());
-            stack.push_back(static_cast<COutlineItem*>(child.get()));
-        }
-    }
-}
-
-void COutlineItem::ApplyFilter(const CFilter& filter) {
-    const CFilterPass pass(filter);
-    // Children first, so that a match below marks every ancestor up to the root as shown.
-    ForEachPostOrder(*this, [&filter](COutlineItem& item) {
-        if (item.TestFlag(kFlagRoot)) return;
-        COutlineItem* parent = item.ParentItem();
-        const bool parentIsRoot = !parent || parent->TestFlag(kFlagRoot);
-        if (filter.Evaluate(item)) {
-            item.SetFlag(kFlagShown, true);
-            if (!parentIsRoot) parent->SetFlag(kFlagShown, true);
-        }
-        if (!parentIsRoot && item.TestFlag(kFlagShown)) parent->SetFlag(kFlagShown, true);
-    });
-}
-
-void COutlineItem::CollectMarked(std::vector<COutlineItem*>& array) {
-    ForEachPreOrder(*this, [&array](COutlineItem& item) {
-        if (item.TestFlag(kFlagMatched)) array.push_back(&item);
-    });
 }

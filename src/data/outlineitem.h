@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CFilter;
+class CColourPalette;
 class COutlineItem;
 
 // One row of a printout: column bit to text.
@@ -56,14 +56,19 @@ public:
     static constexpr const char* kRootName = "VedovoZovoVudo";
     static constexpr const char* kItemName = "item";
     static constexpr const char* kTagLinkType = "2";
+    // The dispColour of a new item when no colour was picked; "0" stands for it too.
+    static constexpr const char* kDefaultColourIndex = "255";
 
     COutlineItem() = default;
     ~COutlineItem() override = default;
 
     [[nodiscard]] Ptr CreateNew() const override;
     void LoadFile(const std::string& path) override;
-    xml_item* InsertSibling() override;
-    xml_item* AddChild() override;
+    // New items get the default colour here; the overloads give them a palette index (the colour last picked).
+    xml_item* InsertSibling() override { return InsertSibling(kDefaultColourIndex); }
+    xml_item* AddChild() override { return AddChild(kDefaultColourIndex); }
+    COutlineItem* InsertSibling(std::string_view colourIndex);
+    COutlineItem* AddChild(std::string_view colourIndex);
     void SetChecked(bool on) override;
     void SetBold(bool on) override;
     void SetExpanded(bool on) override;
@@ -74,9 +79,9 @@ public:
     [[nodiscard]] const char* GetClassName() const override { return "COutlineItem"; }
     [[nodiscard]] std::uint32_t ViewFlags() const override { return kFlagMatched | kFlagShown; }
 
-    void InitNewItem();
+    void InitNewItem(std::string_view colourIndex);
     void InitRoot(int* cell);
-    void DemoteRoot();
+    void DemoteRoot(std::string_view colourIndex);
     void ResetUploadState();
     void ApplyAttributesToFlags();
 
@@ -91,8 +96,8 @@ public:
     [[nodiscard]] std::string GetCreateTime() const { return PropertyText("hhCreateTime"); }
     [[nodiscard]] std::string GetPriority() const { return GetAttribute("priority"); }
     [[nodiscard]] std::string GetProgress() const { return GetAttribute("progress"); }
-    void SetColour(const std::string& text);
-    [[nodiscard]] std::uint32_t GetColour() const;
+    void SetColour(const std::string& text, const CColourPalette& palette);
+    [[nodiscard]] std::uint32_t GetColour(const CColourPalette& palette) const;
     void SetDeleted(bool on);
     [[nodiscard]] bool IsDeleted() const { return TestFlag(kFlagDeleted); }
     [[nodiscard]] bool IsContentDirty() const;
@@ -106,14 +111,13 @@ public:
         if (!m_numbersRead) ReadNumbers();
         return m_numbers;
     }
-    void ClearFilterMarks();
-    void ApplyFilter(const CFilter& filter);
-    void CollectMarked(std::vector<COutlineItem*>& array);
 
     // Outline text and print rows.
     std::string& BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const;
-    void AddItemsFromText(const std::string& text);
-    void CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent) const;
+    void AddItemsFromText(const std::string& text, std::string_view colourIndex);
+    // Dates are written in the date format setting ("mmddyyyy", "ddmmyyyy", "yyyymmdd").
+    void CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent,
+                          std::string_view dateFormat) const;
     [[nodiscard]] static std::vector<std::string> SplitNoteLines(const std::string& text);
 
     // Typed access to the children, which are all outline items.

@@ -2,7 +2,6 @@
 
 #include "data/dates.h"
 #include "data/treewalk.h"
-#include "settings/configuration.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,8 +11,7 @@ namespace {
 constexpr std::size_t kNoteLineLength = 112;
 constexpr const char* kPrintIndent = "    ";
 
-PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string& indent,
-                      const std::string& dateFormat) {
+PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string& indent, std::string_view dateFormat) {
     PrintRow row;
     row[printcol::kTitle] = indent + item.GetTitle();
     if (mask & printcol::kPriority) {
@@ -54,7 +52,7 @@ std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string
     return text;
 }
 
-void COutlineItem::AddItemsFromText(const std::string& text) {
+void COutlineItem::AddItemsFromText(const std::string& text, std::string_view colourIndex) {
     if (text.empty()) return;
     COutlineItem holder;
     // Each leading tab nests a line one level deeper below the line before, as far as there is a level to go
@@ -77,7 +75,7 @@ void COutlineItem::AddItemsFromText(const std::string& text) {
         COutlineItem* parent = level == 0 ? &holder : rightmost[level - 1];
 
         auto created = std::make_unique<COutlineItem>();
-        created->InitNewItem();
+        created->InitNewItem(colourIndex);
         created->SetTitle(std::string(line));
         rightmost.resize(level);
         rightmost.push_back(static_cast<COutlineItem*>(parent->Add(std::move(created), /*isProperty=*/false)));
@@ -88,10 +86,9 @@ void COutlineItem::AddItemsFromText(const std::string& text) {
     }
 }
 
-void COutlineItem::CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent) const {
+void COutlineItem::CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent,
+                                    std::string_view dateFormat) const {
     if (!rows) return;
-    // Read once for the whole printout rather than for every date of every row.
-    const std::string dateFormat = std::as_const(GetConfiguration()).GetAppSettings()->GetDateFormat();
     ForEachPreOrderWithDepth(*this, [&](const COutlineItem& item, std::size_t depth) {
         if (item.IsRoot()) return true;
         if ((item.IsDeleted() && !(columnMask & printcol::kDeleted)) ||

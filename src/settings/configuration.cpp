@@ -5,7 +5,6 @@
 #include "settings/settingsfolder.h"
 
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 namespace {
@@ -48,8 +47,9 @@ bool CConfiguration::ReadSettingsFile(std::string_view fileName, xml_item& into,
         // The file holds the user's settings even if this run cannot read them: say so once, and keep it aside
         // before it is replaced at exit.
         state.unreadable = true;
-        std::cerr << "Tarvo: cannot read " << path << ": " << failure.what()
-                  << "; using the defaults (the file is kept as " << path << ".bad when the settings are next saved)\n";
+        m_messages.push_back("cannot read " + path + ": " + failure.what() +
+                             "; using the defaults (the file is kept as " + path +
+                             ".bad when the settings are next saved)");
         return false;
     }
 }
@@ -146,6 +146,7 @@ void CConfiguration::PreserveUnreadable(std::string_view fileName, FileState& st
     if (error && std::filesystem::exists(path))
         throw FileError("Cannot keep " + path + " as " + kept + ": " + error.message());
     state.preserved = true;
+    m_messages.push_back("kept the unreadable " + path + " as " + kept);
 }
 
 void CConfiguration::WriteConfigurationFile() {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "data/palette.h"
+#include "data/tagvocabulary.h"
 #include "data/xmlitem.h"
 #include "filters/filterlist.h"
-#include "settings/palette.h"
+#include "filters/filterpass.h"
 #include "settings/propdocument.h"
 #include "settings/proptarvo.h"
-#include "settings/tags.h"
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class CFilter;
 
@@ -36,7 +39,8 @@ public:
 
     // The application entry, its page fields set from the stored date format.
     [[nodiscard]] CPropTarvo* GetAppSettings();
-    [[nodiscard]] const CPropTarvo* GetAppSettings() const { return m_app; }
+    // The application entry as it is, for readers that do not show the page.
+    [[nodiscard]] const CPropTarvo& AppSettings() const { return *m_app; }
 
     // The entry of a document name (see DocumentNameOf), made on first use. An empty name means the active
     // document, else the one opened last, else the default entry, which is never written.
@@ -46,6 +50,11 @@ public:
     void SetActiveDocumentTitleSource(std::function<std::string()> source) { m_activeTitle = std::move(source); }
     // Records a document as the one opened last.
     void NoteOpenedDocument(std::string_view path) { m_lastOpenedName = DocumentNameOf(path); }
+
+    // Problems met while reading or saving the settings files (an unreadable file, one kept aside as NAME.bad),
+    // for the caller to show; each is said once, and taking them empties the list.
+    [[nodiscard]] const std::vector<std::string>& Messages() const { return m_messages; }
+    std::vector<std::string> TakeMessages() { return std::exchange(m_messages, {}); }
 
     // Writes the configuration file and the filters file. Entries made in this run are written only once changed.
     // Raises FileError or XmlError with the reason when a file cannot be written; the old file then stays.
@@ -57,6 +66,9 @@ public:
     void SetCurrentColour(std::uint32_t colour) { m_currentColour = colour; }
     [[nodiscard]] std::uint32_t GetCurrentColour() const { return m_currentColour; }
     [[nodiscard]] const std::array<std::uint32_t, 256>& Palette() const { return m_palette.Entries(); }
+    [[nodiscard]] const CColourPalette& ColourPalette() const { return m_palette; }
+    // The palette index a new item gets: that of the colour last picked.
+    [[nodiscard]] std::string NewItemColourIndex() const { return ColourToIndex(m_currentColour); }
 
     // The filter tree; its children are the filters.
     [[nodiscard]] CFilter* GetRootFilter() const { return m_rootFilter.get(); }
@@ -66,6 +78,8 @@ public:
     [[nodiscard]] CFilter* GetListedFilter(int position) const { return m_listedFilters.Get(position); }
     [[nodiscard]] int FindListedFilter(std::string_view name) const { return m_listedFilters.Find(name); }
     [[nodiscard]] const CListedFilters& ListedFilters() const { return m_listedFilters; }
+    // What a filter pass reads of the settings: the date format and the tag vocabulary.
+    [[nodiscard]] FilterContext GetFilterContext() const { return {m_app->GetDateFormat(), &m_tags}; }
 
     // Reads the tags file of the settings folder again.
     void LoadTags();
@@ -108,6 +122,7 @@ private:
     std::uint32_t m_currentColour = 0;
     FileState m_configurationState;
     FileState m_filtersState;
+    std::vector<std::string> m_messages;
 };
 
 // The single configuration object. Until CreateConfiguration runs it holds the defaults and reads no file.

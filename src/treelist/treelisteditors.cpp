@@ -6,6 +6,7 @@
 
 #include "data/dates.h"
 #include "data/xmlitem.h"
+#include "settings/configuration.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -108,7 +109,8 @@ void CTreeListCtrl::OpenDateDialog(int rowIndex, int column) {
         text = kNoDateText;
         break;
     case CDueDateDlg::Outcome::Date:
-        text = FormatDate(static_cast<std::time_t>(dialog.GetDate().toSecsSinceEpoch()));
+        text = FormatCalendarDate(static_cast<std::time_t>(dialog.GetDate().toSecsSinceEpoch()),
+                                  GetConfiguration().AppSettings().GetDateFormat());
         break;
     case CDueDateDlg::Outcome::Cancelled:
         // Escape keeps the date the cell had.

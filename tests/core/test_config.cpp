@@ -208,7 +208,9 @@ TEST_F(ConfigFolder, AnUnreadableFileIsKeptAsideOnceBeforeItIsReplaced) {
         Write(c.file, c.text);
         testing::internal::CaptureStderr();
         CConfiguration configuration(m_dir);
-        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "problems are the caller's to show";
+        ASSERT_EQ(configuration.Messages().size(), 1u);
+        const std::string reported = configuration.TakeMessages().front();
         EXPECT_NE(reported.find(PathOf(c.file)), std::string::npos) << reported;
         EXPECT_NE(reported.find(".bad"), std::string::npos) << reported;
         EXPECT_EQ(configuration.GetAppSettings()->GetDateFormat(), "mmddyyyy");
@@ -219,6 +221,8 @@ TEST_F(ConfigFolder, AnUnreadableFileIsKeptAsideOnceBeforeItIsReplaced) {
         configuration.Save();
         configuration.Save();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(configuration.TakeMessages(),
+                  (Names{"kept the unreadable " + PathOf(c.file) + " as " + PathOf(std::string(c.file) + ".bad")}));
         EXPECT_EQ(Read(std::string(c.file) + ".bad"), c.text) << c.file;
         pugi::xml_document rewritten;
         EXPECT_TRUE(rewritten.load_file(PathOf(c.file).c_str())) << c.file;

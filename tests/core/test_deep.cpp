@@ -3,6 +3,8 @@
 #include "data/outlinefile.h"
 #include "data/safefile.h"
 #include "filters/filter.h"
+#include "filters/filterpass.h"
+#include "filters/outlinefilter.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -81,17 +83,18 @@ TEST_F(DeepOutline, LoadSaveCloneFilterPurgeAndDestroy) {
         copy.reset();
 
         CFilter filter;
-        root->ClearFilterMarks();
-        root->ApplyFilter(filter);
+        ClearFilterMarks(*root);
+        ApplyFilter(*root, filter, FilterContext{});
         std::vector<COutlineItem*> marked;
-        root->CollectMarked(marked);
+        CollectMarked(*root, marked);
         root->ExpandLevels(kDepth);
         root->NormalizeExpansion();
         root->CollapseAll();
         root->SetDirtyCallback(&cell);
         EXPECT_EQ(root->GetRowIndex(root->ChildAt(0), true, true), 1);
         PrintRows rows;
-        root->ChildAt(0)->ChildAt(0)->ChildAt(0)->CollectPrintRows(&rows, 8, ""); // item 2 is deleted: no rows
+        root->ChildAt(0)->ChildAt(0)->ChildAt(0)->CollectPrintRows(&rows, 8, "",
+                                                                   "mmddyyyy"); // item 2 is deleted: no rows
         EXPECT_TRUE(rows.empty());
 
         root->PurgeDeleted(); // the third item is deleted, so two levels stay
@@ -114,7 +117,7 @@ TEST_F(DeepOutline, OutlineTextBothWays) {
             text.append(static_cast<std::size_t>(i), '\t');
             text += "t\n";
         }
-        root.AddItemsFromText(text);
+        root.AddItemsFromText(text, COutlineItem::kDefaultColourIndex);
         EXPECT_EQ(Depth(root), static_cast<std::size_t>(kTextDepth));
         std::string back;
         root.ChildAt(0)->BuildOutlineText(back, "", true);

@@ -2,8 +2,9 @@
 // conditions with its early exit, the matched mark, and the reference days in several time zones.
 #include "data/dates.h"
 #include "data/outlineitem.h"
+#include "data/tagvocabulary.h"
 #include "filters/filter.h"
-#include "settings/configuration.h"
+#include "filters/filterpass.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -44,16 +45,20 @@ void PrintTo(const ConditionCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ConditionTest : public ::testing::TestWithParam<ConditionCase> {
-protected:
-    static void SetUpTestSuite() {
-        CTagVocabulary& tags = GetConfiguration().GetTags();
-        tags.AddTag("Work", "17", "urgent");
-        tags.AddTag("Work", "18", "waiting");
-        tags.AddTag("Home", "30", "garden");
-    }
-    static void TearDownTestSuite() { GetConfiguration().GetTags().Clear(); }
-};
+// The vocabulary the tags conditions read, in the default date format.
+const CTagVocabulary& Tags() {
+    static const CTagVocabulary tags = [] {
+        CTagVocabulary made;
+        made.AddTag("Work", "17", "urgent");
+        made.AddTag("Work", "18", "waiting");
+        made.AddTag("Home", "30", "garden");
+        return made;
+    }();
+    return tags;
+}
+const FilterContext kContext{"mmddyyyy", &Tags()};
+
+class ConditionTest : public ::testing::TestWithParam<ConditionCase> {};
 
 TEST_P(ConditionTest, AcceptsExactlyWhatTheConditionSays) {
     const ConditionCase& c = GetParam();
@@ -61,11 +66,11 @@ TEST_P(ConditionTest, AcceptsExactlyWhatTheConditionSays) {
     auto node = MakeCondition(c.attr, c.condition, c.value);
     // A stale mark from an earlier pass must not survive a rejection.
     item->SetFlag(COutlineItem::kFlagMatched, true);
-    EXPECT_EQ(node->Evaluate(*item), c.accepted);
+    EXPECT_EQ(node->Evaluate(*item, kContext), c.accepted);
     EXPECT_EQ(item->TestFlag(COutlineItem::kFlagMatched), c.accepted);
     // A pass reads the node's texts once up front; it must come to the same answer.
-    const CFilterPass pass(*node);
-    EXPECT_EQ(node->Evaluate(*item), c.accepted) << "within a pass";
+    const CFilterPass pass(*node, kContext);
+    EXPECT_EQ(pass.Evaluate(*item), c.accepted) << "within a pass";
 }
 
 constexpr const char* kMilk = "<item><title>Buy milk</title><note>call Bob</note></item>";
@@ -164,10 +169,10 @@ TEST_P(LogicTest, CombinesChildrenAsTheLogicSays) {
     node.SetAttribute("value", "milk");
     for (bool accepts : c.children)
         AddCondition(node, "item", accepts ? "contains" : "not contains", "milk");
-    EXPECT_EQ(node.Evaluate(*item), c.accepted);
+    EXPECT_EQ(node.Evaluate(*item, kContext), c.accepted);
     EXPECT_EQ(item->TestFlag(COutlineItem::kFlagMatched), c.accepted);
-    const CFilterPass pass(node);
-    EXPECT_EQ(node.Evaluate(*item), c.accepted) << "within a pass";
+    const CFilterPass pass(node, kContext);
+    EXPECT_EQ(pass.Evaluate(*item), c.accepted) << "within a pass";
 }
 
 const LogicCase kLogicCases[] = {
@@ -208,7 +213,7 @@ TEST(FilterTree, NestedGroupsCombineAtEveryLevel) {
     };
     for (const Case& c : cases) {
         auto item = MakeItem(c.item);
-        EXPECT_EQ(filter.Evaluate(*item), c.accepted) << c.item;
+        EXPECT_EQ(filter.Evaluate(*item, kContext), c.accepted) << c.item;
         EXPECT_EQ(item->TestFlag(COutlineItem::kFlagMatched), c.accepted) << c.item;
     }
 }
@@ -224,9 +229,9 @@ TEST(FilterTree, DeeplyNestedConditionsDoNotExhaustTheStack) {
     node->SetAttribute("condition", "contains");
     node->SetAttribute("value", "milk");
     auto item = MakeItem(kMilk);
-    EXPECT_TRUE(filter.Evaluate(*item));
+    EXPECT_TRUE(filter.Evaluate(*item, kContext));
     node->SetAttribute("value", "tea");
-    EXPECT_FALSE(filter.Evaluate(*item));
+    EXPECT_FALSE(filter.Evaluate(*item, kContext));
 }
 
 // Reference days are local midnights, so they are checked in zones on both sides of UTC and across a
@@ -245,7 +250,6 @@ protected:
         else
             ::unsetenv("TZ");
         ::tzset();
-        GetConfiguration().GetAppSettings()->SetDateFormat("mmddyyyy");
     }
     static std::int64_t LocalMidnight(int dayOffset) {
         const std::time_t now = std::time(nullptr);
@@ -297,7 +301,7 @@ TEST_P(ReferenceDays, DateConditionsCompareWithLocalMidnights) {
         xml += "</item>";
         auto item = MakeItem(xml);
         auto node = MakeCondition(c.attr, c.condition, c.value);
-        EXPECT_EQ(node->Evaluate(*item), c.accepted)
+        EXPECT_EQ(node->Evaluate(*item, kContext), c.accepted)
             << c.attr << " " << c.condition << " " << c.value << " on " << xml << " in " << GetParam();
     }
 }
@@ -315,13 +319,11 @@ TEST_P(ReferenceDays, WrittenDatesFollowTheApplicationDateFormat) {
         const char* value;
     } const cases[] = {{"mmddyyyy", "02/14/2004"}, {"ddmmyyyy", "14/02/2004"}, {"yyyymmdd", "2004/02/14"}};
     for (const Case& c : cases) {
-        GetConfiguration().GetAppSettings()->SetDateFormat(c.format);
         auto node = MakeCondition("due date", "equals", c.value);
-        EXPECT_TRUE(node->Evaluate(*item)) << c.format;
+        EXPECT_TRUE(node->Evaluate(*item, FilterContext{c.format})) << c.format;
         // The same node read in another format names another day.
-        GetConfiguration().GetAppSettings()->SetDateFormat(c.format == std::string("yyyymmdd") ? "mmddyyyy"
-                                                                                               : "yyyymmdd");
-        EXPECT_FALSE(node->Evaluate(*item)) << c.format;
+        const char* other = c.format == std::string("yyyymmdd") ? "mmddyyyy" : "yyyymmdd";
+        EXPECT_FALSE(node->Evaluate(*item, FilterContext{other})) << c.format;
     }
 }
 
@@ -338,7 +340,7 @@ TEST(ReferenceDaysCache, AFilterFollowsAChangeOfTimeZone) {
         ::tzset();
         auto item =
             MakeItem("<item><title>x</title><hhTargetTime>" + std::to_string(TodayStart()) + "</hhTargetTime></item>");
-        EXPECT_TRUE(node->Evaluate(*item)) << zone;
+        EXPECT_TRUE(node->Evaluate(*item, kContext)) << zone;
     }
     if (oldZone)
         ::setenv("TZ", oldZone->c_str(), 1);

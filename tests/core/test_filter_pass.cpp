@@ -3,6 +3,8 @@
 #include "data/outlineitem.h"
 #include "filters/filter.h"
 #include "filters/filterlist.h"
+#include "filters/filterpass.h"
+#include "filters/outlinefilter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +61,15 @@ constexpr const char* kOutline = "<item><title>A x</title>"
 TEST(FilterPass, MarksMatchesAndEveryAncestorBelowTheRoot) {
     auto root = MakeOutline(kOutline);
     auto filter = TitleFilter("contains", "x");
-    root->ClearFilterMarks();
-    root->ApplyFilter(*filter);
+    ClearFilterMarks(*root);
+    ApplyFilter(*root, *filter, FilterContext{});
     EXPECT_EQ(TitlesWith(*root, COutlineItem::kFlagMatched), (Titles{"A x", "A2 x", "B11 x"}));
     EXPECT_EQ(TitlesWith(*root, COutlineItem::kFlagShown), (Titles{"A x", "A2 x", "B", "B1", "B11 x"}));
     // An ancestor shown for its descendant's sake does not carry the matched mark.
     EXPECT_FALSE(root->ChildAt(1)->TestFlag(COutlineItem::kFlagMatched));
 
     std::vector<COutlineItem*> marked;
-    root->CollectMarked(marked);
+    CollectMarked(*root, marked);
     Titles flat;
     for (const COutlineItem* item : marked)
         flat.push_back(item->GetTitle());
@@ -77,8 +79,8 @@ TEST(FilterPass, MarksMatchesAndEveryAncestorBelowTheRoot) {
 TEST(FilterPass, TheRootIsNeverEvaluatedOrMarked) {
     auto root = MakeOutline(kOutline);
     auto everything = TitleFilter("not contains", "no such text");
-    root->ClearFilterMarks();
-    root->ApplyFilter(*everything);
+    ClearFilterMarks(*root);
+    ApplyFilter(*root, *everything, FilterContext{});
     EXPECT_FALSE(root->TestFlag(COutlineItem::kFlagMatched | COutlineItem::kFlagShown));
     EXPECT_EQ(TitlesWith(*root, COutlineItem::kFlagMatched).size(), 7u);
 }
@@ -87,13 +89,13 @@ TEST(FilterPass, ANewPassStartsFromClearedMarks) {
     auto root = MakeOutline(kOutline);
     auto first = TitleFilter("contains", "x");
     auto second = TitleFilter("contains", "C");
-    root->ClearFilterMarks();
-    root->ApplyFilter(*first);
-    root->ClearFilterMarks();
-    root->ApplyFilter(*second);
+    ClearFilterMarks(*root);
+    ApplyFilter(*root, *first, FilterContext{});
+    ClearFilterMarks(*root);
+    ApplyFilter(*root, *second, FilterContext{});
     EXPECT_EQ(TitlesWith(*root, COutlineItem::kFlagMatched), (Titles{"C"}));
     EXPECT_EQ(TitlesWith(*root, COutlineItem::kFlagShown), (Titles{"C"}));
-    root->ClearFilterMarks();
+    ClearFilterMarks(*root);
     EXPECT_TRUE(TitlesWith(*root, COutlineItem::kFlagShown).empty());
     EXPECT_TRUE(TitlesWith(*root, COutlineItem::kFlagMatched).empty());
 }
@@ -109,8 +111,8 @@ TEST(FilterPass, AMatchAtTheBottomOfAVeryDeepOutlineShowsTheWholeChain) {
         item = static_cast<COutlineItem*>(item->Add(std::move(child), /*isProperty=*/false));
     }
     auto filter = TitleFilter("contains", "x");
-    root->ClearFilterMarks();
-    root->ApplyFilter(*filter);
+    ClearFilterMarks(*root);
+    ApplyFilter(*root, *filter, FilterContext{});
     int shown = 0;
     for (const COutlineItem* at = root->ChildAt(0); at; at = at->ChildAt(0)) {
         shown += at->TestFlag(COutlineItem::kFlagShown) ? 1 : 0;
@@ -118,7 +120,7 @@ TEST(FilterPass, AMatchAtTheBottomOfAVeryDeepOutlineShowsTheWholeChain) {
     }
     EXPECT_EQ(shown, kDepth);
     std::vector<COutlineItem*> marked;
-    root->CollectMarked(marked);
+    CollectMarked(*root, marked);
     ASSERT_EQ(marked.size(), 1u);
     EXPECT_EQ(marked.front(), item);
 }

@@ -2,6 +2,8 @@
 // or a date, the next filter must judge the new text, never a number kept from before.
 #include "data/outlineitem.h"
 #include "filters/filter.h"
+#include "filters/filterpass.h"
+#include "filters/outlinefilter.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +56,12 @@ TEST_P(NumbersFollowChanges, TheNextFilterJudgesTheNewText) {
     TestOutline outline(c.item);
     COutlineItem& item = *outline.At({0});
     const auto filter = Condition(c.attr, c.condition, c.value);
-    EXPECT_EQ(filter->Evaluate(item), c.before);
+    EXPECT_EQ(filter->Evaluate(item, FilterContext{}), c.before);
     c.change(item);
-    EXPECT_EQ(filter->Evaluate(item), c.after);
+    EXPECT_EQ(filter->Evaluate(item, FilterContext{}), c.after);
     // A whole pass reads the same numbers as a single evaluation.
-    outline.root.ClearFilterMarks();
-    outline.root.ApplyFilter(*filter);
+    ClearFilterMarks(outline.root);
+    ApplyFilter(outline.root, *filter, FilterContext{});
     EXPECT_EQ(item.TestFlag(COutlineItem::kFlagMatched), c.after);
 }
 

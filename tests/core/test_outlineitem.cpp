@@ -1,6 +1,7 @@
 #include "data/outlineitem.h"
 
-#include "settings/configuration.h"
+#include "data/palette.h"
+#include "filters/outlinefilter.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +54,9 @@ TEST(OutlineItemNew, AddChildGivesTheFourteenDefaultsAndFiveProperties) {
 }
 
 TEST(OutlineItemNew, NewItemsTakeTheColourLastPicked) {
-    GetConfiguration().SetCurrentColour(0x00FFFF); // yellow in platform order: 0xFFFF00 is palette entry 120
+    // Yellow in platform order: 0xFFFF00 is palette entry 120.
     COutlineItem item;
-    item.InitNewItem();
-    GetConfiguration().SetCurrentColour(0);
+    item.InitNewItem(CColourPalette().ColourToIndex(0x00FFFF));
     EXPECT_EQ(item.GetAttribute("dispColour"), "120");
 }
 
@@ -109,7 +109,7 @@ TEST(OutlineItemMarks, SettersWriteAttributesButTheRootIgnoresThem) {
     COutlineItem& root = outline.root;
     root.SetChecked(true);
     root.SetBold(true);
-    root.SetColour("255");
+    root.SetColour("255", CColourPalette());
     root.SetExpanded(true);
     EXPECT_FALSE(root.IsChecked() || root.IsBold());
     EXPECT_TRUE(root.IsExpanded());
@@ -156,13 +156,13 @@ TEST(OutlineItemNote, SetNoteCreatesTheNoteUnlessTheItemIsLinked) {
 
 TEST(OutlineItemColour, PaletteIndexesAndTheZeroIndexGiveColours) {
     TestOutline outline(Item("a", R"(dispColour="0")") + Item("b", R"(dispColour="120")"));
-    CConfiguration& configuration = GetConfiguration();
-    EXPECT_EQ(outline.At({0})->GetColour(), configuration.IndexToColour("255"));
-    EXPECT_EQ(outline.At({1})->GetColour(), 0x00FFFFu); // 0xFFFF00 in platform order
-    EXPECT_EQ(outline.root.GetColour(), configuration.IndexToColour("255"));
-    outline.At({0})->SetColour(std::to_string(0x00FFFF));
+    const CColourPalette palette;
+    EXPECT_EQ(outline.At({0})->GetColour(palette), palette.IndexToColour("255"));
+    EXPECT_EQ(outline.At({1})->GetColour(palette), 0x00FFFFu); // 0xFFFF00 in platform order
+    EXPECT_EQ(outline.root.GetColour(palette), palette.IndexToColour("255"));
+    outline.At({0})->SetColour(std::to_string(0x00FFFF), palette);
     EXPECT_EQ(outline.At({0})->GetAttribute("dispColour"), "120");
-    outline.At({0})->SetColour(std::to_string(0x123456)); // not in the palette
+    outline.At({0})->SetColour(std::to_string(0x123456), palette); // not in the palette
     EXPECT_EQ(outline.At({0})->GetAttribute("dispColour"), "255");
 }
 
@@ -231,14 +231,14 @@ TEST(OutlineItemMarks, FilterMarksAreClearedAndCollectedInOutlineOrder) {
     for (auto path : {std::initializer_list<int>{0, 1}, {0}, {1}})
         outline.At(path)->SetFlag(COutlineItem::kFlagMatched | COutlineItem::kFlagShown, true);
     std::vector<COutlineItem*> marked;
-    outline.root.CollectMarked(marked);
+    CollectMarked(outline.root, marked);
     ASSERT_EQ(marked.size(), 3u);
     EXPECT_EQ(marked[0]->GetTitle(), "a");
     EXPECT_EQ(marked[1]->GetTitle(), "a2");
     EXPECT_EQ(marked[2]->GetTitle(), "b");
-    outline.root.ClearFilterMarks();
+    ClearFilterMarks(outline.root);
     marked.clear();
-    outline.root.CollectMarked(marked);
+    CollectMarked(outline.root, marked);
     EXPECT_TRUE(marked.empty());
     EXPECT_FALSE(outline.At({0})->TestFlag(COutlineItem::kFlagShown));
 }
@@ -249,7 +249,7 @@ TEST(OutlineItemRoot, DemoteRootTurnsACopiedRootIntoAnItem) {
     auto copy = outline.root.Clone();
     auto* item = static_cast<COutlineItem*>(copy.get());
     EXPECT_TRUE(item->IsRoot());
-    item->DemoteRoot();
+    item->DemoteRoot(COutlineItem::kDefaultColourIndex);
     EXPECT_FALSE(item->IsRoot());
     EXPECT_EQ(item->GetName(), "item");
     EXPECT_EQ(item->GetTitle(), "VedovoZovoVudo");

@@ -60,7 +60,7 @@ TEST(OutlineText, AddItemsNestsByTabsAndAppendsAfterExistingChildren) {
         SCOPED_TRACE(c.name);
         TestOutline outline(Item("X", "", Item("X0")));
         COutlineItem& x = *outline.root.ChildAt(0);
-        x.AddItemsFromText(c.text);
+        x.AddItemsFromText(c.text, COutlineItem::kDefaultColourIndex);
         EXPECT_EQ(Shape(x), c.shape);
     }
 }
@@ -68,7 +68,7 @@ TEST(OutlineText, AddItemsNestsByTabsAndAppendsAfterExistingChildren) {
 TEST(OutlineText, PastedItemsHaveDefaultsAndJoinTheDocument) {
     TestOutline outline(Item("X"));
     COutlineItem& x = *outline.root.ChildAt(0);
-    x.AddItemsFromText("A\n\tB\nC");
+    x.AddItemsFromText("A\n\tB\nC", COutlineItem::kDefaultColourIndex);
     ASSERT_EQ(x.GetCount(false), 2);
     const COutlineItem& b = *x.ChildAt(0)->ChildAt(0);
     EXPECT_EQ(b.GetAttributeCount(), 14);
@@ -79,7 +79,7 @@ TEST(OutlineText, PastedItemsHaveDefaultsAndJoinTheDocument) {
     // Text made from a subtree pastes back into the same shape.
     std::string text;
     x.ChildAt(0)->BuildOutlineText(text, "", false);
-    x.AddItemsFromText(text);
+    x.AddItemsFromText(text, COutlineItem::kDefaultColourIndex);
     EXPECT_EQ(Shape(x), "A(B;);C;A(B;);");
 }
 
@@ -93,14 +93,14 @@ TEST(PrintRows, MaskChoosesColumnsAndWhichItemsArePrinted) {
                                  Item("chk", R"(checked="yes" deleted="0")")) +
                         Item("B"));
     PrintRows rows;
-    outline.root.CollectPrintRows(&rows, printcol::kTitle, "");
+    outline.root.CollectPrintRows(&rows, printcol::kTitle, "", "mmddyyyy");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (PrintRow{{printcol::kTitle, "    A"}}));
     EXPECT_EQ(rows[1], (PrintRow{{printcol::kTitle, "    B"}}));
 
     rows.clear();
     const unsigned all = 0x3FF;
-    outline.root.ChildAt(0)->CollectPrintRows(&rows, all, "");
+    outline.root.ChildAt(0)->CollectPrintRows(&rows, all, "", "mmddyyyy");
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].at(printcol::kTitle), "A");
     EXPECT_EQ(rows[0].at(printcol::kPriority), "2");
@@ -119,13 +119,13 @@ TEST(PrintRows, MaskChoosesColumnsAndWhichItemsArePrinted) {
     EXPECT_EQ(rows[4].at(printcol::kPriority), "-");
     EXPECT_EQ(rows[4].at(printcol::kProgress), "0");
 
-    outline.root.CollectPrintRows(nullptr, all, ""); // no list: nothing to do
+    outline.root.CollectPrintRows(nullptr, all, "", "mmddyyyy"); // no list: nothing to do
 }
 
 TEST(PrintRows, NotesNeedATitle) {
     TestOutline outline(Item("", "", "<note>hidden</note>"));
     PrintRows rows;
-    outline.root.CollectPrintRows(&rows, printcol::kTitle | printcol::kNoteLine, "");
+    outline.root.CollectPrintRows(&rows, printcol::kTitle | printcol::kNoteLine, "", "mmddyyyy");
     ASSERT_EQ(rows.size(), 1u);
 }
 

@@ -18,12 +18,12 @@ void Exercise(COutlineItem& root) {
     std::string text;
     root.BuildOutlineText(text, "", /*includeNotes=*/true);
     PrintRows rows;
-    root.CollectPrintRows(&rows, 0x3FF, "");
+    root.CollectPrintRows(&rows, 0x3FF, "", "mmddyyyy");
     auto copy = root.Clone();
     (void)copy->GetXml();
     root.DeleteChecked();
     root.PurgeDeleted();
-    root.AddItemsFromText(text.substr(0, 4096));
+    root.AddItemsFromText(text.substr(0, 4096), COutlineItem::kDefaultColourIndex);
 }
 
 } // namespace

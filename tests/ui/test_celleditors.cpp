@@ -8,6 +8,7 @@
 
 #include "data/dates.h"
 #include "filters/filter.h"
+#include "settings/configuration.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -355,9 +356,11 @@ void TestCellEditors::dateDialog_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("cell");
     const QDate day(2024, 5, 14);
-    const QString dayText = QString::fromStdString(FormatDate(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch()));
-    const QString today =
-        QString::fromStdString(FormatDate(QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch()));
+    const std::string format = GetConfiguration().AppSettings().GetDateFormat();
+    const QString dayText =
+        QString::fromStdString(FormatCalendarDate(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch(), format));
+    const QString today = QString::fromStdString(
+        FormatCalendarDate(QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch(), format));
     QTest::newRow("a chosen day ends at once") << "click" << dayText;
     QTest::newRow("No Date") << "nodate"
                              << "-";

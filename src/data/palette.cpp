@@ -1,4 +1,4 @@
-#include "settings/palette.h"
+#include "data/palette.h"
 
 #include "data/texthelpers.h"
 
