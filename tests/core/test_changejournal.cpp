@@ -1,7 +1,9 @@
 #include "data/changejournal.h"
 
 #include "data/outlineitem.h"
+#include "data/palette.h"
 #include "data/treewalk.h"
+#include "filters/outlinefilter.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +102,7 @@ const ChangeCase kChanges[] = {
      }},
     {"Delete", [](JournalledOutline& d) { d.At({2})->SetDeleted(true); }},
     {"Bold", [](JournalledOutline& d) { d.At({1})->SetBold(false); }},
-    {"Colour", [](JournalledOutline& d) { d.At({2})->SetColour("255"); }},
+    {"Colour", [](JournalledOutline& d) { d.At({2})->SetColour("255", CColourPalette()); }},
     {"Tags",
      [](JournalledOutline& d) {
          d.At({1})->SetTagIDs({"3", "9"});
@@ -131,7 +133,7 @@ const ChangeCase kChanges[] = {
     {"DeleteChecked", [](JournalledOutline& d) { d.Root().DeleteChecked(); }},
     {"ExpandLevels", [](JournalledOutline& d) { d.Root().ExpandLevels(3); }},
     {"CollapseAll", [](JournalledOutline& d) { d.Root().CollapseAll(); }},
-    {"PasteText", [](JournalledOutline& d) { d.At({2})->AddItemsFromText("one\n\ttwo\nthree"); }},
+    {"PasteText", [](JournalledOutline& d) { d.At({2})->AddItemsFromText("one\n\ttwo\nthree", "255"); }},
     {"PasteTree",
      [](JournalledOutline& d) {
          COutlineItem* target = d.At({2});
@@ -196,7 +198,7 @@ const std::function<void(COutlineItem&, COutlineItem&, int)> kSequenceEdits[] = 
     },
     [](COutlineItem& root, COutlineItem&, int) { root.PurgeDeleted(); },
     [](COutlineItem& root, COutlineItem&, int) { root.DeleteChecked(); },
-    [](COutlineItem&, COutlineItem& item, int) { item.AddItemsFromText("p\n\tq"); },
+    [](COutlineItem&, COutlineItem& item, int) { item.AddItemsFromText("p\n\tq", "255"); },
     [](COutlineItem& root, COutlineItem& item, int n) {
         item.InsertChild(NthItem(root, n * 3)->Clone(), xml_item::kAppend, nullptr);
     },
@@ -274,7 +276,7 @@ TEST(JournalContents, MemoryOfAStepFollowsWhatItChanged) {
 
 TEST(JournalUnrecorded, ChangesOutsideAStepAreReportedByKind) {
     JournalledOutline doc;
-    doc.Root().ClearFilterMarks(); // marks of a filter pass describe the view, not the data
+    ClearFilterMarks(doc.Root()); // marks of a filter pass describe the view, not the data
     doc.At({0})->SetTitle("Älpha");
     EXPECT_TRUE(doc.unrecorded.empty());
 
