@@ -89,7 +89,8 @@ void ChangeJournal::Inserted(xml_item& parent, bool isProperty, int index, bool 
         // From here on undo must be able to take this object out of the new one again.
         m_newLists.erase(&parent);
     }
-    m_step->Add(JournalStep::Placement{&parent, object, object->m_parent, index, isProperty, /*inTree=*/true});
+    // The object's parent link is set after this report; it is the parent's once the object stands there.
+    m_step->Add(JournalStep::Placement{&parent, object, &parent, index, isProperty, /*inTree=*/true});
 }
 
 void ChangeJournal::Removed(xml_item& parent, bool isProperty, int index, xml_item& object, xml_item::Ptr taken) {

@@ -154,3 +154,12 @@ xml_item* JournalStep::ChangedItem() const {
     // After Undo the entries were last applied backwards, so the first one describes where the step began.
     return Subject(m_undone ? m_entries.front() : m_entries.back());
 }
+
+bool StandsIn(const xml_item& root, const xml_item* item) {
+    while (item && item != &root) {
+        const xml_item* parent = item->GetParent();
+        if (!parent || parent->IndexOf(item, /*isProperty=*/false) < 0) return false;
+        item = parent;
+    }
+    return item == &root;
+}

@@ -99,3 +99,6 @@ private:
 
 // About the memory a subtree takes: its objects, their texts, attributes and lists, properties included.
 std::size_t SubtreeBytes(const xml_item& top);
+
+// Whether item stands in root's tree now: each object on its way up is still among its parent's children.
+[[nodiscard]] bool StandsIn(const xml_item& root, const xml_item* item);

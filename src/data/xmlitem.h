@@ -162,10 +162,11 @@ private:
     std::unique_ptr<List> m_children;
     xml_item* m_parent = nullptr;
     int* m_dirtyCell = nullptr;
+    // Beside the flags, so that the check on every flag change reads a line the change writes anyway.
+    ChangeJournal* m_journal = nullptr;
     std::uint32_t m_flags = 0;
     // The object whose property list holds this one, for change reports only: a loaded property has no parent.
     xml_item* m_owner = nullptr;
-    ChangeJournal* m_journal = nullptr;
 };
 
 // Inline: every walk over a tree goes through these.

@@ -40,7 +40,7 @@ struct JournalledOutline {
     }
     COutlineItem* At(std::initializer_list<int> path) { return outline.At(path); }
     COutlineItem& Root() { return outline.root; }
-    // What a save writes, with the flags of every item, which the file does not show.
+    // What a save writes, with what the file does not show: the flags of every item and the parent links.
     std::string State() {
         std::string state = Root().GetXml();
         ForEachFlags(Root(), state);
@@ -53,10 +53,13 @@ struct JournalledOutline {
     }
 
 private:
+    // The flags of each item, and a mark where a child does not point back to its parent.
     static void ForEachFlags(const xml_item& item, std::string& out) {
         out += ' ' + std::to_string(item.GetFlags() & ~item.ViewFlags());
-        for (const auto& child : item.Children())
+        for (const auto& child : item.Children()) {
+            if (child->GetParent() != &item) out += " stray";
             ForEachFlags(*child, out);
+        }
     }
 };
 
