@@ -45,6 +45,10 @@ public:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
+    // Writes bytes to any path.
+    static void WriteTo(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
     [[nodiscard]] std::size_t EntryCount() const {
         return static_cast<std::size_t>(
             std::distance(std::filesystem::directory_iterator(m_path), std::filesystem::directory_iterator()));

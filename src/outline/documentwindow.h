@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class CConfiguration;
+class CTarvoDoc;
+class CTarvoNoteView;
+class CTarvoView;
+class CTreeBuffer;
+class QSplitter;
+
+// A document's window: the outline view and the note view in a splitter placed by the document's note location,
+// with F7 moving the focus between them. The document must outlive the window.
+class CDocumentWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    CDocumentWindow(CTarvoDoc& doc, CConfiguration& config, CTreeBuffer& treeBuffer, QWidget* parent = nullptr);
+    ~CDocumentWindow() override;
+
+    [[nodiscard]] CTarvoDoc& GetDocument() const { return m_doc; }
+    [[nodiscard]] CTarvoView* GetView() const { return m_view; }
+    [[nodiscard]] CTarvoNoteView* GetNoteView() const { return m_noteView; }
+    [[nodiscard]] QSplitter* GetSplitter() const { return m_splitter; }
+    // F7: from the outline to the note editor and back.
+    void ToggleFocus();
+
+private:
+    void PlacePanes();
+
+    CTarvoDoc& m_doc;
+    CConfiguration& m_config;
+    QSplitter* m_splitter = nullptr;
+    CTarvoView* m_view = nullptr;
+    CTarvoNoteView* m_noteView = nullptr;
+};

@@ -1,0 +1,510 @@
+#include "outline/outlinectrl.h"
+
+#include "data/dates.h"
+#include "data/outlineitem.h"
+#include "data/texthelpers.h"
+#include "settings/columnitem.h"
+#include "settings/configuration.h"
+#include "settings/propdocument.h"
+#include "settings/tags.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QColor FromPlatformColour(std::uint32_t colour) {
+    return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+            static_cast<int>((colour >> 16) & 0xFF)};
+}
+
+// Whether a typed date names a real day in the date format: three groups of digits and nothing else, in range.
+// The date reader itself takes any text and normalises it, which would turn a typing slip into another date.
+bool IsReadableDate(const std::string& text, const std::string& setting) {
+    std::vector<long> groups;
+    bool inGroup = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (!inGroup) groups.push_back(0);
+            inGroup = true;
+            groups.back() = std::min(groups.back() * 10 + (c - '0'), 100000L);
+        } else if (c == '/' || c == '-' || c == '.' || c == ' ') {
+            inGroup = false;
+        } else {
+            return false;
+        }
+    }
+    if (groups.size() != 3) return false;
+    long year = groups[2];
+    long month = groups[0];
+    long day = groups[1];
+    if (setting == "ddmmyyyy") std::swap(month, day);
+    if (setting == "yyyymmdd") {
+        year = groups[0];
+        month = groups[1];
+        day = groups[2];
+    }
+    return year >= 1970 && year <= 2105 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+} // namespace
+
+// What the rows need of one column, read once per build or commit.
+struct COutlineCtrl::ColumnPlan {
+    std::string type;
+    int control = CColumnItem::kControlText;
+    std::vector<std::string> choices;
+};
+
+COutlineCtrl::COutlineCtrl(CConfiguration& config, QWidget* parent) : CTreeListCtrl(parent), m_config(config) {
+    setObjectName(QStringLiteral("COutlineCtrl"));
+    SetImageList(&m_images);
+}
+
+COutlineCtrl::~COutlineCtrl() {
+    // Editors report into rows, and rows into items: end them while both still exist.
+    EndEditing();
+}
+
+COutlineItem* COutlineCtrl::ItemOf(const CTreeListNode* node) {
+    return node && node->row ? static_cast<COutlineItem*>(node->row->item) : nullptr;
+}
+
+COutlineItem* COutlineCtrl::GetSelectedOutlineItem() const {
+    return static_cast<COutlineItem*>(GetSelectedItem());
+}
+
+void COutlineCtrl::HandleKey(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    keyPressEvent(&press);
+}
+
+CPropDocument* COutlineCtrl::GetDocumentSettings() const {
+    // A document without a path reads the default entry, which is never written.
+    if (m_documentPath.empty()) return m_config.GetDefaultDocumentSettings();
+    return m_config.GetDocumentSettings(DocumentNameOf(m_documentPath));
+}
+
+void COutlineCtrl::SetNoteEditor(QPlainTextEdit* editor) {
+    m_noteEditor = editor;
+}
+
+// Columns ---------------------------------------------------------------------------------------------------------
+
+std::vector<COutlineCtrl::ColumnPlan> COutlineCtrl::PlanColumns() const {
+    std::vector<ColumnPlan> plan;
+    const CPropDocument* settings = GetDocumentSettings();
+    if (!settings) return plan;
+    for (const CColumnItem* column : settings->Columns().Columns()) {
+        ColumnPlan entry;
+        entry.type = column->GetType();
+        entry.control = column->GetControl();
+        if (entry.control == CColumnItem::kControlDropDown) column->GetControlData(entry.choices);
+        plan.push_back(std::move(entry));
+    }
+    return plan;
+}
+
+void COutlineCtrl::SetupColumns() {
+    SetGridLines(true);
+    SetCheckBoxes(true);
+    const CPropDocument* settings = GetDocumentSettings();
+    if (!settings) return;
+    const CPropColumns& columns = settings->Columns();
+    for (int k = 0; k < columns.GetColumnCount(); ++k) {
+        const CColumnItem* column = columns.GetColumn(k);
+        const QString title = k == 0 ? QStringLiteral("item") : QString::fromStdString(column->GetTitle());
+        const int image = k == 0 ? CImageStrip::HeaderItem : column->GetImage();
+        InsertColumn(k, title, column->GetViewWidth() & 0xFFFF, ColumnFormat::Left, image);
+    }
+}
+
+void COutlineCtrl::RemoveColumns() {
+    while (GetColumnCount() > 0)
+        DeleteColumn(0);
+}
+
+void COutlineCtrl::ApplyColumnWidths() {
+    const CPropDocument* settings = GetDocumentSettings();
+    if (settings) {
+        const CPropColumns& columns = settings->Columns();
+        for (int k = 1; k < columns.GetColumnCount() && k < GetColumnCount(); ++k)
+            SetColumnWidth(k, columns.GetColumn(k)->GetViewWidth() & 0xFFFF);
+    }
+    SetNeedsReload(true);
+}
+
+void COutlineCtrl::StoreColumnWidths() {
+    CPropDocument* settings = GetDocumentSettings();
+    if (!settings) return;
+    const CPropColumns& columns = settings->Columns();
+    for (int k = 0; k < columns.GetColumnCount() && k < GetColumnCount(); ++k)
+        columns.GetColumn(k)->SetViewWidth(GetColumnWidth(k));
+}
+
+void COutlineCtrl::ReorderColumns(const std::vector<std::string>& titles) {
+    if (CPropDocument* settings = GetDocumentSettings()) settings->Columns().ReorderColumns(titles);
+}
+
+std::string COutlineCtrl::GetColumnType(int column) const {
+    const CPropDocument* settings = GetDocumentSettings();
+    const CColumnItem* entry = settings ? settings->Columns().GetColumn(column) : nullptr;
+    return entry ? entry->GetType() : std::string();
+}
+
+int COutlineCtrl::GetColumnEditKind(int column) {
+    const CPropDocument* settings = GetDocumentSettings();
+    const CColumnItem* entry = settings ? settings->Columns().GetColumn(column) : nullptr;
+    return entry ? entry->GetControl() : CColumnItem::kControlText;
+}
+
+std::string COutlineCtrl::LookupTagName(const std::string& id) const {
+    return m_config.GetTagName(id);
+}
+
+std::string COutlineCtrl::LookupTagID(const std::string& name) const {
+    return m_config.GetTagID(name);
+}
+
+std::vector<std::string> COutlineCtrl::RunTagWizard(const std::vector<std::string>& ids) {
+    return CTreeListCtrl::RunTagWizard(ids);
+}
+
+// Building rows ---------------------------------------------------------------------------------------------------
+
+std::unique_ptr<CTreeListRow> COutlineCtrl::MakeTopRow(COutlineItem* top) const {
+    auto row = std::make_unique<CTreeListRow>();
+    row->item = top;
+    row->image = CImageStrip::TopRow;
+    row->label = top->GetName() == COutlineItem::kRootName ? top->GetName() : top->GetTitle();
+    return row;
+}
+
+std::unique_ptr<CTreeListRow> COutlineCtrl::MakeItemRow(COutlineItem& item, const std::vector<ColumnPlan>& plan) const {
+    auto row = std::make_unique<CTreeListRow>();
+    row->item = &item;
+    row->image = -1;
+    row->texts.resize(plan.size());
+    const std::string dateFormat = m_config.GetAppSettings()->GetDateFormat();
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        const ColumnPlan& column = plan[k];
+        const std::string_view value = item.ItemValue(column.type);
+        std::string& text = row->texts[k];
+        switch (column.control) {
+        case CColumnItem::kControlDropDown:
+            row->cellKinds[static_cast<int>(k)] = CTreeListRow::kDropDownCell;
+            row->cellChoices[static_cast<int>(k)] = column.choices;
+            text = column.type == "tags" ? TagsCellText(item, m_config.GetTags()) : std::string(value);
+            break;
+        case CColumnItem::kControlDate:
+        case CColumnItem::kControlDateReadOnly:
+            // A missing date reads as no date.
+            text = value.empty() ? kNoDateText : FormatHandheldDate(value, dateFormat);
+            break;
+        default:
+            text = value;
+            break;
+        }
+    }
+    row->label = item.GetTitle();
+    row->checked = item.IsChecked() ? 1 : 0;
+    return row;
+}
+
+bool COutlineCtrl::IsItemShown(const COutlineItem& item) const {
+    if (!ShowDeleted() && item.IsDeleted()) return false;
+    if (!ShowChecked() && item.IsChecked()) return false;
+    if (FilterActive() && !item.TestFlag(COutlineItem::kFlagShown)) return false;
+    return true;
+}
+
+void COutlineCtrl::AddItemRow(COutlineItem* item, CTreeListNode* parent, const std::vector<ColumnPlan>& plan,
+                              bool recursive) {
+    // Pre-order with an explicit stack, so that depth costs no call stack; a parent's collapsed state is set once
+    // its children are in, since each hidden insert marks the parent collapsed.
+    struct Pending {
+        COutlineItem* item;
+        CTreeListNode* parent;
+    };
+    std::vector<Pending> stack{{item, parent}};
+    std::vector<std::pair<CTreeListNode*, const COutlineItem*>> made;
+    while (!stack.empty()) {
+        const Pending next = stack.back();
+        stack.pop_back();
+        if (!IsItemShown(*next.item)) continue;
+        CTreeListNode* node = InsertNode(next.parent, MakeItemRow(*next.item, plan), /*show=*/false, kAppend);
+        made.emplace_back(node, next.item);
+        if (!recursive) continue;
+        const auto& children = next.item->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({static_cast<COutlineItem*>(it->get()), node});
+    }
+    for (const auto& [node, source] : made)
+        node->collapsed = source->IsExpanded() ? 0 : 1;
+}
+
+void COutlineCtrl::LoadOutline(COutlineItem* top) {
+    if (!top) return;
+    CTreeListNode* topNode = AddRootNode(MakeTopRow(top));
+    const std::vector<ColumnPlan> plan = PlanColumns();
+    for (const auto& child : top->Children())
+        AddItemRow(static_cast<COutlineItem*>(child.get()), topNode, plan, /*recursive=*/true);
+    FinishLoad(topNode, top);
+}
+
+void COutlineCtrl::LoadFlat(COutlineItem* top, const std::vector<COutlineItem*>& items) {
+    if (!top) return;
+    CTreeListNode* topNode = AddRootNode(MakeTopRow(top));
+    const std::vector<ColumnPlan> plan = PlanColumns();
+    for (COutlineItem* item : items)
+        AddItemRow(item, topNode, plan, /*recursive=*/false);
+    FinishLoad(topNode, top);
+}
+
+void COutlineCtrl::FinishLoad(CTreeListNode* topNode, COutlineItem* /*top*/) {
+    int last = 0;
+    RestoreExpansion(topNode, last);
+    if (!m_noteItem) return;
+    // The note item's row among the rows shown, whatever filter or flat list built them.
+    for (int i = 0; i < GetItemCount(); ++i) {
+        if (ItemOf(GetNode(i)) != m_noteItem) continue;
+        SelectRow(i);
+        EnsureVisible(i, /*partialOK=*/true);
+        return;
+    }
+}
+
+// Writing rows back -------------------------------------------------------------------------------------------------
+
+void COutlineCtrl::CommitNode(CTreeListNode& node, const std::vector<ColumnPlan>& plan, const std::string& dateFormat) {
+    COutlineItem* item = ItemOf(&node);
+    if (!item || item->IsRoot() || !item->IsContentDirty()) return;
+    const CTreeListRow& row = *node.row;
+    item->SetChecked(row.checked != 0);
+    // A flat row has no child rows of its own: its item keeps the expansion it had.
+    if (node.HasChildren() || !FlatView()) item->SetExpanded(node.collapsed == 0);
+    item->SetTitle(row.label);
+    for (std::size_t k = 1; k < plan.size(); ++k) {
+        const std::string& text = row.GetText(static_cast<int>(k));
+        switch (plan[k].control) {
+        case CColumnItem::kControlDate: {
+            if (text.empty() || text == kNoDateText || text == "0") {
+                item->SetItemValue(plan[k].type, "0");
+                break;
+            }
+            // A date that cannot be read keeps the value the item had.
+            if (!IsReadableDate(text, dateFormat)) break;
+            if (const std::optional<std::time_t> parsed = ParseDisplayDate(text, dateFormat))
+                item->SetItemValue(plan[k].type, std::to_string(static_cast<std::uint32_t>(*parsed + kHandheldOffset)));
+            break;
+        }
+        case CColumnItem::kControlDateReadOnly:
+            break;
+        default:
+            item->SetItemValue(plan[k].type, text);
+            break;
+        }
+    }
+}
+
+void COutlineCtrl::CommitRows() {
+    const std::string dateFormat = m_config.GetAppSettings()->GetDateFormat();
+    const std::vector<ColumnPlan> plan = PlanColumns();
+    std::vector<CTreeListNode*> stack;
+    for (const auto& root : GetRoots()) {
+        for (auto it = root->children.rbegin(); it != root->children.rend(); ++it)
+            stack.push_back(it->get());
+        while (!stack.empty()) {
+            CTreeListNode* node = stack.back();
+            stack.pop_back();
+            CommitNode(*node, plan, dateFormat);
+            for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+                stack.push_back(it->get());
+        }
+    }
+}
+
+// Note binding ------------------------------------------------------------------------------------------------------
+
+void COutlineCtrl::Refresh(bool reload, COutlineItem* item) {
+    SetNeedsReload(reload);
+    ShowNote(item);
+}
+
+void COutlineCtrl::ShowNote(COutlineItem* item) {
+    if (!m_noteEditor) {
+        m_noteItem = item;
+        return;
+    }
+    if (m_noteItem && m_noteEditor->document()->isModified()) {
+        const std::string text = m_noteEditor->toPlainText().toStdString();
+        // A linked item keeps its note; a stored note counts as a change of the document.
+        if (!m_noteItem->HasLink() && text != m_noteItem->GetNote()) {
+            m_noteItem->SetNote(text);
+            m_noteItem->SetDirty(1);
+            emit ItemsChanged();
+        }
+    }
+    m_noteEditor->setPlainText(item ? QString::fromStdString(item->GetNote()) : QString());
+    m_noteEditor->document()->setModified(false);
+    m_noteItem = item;
+}
+
+void COutlineCtrl::ForgetNoteItem() {
+    m_noteItem = nullptr;
+    if (!m_noteEditor) return;
+    m_noteEditor->clear();
+    m_noteEditor->document()->setModified(false);
+}
+
+void COutlineCtrl::RequestRepaint() {
+    // A hook may run inside the press or key that reached it; the rebuild waits until the control is done.
+    RunAfterInput([this] {
+        if (m_repaintOwner) m_repaintOwner();
+    });
+}
+
+// Hooks -------------------------------------------------------------------------------------------------------------
+
+int COutlineCtrl::GetRowImage(CTreeListNode* node) {
+    const COutlineItem* item = ItemOf(node);
+    if (!item || node->row->image == CImageStrip::TopRow) return CImageStrip::TopRow;
+    const bool note = item->HasNote();
+    const bool deleted = item->IsDeleted();
+    if (node->HasChildren()) {
+        const bool open = node->collapsed == 0;
+        if (note) {
+            if (deleted) return open ? CImageStrip::DeletedNoteFolderOpen : CImageStrip::DeletedNoteFolderClosed;
+            return open ? CImageStrip::NoteFolderOpen : CImageStrip::NoteFolderClosed;
+        }
+        if (deleted) return open ? CImageStrip::DeletedFolderOpen : CImageStrip::DeletedFolderClosed;
+        return open ? CImageStrip::FolderOpen : CImageStrip::FolderClosed;
+    }
+    if (note) return deleted ? CImageStrip::DeletedItemNote : CImageStrip::ItemNote;
+    return deleted ? CImageStrip::DeletedItem : CImageStrip::Item;
+}
+
+QColor COutlineCtrl::GetRowTextColour(CTreeListNode* node) {
+    const COutlineItem* item = ItemOf(node);
+    return item ? FromPlatformColour(item->GetColour(m_config.ColourPalette())) : CTreeListCtrl::GetRowTextColour(node);
+}
+
+QColor COutlineCtrl::GetRowBackColour(CTreeListNode* node) {
+    const COutlineItem* item = ItemOf(node);
+    if (item && item->HasLink()) return QColor::fromRgb(kLinkBackColour);
+    return CTreeListCtrl::GetRowBackColour(node);
+}
+
+bool COutlineCtrl::IsRowBold(CTreeListNode* node) {
+    const COutlineItem* item = ItemOf(node);
+    return item && item->IsBold();
+}
+
+bool COutlineCtrl::CanEditRow(CTreeListNode* node) {
+    const COutlineItem* item = ItemOf(node);
+    return !item || !item->HasLink();
+}
+
+void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& result) {
+    const std::string before = result.column == 0 ? node->row->label : node->row->GetText(result.column);
+    CTreeListCtrl::OnCellEdited(node, result);
+    // A changed cell is written at the next commit whatever editor it came from.
+    COutlineItem* item = ItemOf(node);
+    if (item && result.text && *result.text != before) {
+        item->SetDirty(1);
+        emit ItemsChanged();
+    }
+}
+
+bool COutlineCtrl::OnExpanding(CTreeListNode* node, int /*rowIndex*/) {
+    if (COutlineItem* item = ItemOf(node)) {
+        item->SetExpanded(true);
+        item->SetDirty(1);
+        emit ItemsChanged();
+    }
+    return true;
+}
+
+bool COutlineCtrl::OnCollapsing(CTreeListNode* node) {
+    if (COutlineItem* item = ItemOf(node)) {
+        item->SetExpanded(false);
+        item->SetDirty(1);
+        emit ItemsChanged();
+    }
+    return true;
+}
+
+bool COutlineCtrl::OnDeleteKey(CTreeListNode* node, int /*rowIndex*/) {
+    COutlineItem* item = ItemOf(node);
+    if (!item) return true;
+    item->SetDirty(1);
+    item->SetDeleted(!item->IsDeleted());
+    emit ItemsChanged();
+    if (!ShowDeleted()) return true;
+    Refresh(true, item);
+    RequestRepaint();
+    return false;
+}
+
+void COutlineCtrl::OnRowClicked(CTreeListNode* node) {
+    COutlineItem* item = ItemOf(node);
+    if (item != m_noteItem) ShowNote(item);
+}
+
+void COutlineCtrl::OnNewChild(CTreeListNode* node) {
+    COutlineItem* item = ItemOf(node);
+    if (!item) return;
+    item->SetDirty(1);
+    COutlineItem* created = item->AddChild(m_config.NewItemColourIndex());
+    item->SetExpanded(true);
+    emit ItemsChanged();
+    Refresh(true, created);
+}
+
+void COutlineCtrl::OnNewSibling(CTreeListNode* node) {
+    COutlineItem* item = ItemOf(node);
+    if (!item) return;
+    item->SetDirty(1);
+    COutlineItem* created = item->InsertSibling(m_config.NewItemColourIndex());
+    if (!created) return;
+    emit ItemsChanged();
+    Refresh(true, created);
+}
+
+void COutlineCtrl::OnCheckChanged(CTreeListNode* node) {
+    COutlineItem* item = ItemOf(node);
+    if (!item) return;
+    node->row->checked = node->row->checked ? 0 : 1;
+    item->SetChecked(node->row->checked != 0);
+    item->SetDirty(1);
+    emit ItemsChanged();
+    if (ShowChecked()) return;
+    Refresh(true, item);
+    RequestRepaint();
+}
+
+void COutlineCtrl::OnUpDownKey(int rowIndex, int key) {
+    const int target = key == Qt::Key_Up ? rowIndex - 1 : rowIndex + 1;
+    COutlineItem* item = ItemOf(GetNode(target));
+    if (item && item != m_noteItem) ShowNote(item);
+}
+
+void COutlineCtrl::keyPressEvent(QKeyEvent* e) {
+    CTreeListCtrl::keyPressEvent(e);
+    // Page, Home and End keys move the selection without the Up and Down hook; the note follows them too, so
+    // that the pane never shows one item's note under another item's row.
+    COutlineItem* selected = GetSelectedOutlineItem();
+    if (selected && selected != m_noteItem) ShowNote(selected);
+}
+
+void COutlineCtrl::OnColumnsReordered() {
+    Refresh(true, nullptr);
+    SetColumnsChanged(true);
+}
+
+void COutlineCtrl::OnColumnResized() {
+    StoreColumnWidths();
+}

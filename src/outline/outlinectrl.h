@@ -1,0 +1,135 @@
+#pragma once
+
+#include "treelist/imagestrip.h"
+#include "treelist/treelistctrl.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CColumnItem;
+class CConfiguration;
+class COutlineItem;
+class CPropDocument;
+
+// The tree-list control of one document: rows built from the document's items through its column settings, and
+// the control's hooks turned into changes of those items. Rows point to items without owning them.
+class COutlineCtrl : public CTreeListCtrl {
+    Q_OBJECT
+
+public:
+    // Display flags (an int word, as the base control keeps them).
+    static constexpr std::uint32_t kNeedsCreate = 1;
+    static constexpr std::uint32_t kNeedsReload = 2;
+    static constexpr std::uint32_t kShowDeleted = 4;
+    static constexpr std::uint32_t kShowChecked = 8;
+    static constexpr std::uint32_t kColumnsChanged = 16;
+    static constexpr std::uint32_t kFilterActive = 32;
+    static constexpr std::uint32_t kFlatView = 64;
+
+    static constexpr std::uint32_t kLinkBackColour = 0xFFCCFF; // RGB(255,204,255) as 0xRRGGBB
+
+    explicit COutlineCtrl(CConfiguration& config, QWidget* parent = nullptr);
+    ~COutlineCtrl() override;
+
+    void SetDocumentPath(const std::string& path) { m_documentPath = path; }
+    [[nodiscard]] const std::string& GetDocumentPath() const { return m_documentPath; }
+    // Called when the rows must be rebuilt after a hook changed items (the view's drawing routine).
+    void SetOwnerView(std::function<void()> repaint) { m_repaintOwner = std::move(repaint); }
+    void SetNoteEditor(QPlainTextEdit* editor);
+    [[nodiscard]] QPlainTextEdit* GetNoteEditor() const { return m_noteEditor; }
+
+    void SetupColumns();
+    void RemoveColumns();
+    void LoadOutline(COutlineItem* top);
+    void LoadFlat(COutlineItem* top, const std::vector<COutlineItem*>& items);
+    void CommitRows();
+    void Refresh(bool reload, COutlineItem* item);
+    void ShowNote(COutlineItem* item);
+    // Drops the note binding without storing the editor's text: the note item is about to be destroyed.
+    void ForgetNoteItem();
+    [[nodiscard]] COutlineItem* GetNoteItem() const { return m_noteItem; }
+    void ApplyColumnWidths();
+    void StoreColumnWidths();
+    [[nodiscard]] COutlineItem* GetSelectedOutlineItem() const;
+    // Runs the control's own handling of a key (the view's commands that act as a key press), past the window's
+    // shortcuts.
+    void HandleKey(int key);
+
+    // The document's settings entry and its columns, looked up by the document path.
+    [[nodiscard]] CPropDocument* GetDocumentSettings() const;
+
+    // Flag accessors.
+    [[nodiscard]] bool NeedsCreate() const { return TestDisplayFlag(kNeedsCreate) != 0; }
+    [[nodiscard]] bool NeedsReload() const { return TestDisplayFlag(kNeedsReload) != 0; }
+    [[nodiscard]] bool ShowDeleted() const { return TestDisplayFlag(kShowDeleted) != 0; }
+    [[nodiscard]] bool ShowChecked() const { return TestDisplayFlag(kShowChecked) != 0; }
+    [[nodiscard]] bool ColumnsChanged() const { return TestDisplayFlag(kColumnsChanged) != 0; }
+    [[nodiscard]] bool FilterActive() const { return TestDisplayFlag(kFilterActive) != 0; }
+    [[nodiscard]] bool FlatView() const { return TestDisplayFlag(kFlatView) != 0; }
+    void SetNeedsCreate(bool on) { SetDisplayFlag(kNeedsCreate, on); }
+    void SetNeedsReload(bool on) { SetDisplayFlag(kNeedsReload, on); }
+    void SetShowDeleted(bool on) { SetDisplayFlag(kShowDeleted, on); }
+    void SetShowChecked(bool on) { SetDisplayFlag(kShowChecked, on); }
+    void SetColumnsChanged(bool on) { SetDisplayFlag(kColumnsChanged, on); }
+    void SetFilterActive(bool on) { SetDisplayFlag(kFilterActive, on); }
+    void SetFlatView(bool on) { SetDisplayFlag(kFlatView, on); }
+    [[nodiscard]] std::uint32_t GetDisplayFlags() const { return TestDisplayFlag(0xFFFFFFFFu); }
+
+    // Answers of the drop-down list, from the configuration.
+    [[nodiscard]] std::string GetColumnType(int column) const override;
+    [[nodiscard]] std::string LookupTagName(const std::string& id) const override;
+    [[nodiscard]] std::string LookupTagID(const std::string& name) const override;
+    [[nodiscard]] std::vector<std::string> RunTagWizard(const std::vector<std::string>& ids) override;
+    void ReorderColumns(const std::vector<std::string>& titles) override;
+
+    // The item a row shows.
+    [[nodiscard]] static COutlineItem* ItemOf(const CTreeListNode* node);
+
+signals:
+    // An item changed through a hook of the control (the document's modified state may follow).
+    void ItemsChanged();
+
+protected:
+    [[nodiscard]] int GetRowImage(CTreeListNode* node) override;
+    [[nodiscard]] QColor GetRowTextColour(CTreeListNode* node) override;
+    [[nodiscard]] QColor GetRowBackColour(CTreeListNode* node) override;
+    [[nodiscard]] bool IsRowBold(CTreeListNode* node) override;
+    [[nodiscard]] bool CanEditRow(CTreeListNode* node) override;
+    [[nodiscard]] int GetColumnEditKind(int column) override;
+    void OnCellEdited(CTreeListNode* node, const TreeListEditResult& result) override;
+    bool OnExpanding(CTreeListNode* node, int rowIndex) override;
+    bool OnCollapsing(CTreeListNode* node) override;
+    bool OnDeleteKey(CTreeListNode* node, int rowIndex) override;
+    void OnRowClicked(CTreeListNode* node) override;
+    void OnNewChild(CTreeListNode* node) override;
+    void OnNewSibling(CTreeListNode* node) override;
+    void OnCheckChanged(CTreeListNode* node) override;
+    void OnUpDownKey(int rowIndex, int key) override;
+    void OnColumnsReordered() override;
+    void OnColumnResized() override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    struct ColumnPlan;
+    [[nodiscard]] std::vector<ColumnPlan> PlanColumns() const;
+    [[nodiscard]] std::unique_ptr<CTreeListRow> MakeTopRow(COutlineItem* top) const;
+    [[nodiscard]] std::unique_ptr<CTreeListRow> MakeItemRow(COutlineItem& item,
+                                                            const std::vector<ColumnPlan>& plan) const;
+    [[nodiscard]] bool IsItemShown(const COutlineItem& item) const;
+    void AddItemRow(COutlineItem* item, CTreeListNode* parent, const std::vector<ColumnPlan>& plan, bool recursive);
+    void FinishLoad(CTreeListNode* topNode, COutlineItem* top);
+    void CommitNode(CTreeListNode& node, const std::vector<ColumnPlan>& plan, const std::string& dateFormat);
+    void RequestRepaint();
+
+    CConfiguration& m_config;
+    CImageStrip m_images;
+    std::string m_documentPath;
+    std::function<void()> m_repaintOwner;
+    QPointer<QPlainTextEdit> m_noteEditor;
+    COutlineItem* m_noteItem = nullptr;
+};

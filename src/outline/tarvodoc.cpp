@@ -1,0 +1,231 @@
+#include "outline/tarvodoc.h"
+
+#include "outline/outlinectrl.h"
+
+#include "data/outlinefile.h"
+#include "data/outlineitem.h"
+#include "settings/configuration.h"
+#include "settings/propdocument.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+constexpr int kModifiedPollMs = 250;
+int g_newDocumentCount = 0;
+
+QString ReasonOf(const std::exception& error) {
+    return QString::fromStdString(error.what());
+}
+
+} // namespace
+
+CTarvoDoc::Prompts CTarvoDoc::DefaultPrompts() {
+    Prompts prompts;
+    prompts.askSave = [](QWidget* parent, const QString& text) {
+        return QMessageBox::critical(parent, QStringLiteral("Tarvo"), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes) == QMessageBox::Yes;
+    };
+    prompts.chooseSavePath = [](QWidget* parent, const QString& title, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, title, QString(), filter);
+    };
+    prompts.showError = [](QWidget* parent, const QString& text) {
+        QMessageBox::warning(parent, QStringLiteral("Tarvo"), text);
+    };
+    return prompts;
+}
+
+CTarvoDoc::CTarvoDoc(CConfiguration& config, QObject* parent)
+    : QObject(parent), m_config(config), m_prompts(DefaultPrompts()) {
+    // Items write the dirty cell without telling anyone; a cheap look at it keeps the window's title in step.
+    m_modifiedPoll = new QTimer(this);
+    m_modifiedPoll->setInterval(kModifiedPollMs);
+    connect(m_modifiedPoll, &QTimer::timeout, this, &CTarvoDoc::UpdateModified);
+    m_modifiedPoll->start();
+}
+
+CTarvoDoc::~CTarvoDoc() {
+    // The control's rows point into the tree: the control goes first.
+    m_ctrl.reset();
+    m_root.reset();
+}
+
+void CTarvoDoc::ResetTree() {
+    m_ctrl.reset();
+    m_root.reset();
+    m_dirty = 0;
+}
+
+void CTarvoDoc::MakeControl() {
+    m_ctrl = std::make_unique<COutlineCtrl>(m_config);
+    m_ctrl->SetDocumentPath(m_ownPath.toStdString());
+    m_ctrl->SetNeedsCreate(true);
+    m_ctrl->Refresh(false, nullptr);
+    m_ctrl->SetShowDeleted(false);
+    m_ctrl->SetShowChecked(true);
+    connect(m_ctrl.get(), &COutlineCtrl::ItemsChanged, this, &CTarvoDoc::UpdateModified);
+}
+
+bool CTarvoDoc::OnNewDocument() {
+    if (m_root && !CanClose()) return false;
+    ResetTree();
+    m_ownPath.clear();
+    m_root = std::make_unique<COutlineItem>();
+    m_root->InitRoot(&m_dirty);
+    MakeControl();
+    m_title = QStringLiteral("Tarvo%1").arg(++g_newDocumentCount);
+    SetPathName(QString());
+    UpdateModified();
+    return true;
+}
+
+bool CTarvoDoc::OnOpenDocument(const QString& path, QString* error) {
+    if (m_root && !CanClose()) return false;
+    ResetTree();
+    try {
+        m_root = LoadOutline(path.toStdString(), &m_dirty);
+    } catch (const std::exception& e) {
+        m_root.reset();
+        m_dirty = 0;
+        if (error) *error = QStringLiteral("Cannot open %1: %2").arg(path, ReasonOf(e));
+        UpdateModified();
+        return false;
+    }
+    m_ownPath = path;
+    m_config.NoteOpenedDocument(path.toStdString());
+    MakeControl();
+    m_title = GetFileName(path);
+    SetPathName(path);
+    UpdateModified();
+    return true;
+}
+
+std::unique_ptr<CTarvoDoc> CTarvoDoc::Open(CConfiguration& config, const QString& path, QString* error) {
+    auto doc = std::make_unique<CTarvoDoc>(config);
+    if (!doc->OnOpenDocument(path, error)) return nullptr;
+    return doc;
+}
+
+bool CTarvoDoc::OnSaveDocument(const QString& path, QString* error) {
+    if (!m_root) return false;
+    if (m_ctrl) {
+        // What is still open in a cell editor belongs to the file too.
+        m_ctrl->EndEditing();
+        m_ctrl->CommitRows();
+    }
+    try {
+        SaveOutline(*m_root, path.toStdString());
+    } catch (const std::exception& e) {
+        if (error) *error = QStringLiteral("Cannot save %1: %2").arg(path, ReasonOf(e));
+        UpdateModified();
+        return false;
+    }
+    UpdateModified();
+    return true;
+}
+
+bool CTarvoDoc::SaveAs(const QString& path, QString* error) {
+    if (!m_root) return false;
+    m_root->ResetUploadState();
+    if (!OnSaveDocument(path, error)) return false;
+    m_title = GetFileName(path);
+    SetPathName(path);
+    return true;
+}
+
+bool CTarvoDoc::SaveAs(QWidget* parent) {
+    if (!m_root) return false;
+    // The upload state is reset even when the dialog is cancelled; the next save writes it.
+    m_root->ResetUploadState();
+    const QString path =
+        m_prompts.chooseSavePath(DialogParent(parent), QStringLiteral("Save As"), QStringLiteral("All Files (*)"));
+    if (path.isEmpty()) return false;
+    QString error;
+    if (!SaveAs(path, &error)) {
+        m_prompts.showError(DialogParent(parent), error);
+        return false;
+    }
+    return true;
+}
+
+bool CTarvoDoc::Save(QWidget* parent) {
+    if (!m_root) return false;
+    if (m_pathName.isEmpty()) return SaveAs(parent);
+    QString error;
+    if (!OnSaveDocument(m_pathName, &error)) {
+        m_prompts.showError(DialogParent(parent), error);
+        return false;
+    }
+    return true;
+}
+
+bool CTarvoDoc::CanClose(QWidget* parent) {
+    if (!m_root || !IsModified()) return true;
+    if (m_ctrl) {
+        m_ctrl->EndEditing();
+        m_ctrl->CommitRows();
+    }
+    const QString shown = m_pathName.isEmpty() ? QString::fromLatin1(kUnnamedFile) : m_pathName;
+    if (!m_prompts.askSave(DialogParent(parent), shown + QString::fromLatin1(kSaveQuestion))) return true;
+    QString path = m_pathName;
+    if (path.isEmpty()) {
+        path = m_prompts.chooseSavePath(DialogParent(parent), QStringLiteral("Tarvo"),
+                                        QStringLiteral("ZedevaVeri Files(*.xml)"));
+        // A cancelled dialog keeps the document open: Yes never ends in lost work.
+        if (path.isEmpty()) return false;
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xml");
+    }
+    QString error;
+    if (!OnSaveDocument(path, &error)) {
+        m_prompts.showError(DialogParent(parent), error);
+        return false;
+    }
+    if (m_pathName.isEmpty()) {
+        m_title = GetFileName(path);
+        SetPathName(path);
+    }
+    return true;
+}
+
+QString CTarvoDoc::GetFileName(const QString& path) {
+    const qsizetype cut = std::max(
+        {path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))});
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+std::string CTarvoDoc::GetSettingsKey() const {
+    return DocumentNameOf(m_ownPath.toStdString());
+}
+
+bool CTarvoDoc::IsModified() const {
+    return m_root && m_root->IsDirty() != 0;
+}
+
+void CTarvoDoc::SetModified() {
+    if (!m_root) return;
+    m_root->SetDirty(1);
+    UpdateModified();
+}
+
+void CTarvoDoc::UpdateModified() {
+    const bool modified = IsModified();
+    if (modified == m_lastModified) return;
+    m_lastModified = modified;
+    emit ModifiedChanged(modified);
+}
+
+void CTarvoDoc::SetPathName(const QString& path) {
+    m_pathName = path;
+    emit PathChanged(m_pathName);
+    emit TitleChanged(m_title);
+}
+
+QWidget* CTarvoDoc::DialogParent(QWidget* parent) const {
+    if (parent) return parent;
+    return m_ctrl ? m_ctrl->window() : nullptr;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CConfiguration;
+class COutlineCtrl;
+class COutlineItem;
+class QTimer;
+class QWidget;
+
+// One open outline file: its tree of items, the outline control that shows them, and its modified state (the
+// dirty cell every item of the tree writes). It carries out new, open, save, save as and the close prompt.
+class CTarvoDoc final : public QObject {
+    Q_OBJECT
+
+public:
+    // The questions the document asks the user; tests replace them.
+    struct Prompts {
+        // The close prompt's question: true for Yes.
+        std::function<bool(QWidget* parent, const QString& text)> askSave;
+        // A path to save to, empty when the dialog was cancelled; title and filter as given.
+        std::function<QString(QWidget* parent, const QString& title, const QString& filter)> chooseSavePath;
+        std::function<void(QWidget* parent, const QString& text)> showError;
+    };
+    [[nodiscard]] static Prompts DefaultPrompts();
+
+    static constexpr const char* kSaveQuestion = "\n Want to Save the file ?";
+    static constexpr const char* kUnnamedFile = "Untilted.xml";
+
+    explicit CTarvoDoc(CConfiguration& config, QObject* parent = nullptr);
+    ~CTarvoDoc() override;
+
+    // A fresh document titled Tarvo1, Tarvo2, ...
+    bool OnNewDocument();
+    // Loads path; on failure the document holds no tree and error says "Cannot open FILE: REASON".
+    bool OnOpenDocument(const QString& path, QString* error = nullptr);
+    // Writes the tree to path atomically; on failure the document stays modified and error says why.
+    bool OnSaveDocument(const QString& path, QString* error = nullptr);
+    // An opened document, or none with the reason in error.
+    [[nodiscard]] static std::unique_ptr<CTarvoDoc> Open(CConfiguration& config, const QString& path, QString* error);
+
+    // File menu: Save to the current path (Save As when there is none) and Save As with a dialog; false when
+    // nothing was saved. Failures are shown through the prompts.
+    bool Save(QWidget* parent = nullptr);
+    bool SaveAs(QWidget* parent = nullptr);
+    // Save As without the dialog.
+    bool SaveAs(const QString& path, QString* error = nullptr);
+
+    // The close prompt: asks to save a modified tree; returns whether closing may go on (false when Yes did not
+    // end in a saved file). A document that may close drops its tree and control.
+    bool CanClose(QWidget* parent = nullptr);
+
+    // The text after the last backslash, slash or colon of path.
+    [[nodiscard]] static QString GetFileName(const QString& path);
+    // Where a save goes: the path opened or last saved as; empty for a new document.
+    [[nodiscard]] const QString& GetPathName() const { return m_pathName; }
+    // The path the document was opened from (kept by Save As), which names its settings entry.
+    [[nodiscard]] const QString& GetOwnPath() const { return m_ownPath; }
+    [[nodiscard]] std::string GetSettingsKey() const;
+    [[nodiscard]] QString GetTitle() const { return m_title; }
+    [[nodiscard]] bool IsModified() const;
+    // Marks the tree modified (for changes the items do not report themselves).
+    void SetModified();
+    // Looks at the dirty cell and signals a change of the modified state.
+    void UpdateModified();
+
+    [[nodiscard]] COutlineCtrl* GetOutlineCtrl() const { return m_ctrl.get(); }
+    [[nodiscard]] COutlineItem* GetRoot() const { return m_root.get(); }
+    [[nodiscard]] int* GetDirtyCell() { return &m_dirty; }
+    [[nodiscard]] QPlainTextEdit* GetNoteEditor() const { return m_noteEditor; }
+    void SetNoteEditor(QPlainTextEdit* editor) { m_noteEditor = editor; }
+    [[nodiscard]] CConfiguration& GetConfig() const { return m_config; }
+
+    void SetPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
+    [[nodiscard]] const Prompts& GetPrompts() const { return m_prompts; }
+
+signals:
+    void ModifiedChanged(bool modified);
+    void TitleChanged(const QString& title);
+    void PathChanged(const QString& path);
+
+private:
+    void ResetTree();
+    void MakeControl();
+    void SetPathName(const QString& path);
+    [[nodiscard]] QWidget* DialogParent(QWidget* parent) const;
+
+    CConfiguration& m_config;
+    int m_dirty = 0;
+    bool m_lastModified = false;
+    std::unique_ptr<COutlineItem> m_root;
+    std::unique_ptr<COutlineCtrl> m_ctrl;
+    QPointer<QPlainTextEdit> m_noteEditor;
+    QString m_ownPath;
+    QString m_pathName;
+    QString m_title;
+    Prompts m_prompts;
+    QTimer* m_modifiedPoll = nullptr;
+};

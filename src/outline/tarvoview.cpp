@@ -1,0 +1,272 @@
+#include "outline/tarvoview.h"
+
+#include "outline/outlinectrl.h"
+#include "outline/tarvodoc.h"
+#include "outline/tarvonoteview.h"
+#include "outline/treebuffer.h"
+
+#include "data/outlineitem.h"
+#include "filters/filterpass.h"
+#include "filters/outlinefilter.h"
+#include "settings/configuration.h"
+#include "settings/propdocument.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+CTarvoView::CTarvoView(CTarvoDoc& doc, CConfiguration& config, CTreeBuffer& treeBuffer, QWidget* parent)
+    : QWidget(parent), m_doc(&doc), m_config(config), m_treeBuffer(treeBuffer) {
+    setObjectName(QStringLiteral("CTarvoView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (COutlineCtrl* ctrl = GetOutlineCtrl()) {
+        layout->addWidget(ctrl);
+        ctrl->SetOwnerView([this] { OnDraw(); });
+        ctrl->installEventFilter(this);
+        ctrl->viewport()->installEventFilter(this);
+        setFocusProxy(ctrl);
+    }
+    CreateActions();
+}
+
+CTarvoView::~CTarvoView() {
+    // The control belongs to the document, which may show it in another window later.
+    if (COutlineCtrl* ctrl = GetOutlineCtrl()) {
+        ctrl->removeEventFilter(this);
+        ctrl->viewport()->removeEventFilter(this);
+        ctrl->SetOwnerView(nullptr);
+        ctrl->hide();
+        ctrl->setParent(nullptr);
+    }
+}
+
+COutlineCtrl* CTarvoView::GetOutlineCtrl() const {
+    return m_doc ? m_doc->GetOutlineCtrl() : nullptr;
+}
+
+void CTarvoView::CreateActions() {
+    for (const CommandRow<CTarvoView>& row : OutlineCommands()) {
+        QString text = row.menuText.isEmpty() ? row.prompt : row.menuText;
+        if (text.isEmpty()) text = row.toolTip;
+        auto* action = new QAction(text, this);
+        action->setShortcuts(row.keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setStatusTip(row.prompt);
+        if (!row.toolTip.isEmpty()) action->setToolTip(row.toolTip);
+        action->setData(row.id);
+        const int id = row.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        addAction(action);
+        m_actions[row.id] = action;
+        if (row.alias) m_actions[row.alias] = action;
+    }
+}
+
+void CTarvoView::SetOwnShortcuts(bool on) {
+    for (const CommandRow<CTarvoView>& row : OutlineCommands())
+        m_actions.at(row.id)->setShortcuts(on ? row.keys : QList<QKeySequence>());
+}
+
+QAction* CTarvoView::GetAction(int id) const {
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+// Commands ----------------------------------------------------------------------------------------------------------
+
+CommandState CTarvoView::GetCommandState() const {
+    CommandState state;
+    if (const COutlineCtrl* ctrl = GetOutlineCtrl()) {
+        state.selectedIndex = ctrl->GetSelectedIndex();
+        const COutlineItem* item = ctrl->GetSelectedOutlineItem();
+        state.selectedIsRoot = item && item->IsRoot();
+        state.displayFlags = ctrl->GetDisplayFlags();
+    }
+    state.zoomDepth = std::max<int>(1, static_cast<int>(m_zoomHistory.size()));
+    state.treeBufferFilled = m_treeBuffer.IsFilled();
+    return state;
+}
+
+bool CTarvoView::IsCommandEnabled(int id) const {
+    return GetOutlineCtrl() && m_doc->GetRoot() && ::IsCommandEnabled(id, GetCommandState());
+}
+
+bool CTarvoView::RunCommand(int id) {
+    const CommandRow<CTarvoView>* row = FindOutlineCommand(id);
+    if (!row || !IsCommandEnabled(id)) return false;
+    OnDraw();
+    (this->*row->handler)();
+    if (m_doc) m_doc->UpdateModified();
+    NotifyStateChanged();
+    return true;
+}
+
+void CTarvoView::BeginCommand() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    // What is still open in a cell editor is part of the rows the command writes back.
+    ctrl->EndEditing();
+    ctrl->CommitRows();
+}
+
+void CTarvoView::EndCommand(bool changed, COutlineItem* select) {
+    if (changed) m_doc->SetModified();
+    GetOutlineCtrl()->Refresh(true, select);
+    OnDraw();
+}
+
+COutlineItem* CTarvoView::TopItem() const {
+    if (!m_zoomHistory.empty()) return m_zoomHistory.back();
+    return m_doc ? m_doc->GetRoot() : nullptr;
+}
+
+void CTarvoView::OnDraw() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    if (!ctrl || !m_doc->GetRoot() || m_rebuilding) return;
+    m_rebuilding = true;
+    if (ctrl->NeedsCreate()) {
+        ctrl->SetupColumns();
+        ctrl->LoadOutline(m_doc->GetRoot());
+        ctrl->SetNoteEditor(m_doc->GetNoteEditor());
+        ctrl->SetNeedsCreate(false);
+        ctrl->SetColumnsChanged(false);
+        m_zoomHistory.assign(1, m_doc->GetRoot());
+    }
+    if (ctrl->NeedsReload()) Rebuild();
+    m_rebuilding = false;
+}
+
+void CTarvoView::Rebuild() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    ctrl->DeleteAllNodes();
+    COutlineItem* top = TopItem();
+    if (ctrl->ColumnsChanged()) {
+        ctrl->SaveColumnOrder();
+        ctrl->RemoveColumns();
+        ctrl->SetColumnsChanged(false);
+        ctrl->SetupColumns();
+    }
+    if (ctrl->FlatView()) {
+        std::vector<COutlineItem*> matched;
+        CollectMarked(*top, matched);
+        ctrl->LoadFlat(top, matched);
+    } else {
+        ctrl->LoadOutline(top);
+    }
+    ctrl->SetNeedsReload(false);
+    // The note pane shows the note of the row that stays selected.
+    ctrl->ShowNote(ctrl->GetSelectedOutlineItem());
+    NotifyStateChanged();
+}
+
+void CTarvoView::NotifyStateChanged() {
+    emit CommandStateChanged();
+    const OutlineDisplayState state = GetDisplayState();
+    if (state == m_reportedState) return;
+    m_reportedState = state;
+    emit DisplayStateReported(state);
+}
+
+// Display states ----------------------------------------------------------------------------------------------------
+
+OutlineDisplayState CTarvoView::GetDisplayState() const {
+    OutlineDisplayState state;
+    if (const COutlineCtrl* ctrl = GetOutlineCtrl()) {
+        state.showDeleted = ctrl->ShowDeleted();
+        state.showChecked = ctrl->ShowChecked();
+        state.flatView = ctrl->FlatView();
+        state.filterActive = ctrl->FilterActive();
+    }
+    state.filterPosition = m_filterPosition;
+    return state;
+}
+
+void CTarvoView::RebuildDisplay(std::uint32_t flag, bool on) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    if (!ctrl || !m_doc->GetRoot()) return;
+    OnDraw();
+    BeginCommand();
+    ctrl->SetDisplayFlag(flag, on);
+    EndCommand(/*changed=*/false, ctrl->GetSelectedOutlineItem());
+    NotifyStateChanged();
+}
+
+void CTarvoView::OnShowDeleted(bool on) {
+    RebuildDisplay(COutlineCtrl::kShowDeleted, on);
+}
+
+void CTarvoView::OnShowChecked(bool on) {
+    RebuildDisplay(COutlineCtrl::kShowChecked, on);
+}
+
+void CTarvoView::OnFlatView(bool on) {
+    RebuildDisplay(COutlineCtrl::kFlatView, on);
+}
+
+void CTarvoView::OnSetFilter(int position) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    COutlineItem* root = m_doc ? m_doc->GetRoot() : nullptr;
+    if (!ctrl || !root) return;
+    OnDraw();
+    BeginCommand();
+    // A position that names no listed filter shows the whole outline rather than nothing.
+    const CFilter* filter = position == -1 ? nullptr : m_config.GetListedFilter(position);
+    ctrl->SetFilterActive(filter != nullptr);
+    ClearFilterMarks(*root);
+    if (filter) {
+        m_filterPosition = position;
+        FilterContext context;
+        context.dateFormat = m_config.AppSettings().GetDateFormat();
+        context.tags = &m_config.GetTags();
+        // The filter runs over the whole document, whatever the zoom.
+        ApplyFilter(*root, *filter, context);
+    }
+    EndCommand(/*changed=*/false, ctrl->GetSelectedOutlineItem());
+    NotifyStateChanged();
+}
+
+void CTarvoView::OnActivateView() {
+    m_reportedState = GetDisplayState();
+    emit DisplayStateReported(m_reportedState);
+    emit CommandStateChanged();
+}
+
+void CTarvoView::OnColourPicked(std::uint32_t colour) {
+    m_currentColour = colour;
+    m_config.SetCurrentColour(colour);
+}
+
+void CTarvoView::StorePaneSize() {
+    const COutlineCtrl* ctrl = GetOutlineCtrl();
+    CPropDocument* settings = ctrl ? ctrl->GetDocumentSettings() : nullptr;
+    if (!settings) return;
+    settings->SetListViewHeight(height());
+    settings->SetListViewWidth(width());
+}
+
+// Events ------------------------------------------------------------------------------------------------------------
+
+void CTarvoView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    OnDraw();
+}
+
+void CTarvoView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    m_lastSize = size();
+}
+
+bool CTarvoView::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+        // The selection may have moved: menus and toolbar follow once the control is done with the input.
+        QTimer::singleShot(0, this, [this] { NotifyStateChanged(); });
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
+}

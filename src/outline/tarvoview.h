@@ -1,0 +1,151 @@
+#pragma once
+
+#include "outline/commandtable.h"
+#include "outline/tarvodoc.h"
+#include "outline/tarvonoteview.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CConfiguration;
+class COutlineCtrl;
+class COutlineItem;
+class CTreeBuffer;
+class QAction;
+
+// The display states the filter bar shows for the active view.
+struct OutlineDisplayState {
+    bool showDeleted = false;
+    bool showChecked = true;
+    bool flatView = false;
+    bool filterActive = false;
+    // The last filter position received other than -1.
+    int filterPosition = 0;
+    friend bool operator==(const OutlineDisplayState&, const OutlineDisplayState&) = default;
+};
+
+Q_DECLARE_METATYPE(OutlineDisplayState)
+
+// The outline pane of a document window. It hosts the document's outline control, keeps the zoom history,
+// rebuilds the rows after every command and carries out the outline's commands on the selected item.
+class CTarvoView final : public QWidget {
+    Q_OBJECT
+
+public:
+    CTarvoView(CTarvoDoc& doc, CConfiguration& config, CTreeBuffer& treeBuffer, QWidget* parent = nullptr);
+    ~CTarvoView() override;
+
+    [[nodiscard]] CTarvoDoc* GetDocument() const { return m_doc; }
+    [[nodiscard]] COutlineCtrl* GetOutlineCtrl() const;
+    void SetNoteView(CTarvoNoteView* noteView) { m_noteView = noteView; }
+
+    // Display states from the filter bar; each stores the edited cells first, then rebuilds.
+    void OnShowDeleted(bool on);
+    void OnShowChecked(bool on);
+    // A listed filter's position, or -1 for no filter.
+    void OnSetFilter(int position);
+    void OnFlatView(bool on);
+    [[nodiscard]] OutlineDisplayState GetDisplayState() const;
+    // The view became active: reports its display states (DisplayStateReported).
+    void OnActivateView();
+
+    // Commands by identifier (or alias); false when the command is not possible now.
+    bool RunCommand(int id);
+    [[nodiscard]] bool IsCommandEnabled(int id) const;
+    [[nodiscard]] CommandState GetCommandState() const;
+    // The view's action of a command, with its keys active while the outline pane has the focus.
+    [[nodiscard]] QAction* GetAction(int id) const;
+    // Whether the view's actions carry their keys (a main window that has its own accelerators turns this off).
+    void SetOwnShortcuts(bool on);
+
+    // The rebuild: creates the columns and rows on first use and rebuilds the rows when the control asks for it.
+    void OnDraw();
+    [[nodiscard]] const std::vector<COutlineItem*>& GetZoomHistory() const { return m_zoomHistory; }
+    void OnColourPicked(std::uint32_t colour);
+    [[nodiscard]] std::uint32_t GetCurrentColour() const { return m_currentColour; }
+    // Stores the pane's size into the document's settings (after the splitter moved).
+    void StorePaneSize();
+
+    // Command handlers, grouped by area (the command table names them).
+    void OnNewSibling();
+    void OnNewChild();
+    void OnDeleteToggle();
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnIndent();
+    void OnOutdent();
+    void OnPurgeItem();
+    void OnDeleteChecked();
+    void OnPurgeDeleted();
+    void OnExpandAll();
+    void OnExpandOne();
+    void OnExpandTwo();
+    void OnExpandThree();
+    void OnExpandFour();
+    void OnExpandFive();
+    void OnCollapseAll();
+    void OnBold();
+    void OnSelectColour();
+    void OnApplyColour();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnCopy();
+    void OnCopyWithNotes();
+    void OnCut();
+    void OnPaste();
+    void OnCopyTree();
+    void OnCutTree();
+    void OnPasteTree();
+    void OnDisplayOptions();
+    void OnRefreshView();
+    void OnCloseDocument();
+    void OnTabShowChecked();
+    void OnFocusNote();
+
+signals:
+    // The selection, the display flags or the zoom history changed: menus and toolbar follow.
+    void CommandStateChanged();
+    // Sent when the view becomes active and whenever a display state changes.
+    void DisplayStateReported(const OutlineDisplayState& state);
+    // Close Document: the window that holds the view decides.
+    void CloseRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void CreateActions();
+    // The start of every command that changes items: open editors report, rows are written into the items.
+    void BeginCommand();
+    // The end: the control's reload flag with the item to select, the rebuild and the modified state.
+    void EndCommand(bool changed, COutlineItem* select);
+    void Rebuild();
+    void RebuildDisplay(std::uint32_t flag, bool on);
+    void ExpandLevels(int levels);
+    void CopyText(bool withNotes);
+    void RemoveSelectedItem();
+    // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.
+    void ForgetRemovedSubtree(const COutlineItem* item);
+    void ForgetDeletedBelow(const COutlineItem* top);
+    void NotifyStateChanged();
+    [[nodiscard]] COutlineItem* TopItem() const;
+
+    QPointer<CTarvoDoc> m_doc;
+    CConfiguration& m_config;
+    CTreeBuffer& m_treeBuffer;
+    QPointer<CTarvoNoteView> m_noteView;
+    std::vector<COutlineItem*> m_zoomHistory;
+    std::map<int, QAction*> m_actions;
+    int m_filterPosition = 0;
+    std::uint32_t m_currentColour = 0;
+    QSize m_lastSize;
+    bool m_rebuilding = false;
+    OutlineDisplayState m_reportedState;
+};

@@ -1,0 +1,291 @@
+// The outline view's commands on items: structure, marks, expansion, zoom and the window.
+#include "outline/outlinectrl.h"
+#include "outline/tarvodoc.h"
+#include "outline/tarvonoteview.h"
+#include "outline/tarvoview.h"
+
+#include "data/outlineitem.h"
+#include "data/treewalk.h"
+#include "settings/configuration.h"
+#include "treelist/colourpopup.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+// Where an item sits: its parent and its position there.
+std::pair<const xml_item*, int> PositionOf(const COutlineItem& item) {
+    const xml_item* parent = item.GetParent();
+    return {parent, parent ? parent->IndexOf(&item, /*isProperty=*/false) : -1};
+}
+
+bool IsWithin(const xml_item* item, const xml_item* subtree) {
+    for (; item; item = item->GetParent())
+        if (item == subtree) return true;
+    return false;
+}
+
+} // namespace
+
+// Item structure ----------------------------------------------------------------------------------------------------
+
+void CTarvoView::OnNewSibling() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    BeginCommand();
+    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::NewSibling));
+    OnDraw();
+    // The new row's title opens for typing.
+    ctrl->SetFocusColumn(0);
+    ctrl->setFocus(Qt::OtherFocusReason);
+    ctrl->HandleKey(Qt::Key_Return);
+}
+
+void CTarvoView::OnNewChild() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    BeginCommand();
+    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::NewChild));
+    OnDraw();
+    ctrl->SetFocusColumn(0);
+    ctrl->setFocus(Qt::OtherFocusReason);
+    ctrl->HandleKey(Qt::Key_Return);
+}
+
+void CTarvoView::OnDeleteToggle() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    BeginCommand();
+    // The control's own Delete handling: the row goes at once, or the rows are rebuilt with the mark shown.
+    ctrl->HandleKey(Qt::Key_Delete);
+    OnDraw();
+}
+
+void CTarvoView::OnMoveUp() {
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    BeginCommand();
+    const auto before = PositionOf(*item);
+    item->MoveUp();
+    EndCommand(PositionOf(*item) != before, item);
+}
+
+void CTarvoView::OnMoveDown() {
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    BeginCommand();
+    const auto before = PositionOf(*item);
+    item->MoveDown();
+    EndCommand(PositionOf(*item) != before, item);
+}
+
+void CTarvoView::OnIndent() {
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    BeginCommand();
+    const auto before = PositionOf(*item);
+    item->Indent();
+    const bool moved = PositionOf(*item) != before;
+    // The new parent opens, so that the moved item stays in sight.
+    if (moved) item->ParentItem()->SetExpanded(true);
+    EndCommand(moved, item);
+}
+
+void CTarvoView::OnOutdent() {
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    BeginCommand();
+    const auto before = PositionOf(*item);
+    item->Outdent();
+    EndCommand(PositionOf(*item) != before, item);
+}
+
+void CTarvoView::ForgetRemovedSubtree(const COutlineItem* item) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    if (IsWithin(ctrl->GetNoteItem(), item)) ctrl->ForgetNoteItem();
+    // The first entry is the document root, which is never removed.
+    for (std::size_t i = 1; i < m_zoomHistory.size(); ++i) {
+        if (IsWithin(m_zoomHistory[i], item)) {
+            m_zoomHistory.resize(i);
+            break;
+        }
+    }
+}
+
+void CTarvoView::RemoveSelectedItem() {
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    COutlineItem* parent = item->ParentItem();
+    if (!parent) return;
+    BeginCommand();
+    ForgetRemovedSubtree(item);
+    parent->RemoveAt(parent->IndexOf(item, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
+    EndCommand(/*changed=*/true, parent);
+}
+
+void CTarvoView::OnPurgeItem() {
+    RemoveSelectedItem();
+}
+
+// Marks -------------------------------------------------------------------------------------------------------------
+
+void CTarvoView::OnDeleteChecked() {
+    COutlineItem* top = TopItem();
+    BeginCommand();
+    bool any = false;
+    ForEachPreOrder(*top, [&any, top](COutlineItem& item) {
+        if (&item != top && item.IsChecked() && !item.IsDeleted()) any = true;
+    });
+    top->DeleteChecked();
+    EndCommand(any, GetOutlineCtrl()->GetSelectedOutlineItem());
+}
+
+void CTarvoView::ForgetDeletedBelow(const COutlineItem* top) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    for (const COutlineItem* item = ctrl->GetNoteItem(); item && item != top; item = item->ParentItem()) {
+        if (item->IsDeleted()) {
+            ctrl->ForgetNoteItem();
+            return;
+        }
+    }
+}
+
+void CTarvoView::OnPurgeDeleted() {
+    COutlineItem* top = TopItem();
+    BeginCommand();
+    ForgetDeletedBelow(top);
+    top->PurgeDeleted();
+    EndCommand(/*changed=*/true, GetOutlineCtrl()->GetNoteItem());
+}
+
+void CTarvoView::OnBold() {
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    BeginCommand();
+    item->SetBold(!item->IsBold());
+    EndCommand(/*changed=*/true, item);
+}
+
+void CTarvoView::OnSelectColour() {
+    const QPoint centre = mapToGlobal(rect().center());
+    auto* popup = new CColourPopup(centre, m_currentColour, this, QStringLiteral("Pick a Color and "),
+                                   QStringLiteral("Enjoy Tarvo"));
+    popup->move(centre - QPoint(popup->width() / 2, popup->height() / 2));
+    connect(popup, &CColourPopup::ColourPicked, this, [this](std::uint32_t colour) { OnColourPicked(colour); });
+}
+
+void CTarvoView::OnApplyColour() {
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    BeginCommand();
+    item->SetColour(std::to_string(m_config.GetCurrentColour()), m_config.ColourPalette());
+    EndCommand(/*changed=*/true, item);
+}
+
+// Expansion ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The control expanded or collapsed a branch in place; its items take the same state, so that the next rebuild
+// shows the branch as the user left it.
+void StoreBranchExpansion(CTreeListNode* branch) {
+    std::vector<CTreeListNode*> stack{branch};
+    while (!stack.empty()) {
+        CTreeListNode* node = stack.back();
+        stack.pop_back();
+        COutlineItem* item = COutlineCtrl::ItemOf(node);
+        if (item && node->HasChildren() && !item->IsRoot()) item->SetExpanded(node->collapsed == 0);
+        for (const auto& child : node->children)
+            stack.push_back(child.get());
+    }
+}
+
+} // namespace
+
+void CTarvoView::OnExpandAll() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::ExpandAll));
+    StoreBranchExpansion(ctrl->GetNode(ctrl->GetSelectedIndex()));
+    m_doc->SetModified();
+}
+
+void CTarvoView::OnExpandOne() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::ExpandOneLevel));
+    StoreBranchExpansion(ctrl->GetNode(ctrl->GetSelectedIndex()));
+    m_doc->SetModified();
+}
+
+void CTarvoView::OnCollapseAll() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::Collapse));
+    StoreBranchExpansion(ctrl->GetNode(ctrl->GetSelectedIndex()));
+    m_doc->SetModified();
+}
+
+void CTarvoView::ExpandLevels(int levels) {
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    BeginCommand();
+    item->ExpandLevels(levels);
+    EndCommand(/*changed=*/true, item);
+}
+
+void CTarvoView::OnExpandTwo() {
+    ExpandLevels(2);
+}
+void CTarvoView::OnExpandThree() {
+    ExpandLevels(3);
+}
+void CTarvoView::OnExpandFour() {
+    ExpandLevels(4);
+}
+void CTarvoView::OnExpandFive() {
+    ExpandLevels(5);
+}
+
+// Zoom ----------------------------------------------------------------------------------------------------------------
+
+void CTarvoView::OnZoomIn() {
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    BeginCommand();
+    m_zoomHistory.push_back(item);
+    EndCommand(/*changed=*/false, item);
+}
+
+void CTarvoView::OnZoomOut() {
+    // The item zoomed out of stays selected among its siblings.
+    COutlineItem* left = m_zoomHistory.back();
+    m_zoomHistory.pop_back();
+    BeginCommand();
+    EndCommand(/*changed=*/false, left);
+}
+
+// View and window -----------------------------------------------------------------------------------------------------
+
+void CTarvoView::OnDisplayOptions() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    BeginCommand();
+    // The preferences sheet is not there yet: the command re-applies the stored column widths.
+    ctrl->Refresh(true, ctrl->GetSelectedOutlineItem());
+    ctrl->ApplyColumnWidths();
+    OnDraw();
+    ctrl->setFocus(Qt::OtherFocusReason);
+}
+
+void CTarvoView::OnRefreshView() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    BeginCommand();
+    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::RefreshView));
+    OnDraw();
+}
+
+void CTarvoView::OnCloseDocument() {
+    emit CloseRequested();
+}
+
+void CTarvoView::OnTabShowChecked() {
+    OnShowChecked(!GetOutlineCtrl()->ShowChecked());
+}
+
+void CTarvoView::OnFocusNote() {
+    GetOutlineCtrl()->EndEditing();
+    QPlainTextEdit* editor = m_noteView ? m_noteView->GetEditor() : m_doc->GetNoteEditor();
+    if (!editor) return;
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->moveCursor(QTextCursor::Start);
+}

@@ -1,0 +1,238 @@
+// What the outline shows: filters and the flat list, deleted and checked items, row images, linked items, date
+// cells written back, and column widths.
+#include "outlinefixture.h"
+
+#include "data/dates.h"
+#include "settings/columnitem.h"
+#include "settings/propdocument.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+
+using outlinetest::Window;
+
+namespace {
+
+const QString kBaseRows = QStringLiteral("VedovoZovoVudo|.Alpha|..Alpha one|..Alpha two|.Beta|.Gamma|.Delta");
+
+int ColumnOfType(const COutlineCtrl& ctrl, const std::string& type) {
+    for (int k = 0; k < ctrl.GetColumnCount(); ++k)
+        if (ctrl.GetColumnType(k) == type) return k;
+    return -1;
+}
+
+// The image the row was last painted with.
+int PaintedImage(Window& w, const std::string& label) {
+    w.window->grab();
+    const int row = w.RowOf(label);
+    return row < 0 ? -1 : w.ctrl()->GetNode(row)->listImage;
+}
+
+} // namespace
+
+class TestOutlineDisplay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void displayStates_data();
+    void displayStates();
+    void filterRunsOverTheWholeDocumentWhenZoomed();
+    void displayStateIsReported();
+    void checkingUnderHiddenCheckedRebuildsAfterTheClick();
+    void rowImages_data();
+    void rowImages();
+    void linkedItemsAreLockedAndTinted();
+    void dateCellsWriteBack_data();
+    void dateCellsWriteBack();
+    void columnWidthsAreStored();
+};
+
+void TestOutlineDisplay::displayStates_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("flat");
+    QTest::addColumn<bool>("showDeleted");
+    QTest::addColumn<bool>("showChecked");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("plain") << "" << false << false << true << kBaseRows;
+    QTest::newRow("show deleted") << "" << false << true << true
+                                  << "VedovoZovoVudo|.Alpha|..Alpha one|..Alpha two|.Beta|..Beta one|.Gamma|.Delta";
+    QTest::newRow("hide checked") << "" << false << false << false
+                                  << "VedovoZovoVudo|.Alpha|..Alpha one|.Beta|.Gamma|.Delta";
+    QTest::newRow("filter shows matches and their ancestors")
+        << "Has one" << false << false << true << "VedovoZovoVudo|.Alpha|..Alpha one|.Beta";
+    QTest::newRow("filter with show deleted")
+        << "Has one" << false << true << true << "VedovoZovoVudo|.Alpha|..Alpha one|.Beta|..Beta one";
+    QTest::newRow("flat view lists the matches") << "Has one" << true << false << true << "VedovoZovoVudo|.Alpha one";
+    QTest::newRow("flat view with show deleted")
+        << "Has one" << true << true << true << "VedovoZovoVudo|.Alpha one|.Beta one";
+    QTest::newRow("a filter that matches nothing") << "Nothing" << false << false << true << "VedovoZovoVudo";
+    QTest::newRow("flat view without a filter") << "" << true << false << true << "VedovoZovoVudo";
+}
+
+void TestOutlineDisplay::displayStates() {
+    QFETCH(QString, filter);
+    QFETCH(bool, flat);
+    QFETCH(bool, showDeleted);
+    QFETCH(bool, showChecked);
+    QFETCH(QString, rows);
+    Window w;
+    w.view()->OnShowDeleted(showDeleted);
+    w.view()->OnShowChecked(showChecked);
+    if (!filter.isEmpty()) w.view()->OnSetFilter(w.config->FindListedFilter(filter.toStdString()));
+    w.view()->OnFlatView(flat);
+    QCOMPARE(w.Rows(), rows);
+    QCOMPARE(w.ctrl()->FilterActive(), !filter.isEmpty());
+    QVERIFY(!w.doc->IsModified());
+    // Turning everything off again shows the whole outline.
+    w.view()->OnSetFilter(-1);
+    w.view()->OnFlatView(false);
+    w.view()->OnShowDeleted(false);
+    w.view()->OnShowChecked(true);
+    QCOMPARE(w.Rows(), kBaseRows);
+}
+
+void TestOutlineDisplay::filterRunsOverTheWholeDocumentWhenZoomed() {
+    Window w;
+    QVERIFY(w.Click("Alpha"));
+    w.view()->RunCommand(cmdid::kZoomIn);
+    w.view()->OnSetFilter(w.config->FindListedFilter("Has one"));
+    QCOMPARE(w.Rows(), QStringLiteral("Alpha|.Alpha one"));
+    QVERIFY(w.Item("Beta")->TestFlag(COutlineItem::kFlagShown));
+    // Zooming is refused while the filter is on, and the history stays.
+    QVERIFY(!w.view()->RunCommand(cmdid::kZoomOut));
+    QCOMPARE(w.view()->GetZoomHistory().size(), std::size_t{2});
+}
+
+void TestOutlineDisplay::displayStateIsReported() {
+    Window w;
+    QSignalSpy reports(w.view(), &CTarvoView::DisplayStateReported);
+    const int position = w.config->FindListedFilter("Nothing");
+    w.view()->OnSetFilter(position);
+    QCOMPARE(reports.count(), 1);
+    w.view()->OnShowDeleted(true);
+    w.view()->OnActivateView();
+    QCOMPARE(reports.count(), 3);
+    const auto state = reports.last().at(0).value<OutlineDisplayState>();
+    QVERIFY(state.showDeleted);
+    QVERIFY(state.showChecked);
+    QVERIFY(state.filterActive);
+    QCOMPARE(state.filterPosition, position);
+    // No filter keeps the last position for the filter bar.
+    w.view()->OnSetFilter(-1);
+    QVERIFY(!w.view()->GetDisplayState().filterActive);
+    QCOMPARE(w.view()->GetDisplayState().filterPosition, position);
+}
+
+void TestOutlineDisplay::checkingUnderHiddenCheckedRebuildsAfterTheClick() {
+    Window w;
+    w.view()->OnShowChecked(false);
+    // Space on the row.
+    QVERIFY(w.Click("Delta"));
+    QTest::keyClick(w.ctrl(), Qt::Key_Space);
+    QVERIFY(w.Item("Delta")->IsChecked());
+    QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|.Alpha|..Alpha one|.Beta|.Gamma"));
+    // A click on the check box of a row with children takes its subtree along.
+    const int row = w.RowOf("Alpha");
+    const QRect icon = w.ctrl()->IconRect(row);
+    const QRect label = w.ctrl()->LabelRect(row);
+    QTest::mouseClick(w.ctrl()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((icon.left() + label.left()) / 2 + 1, icon.center().y()));
+    QVERIFY(w.Item("Alpha")->IsChecked());
+    QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|.Beta|.Gamma"));
+    QVERIFY(w.doc->IsModified());
+    QVERIFY(w.note()->toPlainText().isEmpty());
+}
+
+void TestOutlineDisplay::rowImages_data() {
+    QTest::addColumn<bool>("showDeleted");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("image");
+    QTest::newRow("top row") << false << "VedovoZovoVudo" << int(CImageStrip::TopRow);
+    QTest::newRow("open branch with a note") << false << "Alpha" << int(CImageStrip::NoteFolderOpen);
+    QTest::newRow("leaf") << false << "Alpha one" << int(CImageStrip::Item);
+    QTest::newRow("branch whose children are hidden is a leaf") << false << "Beta" << int(CImageStrip::Item);
+    QTest::newRow("branch with its deleted child shown") << true << "Beta" << int(CImageStrip::FolderOpen);
+    QTest::newRow("deleted leaf") << true << "Beta one" << int(CImageStrip::DeletedItem);
+}
+
+void TestOutlineDisplay::rowImages() {
+    QFETCH(bool, showDeleted);
+    QFETCH(QString, label);
+    QFETCH(int, image);
+    Window w;
+    w.view()->OnShowDeleted(showDeleted);
+    QCOMPARE(PaintedImage(w, label.toStdString()), image);
+}
+
+void TestOutlineDisplay::linkedItemsAreLockedAndTinted() {
+    Window w;
+    QVERIFY(w.Click("Gamma"));
+    QTest::keyClick(w.ctrl(), Qt::Key_Space);
+    QVERIFY(!w.Item("Gamma")->IsChecked());
+    QTest::keyClick(w.ctrl(), Qt::Key_Return);
+    QVERIFY(!w.ctrl()->ActiveEditor());
+    QVERIFY(w.Click("Delta"));
+    const int row = w.RowOf("Gamma");
+    const QImage shot = w.ctrl()->viewport()->grab().toImage();
+    const QRect cell = w.ctrl()->SubItemRect(row, 2);
+    QCOMPARE(shot.pixelColor(cell.left() + 3, cell.top() + 3), QColor(255, 204, 255));
+}
+
+void TestOutlineDisplay::dateCellsWriteBack_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    const std::string format = "mmddyyyy";
+    const std::optional<std::time_t> day = ParseDisplayDate("05/14/2024", format);
+    QTest::newRow("a date") << "05/14/2024" << QString::number(static_cast<qint64>(*day + kHandheldOffset));
+    QTest::newRow("no date") << "-"
+                             << "0";
+    QTest::newRow("empty") << ""
+                           << "0";
+    QTest::newRow("unreadable keeps the value") << "next week"
+                                                << "3849003600";
+}
+
+void TestOutlineDisplay::dateCellsWriteBack() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Window w;
+    w.Item("Delta")->SetItemValue("hhTargetTime", "3849003600");
+    // Rows are rebuilt from the items without writing the old rows back.
+    w.ctrl()->Refresh(true, nullptr);
+    w.view()->OnDraw();
+    COutlineCtrl& ctrl = *w.ctrl();
+    const int due = ColumnOfType(ctrl, "hhTargetTime");
+    const int create = ColumnOfType(ctrl, "hhCreateTime");
+    CTreeListNode* node = ctrl.GetNode(w.RowOf("Delta"));
+    QCOMPARE(node->row->GetText(due), FormatHandheldDate("3849003600", "mmddyyyy"));
+    node->row->SetText(due, typed.toStdString());
+    node->row->SetText(create, "01/01/2001");
+    w.Item("Delta")->SetDirty(1);
+    ctrl.CommitRows();
+    QCOMPARE(QString::fromStdString(w.Item("Delta")->GetDueTime()), stored);
+    // A date that cannot be edited is never written.
+    QCOMPARE(w.Item("Delta")->GetCreateTime(), std::string("3849003600"));
+}
+
+void TestOutlineDisplay::columnWidthsAreStored() {
+    Window w;
+    CPropDocument* settings = w.ctrl()->GetDocumentSettings();
+    QVERIFY(settings);
+    // A drag of a header divider ends in the control's resize hook.
+    QHeaderView* header = w.ctrl()->Header();
+    const int divider = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(divider, 5));
+    QTest::mouseMove(header->viewport(), QPoint(divider + 30, 5));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(divider + 30, 5));
+    QTRY_COMPARE(settings->Columns().GetColumn(1)->GetViewWidth(), w.ctrl()->GetColumnWidth(1));
+    QVERIFY(settings->Columns().GetColumn(1)->GetViewWidth() > 40);
+    QVERIFY(settings->IsChanged());
+    // Display Options puts the stored widths back.
+    w.ctrl()->SetColumnWidth(1, 10);
+    QVERIFY(w.view()->RunCommand(cmdid::kDisplayOptions));
+    QCOMPARE(w.ctrl()->GetColumnWidth(1), settings->Columns().GetColumn(1)->GetViewWidth());
+}
+
+QTEST_MAIN(TestOutlineDisplay)
+#include "test_outlinedisplay.moc"
