@@ -85,3 +85,19 @@ private:
     COutlineItem* m_stepSelection = nullptr;
     bool m_replaying = false;
 };
+
+// One step for the life of a scope; nothing when there is no history.
+class CHistoryStep {
+public:
+    CHistoryStep(CDocumentHistory* history, const QString& name) : m_history(history) {
+        if (m_history) m_history->BeginStep(name);
+    }
+    ~CHistoryStep() {
+        if (m_history) m_history->EndStep();
+    }
+    CHistoryStep(const CHistoryStep&) = delete;
+    CHistoryStep& operator=(const CHistoryStep&) = delete;
+
+private:
+    CDocumentHistory* m_history;
+};

@@ -1,5 +1,7 @@
 #include "outline/outlinectrl.h"
 
+#include "outline/documenthistory.h"
+
 #include "data/dates.h"
 #include "data/outlineitem.h"
 #include "data/texthelpers.h"
@@ -343,6 +345,7 @@ void COutlineCtrl::ShowNote(COutlineItem* item) {
         const std::string text = m_noteEditor->toPlainText().toStdString();
         // A linked item keeps its note; a stored note counts as a change of the document.
         if (!m_noteItem->HasLink() && text != m_noteItem->GetNote()) {
+            const CHistoryStep step(m_history, tr("Note"));
             m_noteItem->SetNote(text);
             m_noteItem->SetDirty(1);
             emit ItemsChanged();
@@ -414,7 +417,10 @@ void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& r
     // A changed cell is written at the next commit whatever editor it came from.
     COutlineItem* item = ItemOf(node);
     if (item && result.text && *result.text != before) {
+        // Written at once, so that the finished edit is a step of its own.
+        const CHistoryStep step(m_history, tr("Edit"));
         item->SetDirty(1);
+        CommitNode(*node, PlanColumns(), m_config.GetAppSettings()->GetDateFormat());
         emit ItemsChanged();
     }
 }
@@ -440,6 +446,7 @@ bool COutlineCtrl::OnCollapsing(CTreeListNode* node) {
 bool COutlineCtrl::OnDeleteKey(CTreeListNode* node, int /*rowIndex*/) {
     COutlineItem* item = ItemOf(node);
     if (!item) return true;
+    const CHistoryStep step(m_history, tr("Delete"));
     item->SetDirty(1);
     item->SetDeleted(!item->IsDeleted());
     emit ItemsChanged();
@@ -457,6 +464,7 @@ void COutlineCtrl::OnRowClicked(CTreeListNode* node) {
 void COutlineCtrl::OnNewChild(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
+    const CHistoryStep step(m_history, tr("New Child"));
     item->SetDirty(1);
     COutlineItem* created = item->AddChild(m_config.NewItemColourIndex());
     item->SetExpanded(true);
@@ -467,6 +475,7 @@ void COutlineCtrl::OnNewChild(CTreeListNode* node) {
 void COutlineCtrl::OnNewSibling(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
+    const CHistoryStep step(m_history, tr("New Sibling"));
     item->SetDirty(1);
     COutlineItem* created = item->InsertSibling(m_config.NewItemColourIndex());
     if (!created) return;
@@ -477,6 +486,7 @@ void COutlineCtrl::OnNewSibling(CTreeListNode* node) {
 void COutlineCtrl::OnCheckChanged(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
+    const CHistoryStep step(m_history, tr("Check"));
     node->row->checked = node->row->checked ? 0 : 1;
     item->SetChecked(node->row->checked != 0);
     item->SetDirty(1);
@@ -498,6 +508,12 @@ void COutlineCtrl::keyPressEvent(QKeyEvent* e) {
     // that the pane never shows one item's note under another item's row.
     COutlineItem* selected = GetSelectedOutlineItem();
     if (selected && selected != m_noteItem) ShowNote(selected);
+}
+
+void COutlineCtrl::mouseReleaseEvent(QMouseEvent* e) {
+    // A release may drop a dragged subtree under another item: one step.
+    const CHistoryStep step(m_history, tr("Drag and Drop"));
+    CTreeListCtrl::mouseReleaseEvent(e);
 }
 
 void COutlineCtrl::OnColumnsReordered() {

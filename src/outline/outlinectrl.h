@@ -13,6 +13,7 @@
 
 class CColumnItem;
 class CConfiguration;
+class CDocumentHistory;
 class COutlineItem;
 class CPropDocument;
 
@@ -41,6 +42,8 @@ public:
     // Called when the rows must be rebuilt after a hook changed items (the view's drawing routine).
     void SetOwnerView(std::function<void()> repaint) { m_repaintOwner = std::move(repaint); }
     void SetNoteEditor(QPlainTextEdit* editor);
+    // The document's undo history: each change the control makes of its own is one step there.
+    void SetHistory(CDocumentHistory* history) { m_history = history; }
     [[nodiscard]] QPlainTextEdit* GetNoteEditor() const { return m_noteEditor; }
 
     void SetupColumns();
@@ -113,6 +116,7 @@ protected:
     void OnColumnsReordered() override;
     void OnColumnResized() override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     struct ColumnPlan;
@@ -132,4 +136,5 @@ private:
     std::function<void()> m_repaintOwner;
     QPointer<QPlainTextEdit> m_noteEditor;
     COutlineItem* m_noteItem = nullptr;
+    CDocumentHistory* m_history = nullptr;
 };

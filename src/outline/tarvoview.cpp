@@ -1,6 +1,8 @@
 #include "outline/tarvoview.h"
 
+#include "outline/documenthistory.h"
 #include "outline/outlinectrl.h"
+#include "outline/stepname.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
 #include "outline/treebuffer.h"
@@ -86,6 +88,10 @@ CommandState CTarvoView::GetCommandState() const {
     }
     state.zoomDepth = std::max<int>(1, static_cast<int>(m_zoomHistory.size()));
     state.treeBufferFilled = m_treeBuffer.IsFilled();
+    if (const CDocumentHistory* history = m_doc ? m_doc->GetHistory() : nullptr) {
+        state.canUndo = history->CanUndo();
+        state.canRedo = history->CanRedo();
+    }
     return state;
 }
 
@@ -97,7 +103,11 @@ bool CTarvoView::RunCommand(int id) {
     const CommandRow<CTarvoView>* row = FindOutlineCommand(id);
     if (!row || !IsCommandEnabled(id)) return false;
     OnDraw();
-    (this->*row->handler)();
+    {
+        // Each command that changes items is one step of the history, named after the command.
+        const CHistoryStep step(IsHistoryStep(row->id) ? m_doc->GetHistory() : nullptr, StepName(*row));
+        (this->*row->handler)();
+    }
     if (m_doc) m_doc->UpdateModified();
     NotifyStateChanged();
     return true;
@@ -132,6 +142,7 @@ void CTarvoView::OnDraw() {
         ctrl->SetNeedsCreate(false);
         ctrl->SetColumnsChanged(false);
         m_zoomHistory.assign(1, m_doc->GetRoot());
+        ConnectHistory();
     }
     if (ctrl->NeedsReload()) Rebuild();
     m_rebuilding = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outline/commandtable.h"
+#include "outline/quickfind.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
 
@@ -106,6 +107,11 @@ public:
     void OnCloseDocument();
     void OnTabShowChecked();
     void OnFocusNote();
+    void OnUndo();
+    void OnRedo();
+
+    // Quick find from the current row; the match is shown as the selected row with its note.
+    quickfind::Match FindText(const QString& text, quickfind::Direction direction, bool typing);
 
 signals:
     // The selection, the display flags or the zoom history changed: menus and toolbar follow.
@@ -136,6 +142,12 @@ private:
     void ForgetDeletedBelow(const COutlineItem* top);
     void NotifyStateChanged();
     [[nodiscard]] COutlineItem* TopItem() const;
+    // Undo and redo: the menu texts follow the history, and each replay shows the item it changed.
+    void ConnectHistory();
+    void UpdateHistoryActions();
+    void ShowReplayed(COutlineItem* item);
+    // Expands the ancestors of item below the top row, so that it gets a row; false when it cannot get one.
+    bool RevealItem(COutlineItem* item);
 
     QPointer<CTarvoDoc> m_doc;
     CConfiguration& m_config;
