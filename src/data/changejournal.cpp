@@ -69,7 +69,7 @@ void ChangeJournal::AttributesReplacing(xml_item& object) {
 }
 
 void ChangeJournal::FlagsChanging(xml_item& object, std::uint32_t word) {
-    const std::uint32_t changed = (object.m_flags ^ word) & ~object.ViewFlags();
+    const std::uint32_t changed = object.m_flags ^ word;
     if (changed == 0 || Skips(object)) return;
     m_step->Add(JournalStep::Flags{&object, changed, object.m_flags});
 }

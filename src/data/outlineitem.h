@@ -77,7 +77,6 @@ public:
     void SetContentDirty(bool on) override;
     [[nodiscard]] std::string GetTitle() const override;
     [[nodiscard]] const char* GetClassName() const override { return "COutlineItem"; }
-    [[nodiscard]] std::uint32_t ViewFlags() const override { return kFlagMatched | kFlagShown; }
 
     void InitNewItem(std::string_view colourIndex);
     void InitRoot(int* cell);

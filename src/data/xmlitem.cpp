@@ -181,13 +181,13 @@ void xml_item::SetItemValue(const std::string& name, const std::string& value) {
 }
 
 void xml_item::SetChecked(bool on) {
-    SetFlag(kFlagChecked, on);
+    SetDataFlag(kFlagChecked, on);
 }
 void xml_item::SetBold(bool on) {
-    SetFlag(kFlagBold, on);
+    SetDataFlag(kFlagBold, on);
 }
 void xml_item::SetExpanded(bool on) {
-    SetFlag(kFlagExpanded, on);
+    SetDataFlag(kFlagExpanded, on);
 }
 
 void xml_item::SetName(std::string name) {
@@ -402,8 +402,10 @@ void xml_item::SetJournal(ChangeJournal* journal) {
     }
 }
 
-void xml_item::ReportFlags(std::uint32_t word) {
-    m_journal->FlagsChanging(*this, word);
+void xml_item::SetDataFlag(std::uint32_t mask, bool on) {
+    const std::uint32_t word = on ? (m_flags | mask) : (m_flags & ~mask);
+    if (m_journal) m_journal->FlagsChanging(*this, word);
+    m_flags = word;
 }
 
 std::optional<std::string_view> xml_item::FindAttribute(std::string_view name) const {

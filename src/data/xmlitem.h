@@ -114,19 +114,17 @@ public:
     [[nodiscard]] std::string GetAttributeName(int index) const;
 
     [[nodiscard]] std::uint32_t GetFlags() const { return m_flags; }
-    void SetFlags(std::uint32_t word) {
-        if (m_journal) ReportFlags(word);
-        m_flags = word;
-    }
-    void SetFlag(std::uint32_t mask, bool on) { SetFlags(on ? (m_flags | mask) : (m_flags & ~mask)); }
-    // Bits that describe how the tree is shown rather than its data; undo leaves them alone.
-    [[nodiscard]] virtual std::uint32_t ViewFlags() const { return 0; }
+    void SetFlags(std::uint32_t word) { m_flags = word; }
+    void SetFlag(std::uint32_t mask, bool on) { m_flags = on ? (m_flags | mask) : (m_flags & ~mask); }
     [[nodiscard]] bool TestFlag(std::uint32_t mask) const { return (m_flags & mask) != 0; }
 
     [[nodiscard]] std::string GetXml() const;
     void BuildDom(pugi::xml_node& parentNode) const;
 
 protected:
+    // SetFlag for bits that are the object's data (checked, bold, expanded, deleted...), which the journal
+    // records; marks of how the tree is shown (a filter pass) go through SetFlag and cost nothing more.
+    void SetDataFlag(std::uint32_t mask, bool on);
     // Parses a whole file (encoding from its declaration) into this object.
     void LoadXmlFile(const std::string& path, const ChildNames* childNames);
     // Reports that an attribute of this object, or a property's name or text, may have changed; for derived
@@ -147,7 +145,6 @@ private:
     // Parent link and change report of loading; the dirty cell was handed down when the object was made.
     void AttachLoaded(xml_item* parent);
     void AttachLoadedProperty(xml_item* owner);
-    void ReportFlags(std::uint32_t word);
     // Hands this tree's recorder to an object just placed at index of a list, and reports the insertion.
     void ReportInserted(xml_item& object, bool isProperty, int index);
     // A property's changes concern the object that holds it.
@@ -162,7 +159,6 @@ private:
     std::unique_ptr<List> m_children;
     xml_item* m_parent = nullptr;
     int* m_dirtyCell = nullptr;
-    // Beside the flags, so that the check on every flag change reads a line the change writes anyway.
     ChangeJournal* m_journal = nullptr;
     std::uint32_t m_flags = 0;
     // The object whose property list holds this one, for change reports only: a loaded property has no parent.

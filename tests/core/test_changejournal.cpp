@@ -55,7 +55,7 @@ struct JournalledOutline {
 private:
     // The flags of each item, and a mark where a child does not point back to its parent.
     static void ForEachFlags(const xml_item& item, std::string& out) {
-        out += ' ' + std::to_string(item.GetFlags() & ~item.ViewFlags());
+        out += ' ' + std::to_string(item.GetFlags() & ~(COutlineItem::kFlagMatched | COutlineItem::kFlagShown));
         for (const auto& child : item.Children()) {
             if (child->GetParent() != &item) out += " stray";
             ForEachFlags(*child, out);
