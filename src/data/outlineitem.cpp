@@ -227,15 +227,11 @@ void COutlineItem::PurgeDeleted() {
     while (!stack.empty()) {
         COutlineItem* item = stack.back();
         stack.pop_back();
-        for (int i = 0; i < item->GetCount(/*isProperty=*/false);) {
-            COutlineItem* child = item->ChildAt(i);
-            if (child->IsDeleted()) {
-                item->RemoveAt(i, /*isProperty=*/false, /*destroy=*/true);
-            } else {
-                stack.push_back(child);
-                ++i;
-            }
-        }
+        // All deleted children of an item go in one pass: many deleted siblings cost no more than many kept ones.
+        item->RemoveChildrenWhere(
+            [](const xml_item& child) { return static_cast<const COutlineItem&>(child).IsDeleted(); });
+        for (const Ptr& child : item->Children())
+            stack.push_back(static_cast<COutlineItem*>(child.get()));
     }
     SetDirty(1);
 }

@@ -307,6 +307,22 @@ xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {
     return taken;
 }
 
+std::size_t xml_item::RemoveChildrenWhere(const std::function<bool(const xml_item&)>& doomed) {
+    if (!m_children) return 0;
+    List& children = *m_children;
+    List removed;
+    std::size_t kept = 0;
+    for (Ptr& child : children) {
+        if (doomed(*child))
+            removed.push_back(std::move(child));
+        else
+            children[kept++] = std::move(child);
+    }
+    children.resize(kept);
+    if (!removed.empty()) SetContentDirty(true);
+    return removed.size();
+}
+
 xml_item::Ptr xml_item::RemoveByName(std::string_view name, bool isProperty, bool destroy) {
     const xml_item* found = FindByName(name, isProperty);
     if (!found) return nullptr;

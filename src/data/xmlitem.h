@@ -3,6 +3,7 @@
 #include "data/attributelist.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,9 @@ public:
     Ptr RemoveAt(int index, bool isProperty, bool destroy);
     Ptr RemoveByName(std::string_view name, bool isProperty, bool destroy);
     Ptr RemoveChild(const xml_item* object);
+    // Removes and destroys in one pass the children that doomed picks, keeping the others in order; returns how
+    // many went. Linear in the number of children, however many go.
+    std::size_t RemoveChildrenWhere(const std::function<bool(const xml_item&)>& doomed);
     Ptr Detach();
     void MoveChild(int index, xml_item* child);
     void MoveUp();

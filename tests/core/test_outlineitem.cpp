@@ -178,6 +178,20 @@ TEST(OutlineItemPurge, DeletedChildrenGoWithTheirSubtreesAndTheTreeIsModified) {
     EXPECT_EQ(outline.cell, 1);
 }
 
+TEST(OutlineItemPurge, ManyDeletedSiblingsGoInOnePassAndTheOthersKeepTheirOrder) {
+    // Every third of 30,000 siblings stays; one at a time this would take 10^8 moves of the list.
+    std::string items;
+    for (int i = 0; i < 30000; ++i)
+        items += Item("s" + std::to_string(i), i % 3 == 0 ? "" : R"(deleted="1")");
+    TestOutline outline(Item("p", "", items));
+    COutlineItem* parent = outline.At({0});
+    outline.root.PurgeDeleted();
+    ASSERT_EQ(parent->Children().size(), 10000u);
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(parent->ChildAt(i)->GetTitle(), "s" + std::to_string(3 * i));
+    EXPECT_EQ(parent->ChildAt(0)->GetParent(), parent);
+}
+
 TEST(OutlineItemPurge, DeleteCheckedMarksEveryCheckedDescendant) {
     TestOutline outline(Item("a", R"(checked="yes")", Item("b") + Item("c", R"(checked="yes")")) + Item("d"));
     outline.root.DeleteChecked();
