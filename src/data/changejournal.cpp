@@ -109,5 +109,6 @@ void ChangeJournal::Moved(xml_item& parent, int from, int to) {
         return;
     }
     if (from == to || m_newLists.count(&parent)) return;
-    m_step->Add(JournalStep::Move{&parent, from, to});
+    m_step->Add(JournalStep::Move{&parent, parent.MutableList(/*isProperty=*/false)[static_cast<std::size_t>(to)].get(),
+                                  from, to});
 }

@@ -108,7 +108,11 @@ void JournalStep::Apply(Placement& change) {
 
 void JournalStep::Apply(Move& change) {
     xml_item::List& children = change.parent->MutableList(/*isProperty=*/false);
-    xml_item::Ptr moved = std::move(children[static_cast<std::size_t>(change.to)]);
+    const auto at = static_cast<std::size_t>(change.to);
+    if (at >= children.size() || children[at].get() != change.object ||
+        static_cast<std::size_t>(change.from) >= children.size())
+        throw JournalMismatch("an item is not where the history left it");
+    xml_item::Ptr moved = std::move(children[at]);
     children.erase(children.begin() + change.to);
     children.insert(children.begin() + change.from, std::move(moved));
     std::swap(change.from, change.to);
@@ -140,7 +144,7 @@ xml_item* JournalStep::Subject(const Entry& entry) {
         xml_item* operator()(const Placement& change) const {
             return change.inTree && !change.isProperty ? change.object : change.parent;
         }
-        xml_item* operator()(const Move& change) const { return change.parent->GetAt(change.to, false); }
+        xml_item* operator()(const Move& change) const { return change.object; }
     };
     xml_item* subject = std::visit(Visitor{}, entry);
     // A property's change is its holder's.

@@ -74,6 +74,7 @@ private:
     // A child that stands at `to` and stood at `from`.
     struct Move {
         xml_item* parent;
+        xml_item* object;
         int from;
         int to;
     };

@@ -313,10 +313,16 @@ std::size_t xml_item::RemoveChildrenWhere(const std::function<bool(const xml_ite
     List removed;
     std::size_t kept = 0;
     for (Ptr& child : children) {
-        if (doomed(*child))
-            removed.push_back(std::move(child));
-        else
+        if (!doomed(*child)) {
             children[kept++] = std::move(child);
+        } else if (m_journal) {
+            // The journal keeps the subtree for undo, at the place it has when the children go one at a time.
+            xml_item& gone = *child;
+            removed.push_back(nullptr);
+            m_journal->Removed(*this, /*isProperty=*/false, static_cast<int>(kept), gone, std::move(child));
+        } else {
+            removed.push_back(std::move(child));
+        }
     }
     children.resize(kept);
     if (!removed.empty()) SetContentDirty(true);

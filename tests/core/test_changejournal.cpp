@@ -319,6 +319,11 @@ TEST(JournalMismatchTest, AStepReplayedOverAChangedShapeRaisesInsteadOfWritingAn
     purge->Undo();
     doc.Root().RemoveAt(0, false, true); // outside any step: the history is stale now
     EXPECT_THROW(purge->Redo(), JournalMismatch);
+
+    JournalledOutline other;
+    auto down = other.Record([](JournalledOutline& d) { d.At({0, 0})->MoveDown(); });
+    other.At({0})->RemoveAt(1, false, true); // the moved item, behind the history's back
+    EXPECT_THROW(down->Undo(), JournalMismatch);
 }
 
 } // namespace
