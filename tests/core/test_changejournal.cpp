@@ -322,7 +322,7 @@ TEST(JournalMismatchTest, AStepReplayedOverAChangedShapeRaisesInsteadOfWritingAn
 
     JournalledOutline other;
     auto down = other.Record([](JournalledOutline& d) { d.At({0, 0})->MoveDown(); });
-    other.At({0})->RemoveAt(1, false, true); // the moved item, behind the history's back
+    other.At({0, 2})->MoveUp(); // onto the place the moved item holds, behind the history's back
     EXPECT_THROW(down->Undo(), JournalMismatch);
 }
 
