@@ -130,8 +130,23 @@ void JournalStep::CountBytes() {
         if (const auto* attribute = std::get_if<Attribute>(&entry))
             m_bytes += TextBytes(attribute->name) + (attribute->value ? TextBytes(*attribute->value) : 0);
         if (const auto* attributes = std::get_if<Attributes>(&entry)) m_bytes += AttributeBytes(attributes->list);
-        // A subtree the step moved in or out is kept by the step whichever way it was last replayed.
-        if (const auto* placement = std::get_if<Placement>(&entry)) m_bytes += SubtreeBytes(*placement->object);
+    }
+    // A subtree that stands outside the tree before or after the step is the step's to keep in the other state;
+    // one that only moved is the tree's either way.
+    struct Ends {
+        bool inBefore;
+        bool inAfter;
+    };
+    std::unordered_map<const xml_item*, Ends> ends;
+    for (const Entry& entry : m_entries) {
+        const auto* placement = std::get_if<Placement>(&entry);
+        if (!placement) continue;
+        // Entries are recorded done: a removal leaves the object out, an insertion in.
+        const auto [it, first] = ends.try_emplace(placement->object, Ends{!placement->inTree, placement->inTree});
+        if (!first) it->second.inAfter = placement->inTree;
+    }
+    for (const auto& [object, where] : ends) {
+        if (!where.inBefore || !where.inAfter) m_bytes += SubtreeBytes(*object);
     }
 }
 

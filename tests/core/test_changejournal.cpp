@@ -275,6 +275,11 @@ TEST(JournalContents, MemoryOfAStepFollowsWhatItChanged) {
     JournalledOutline doc(items);
     auto edit = doc.Record([](JournalledOutline& d) { d.At({500})->SetTitle("a longer title than the old one"); });
     EXPECT_LT(edit->Bytes(), 1024u);
+
+    // A moved subtree stays the tree's: the step keeps its place, not the subtree.
+    JournalledOutline moving(ItemXml("first") + ItemXml("big", "", items));
+    auto indent = moving.Record([](JournalledOutline& d) { d.At({1})->Indent(); });
+    EXPECT_LT(indent->Bytes(), 1024u);
 }
 
 TEST(JournalUnrecorded, ChangesOutsideAStepAreReportedByKind) {
