@@ -7,6 +7,7 @@
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
 #include "outline/treebuffer.h"
+#include "outline/undostep.h"
 
 #include "data/outlineitem.h"
 #include "data/treewalk.h"
@@ -50,9 +51,12 @@ struct Document {
     }
 };
 
+// Made on first use, gone before the application object.
+std::unique_ptr<Document> g_document;
+
 Document& Doc() {
-    static Document document;
-    return document;
+    if (!g_document) g_document = std::make_unique<Document>();
+    return *g_document;
 }
 
 // The row each command acts on: one that every command can act on and that its undo gives back.
@@ -108,16 +112,21 @@ void BM_PurgeDeletedStepMemory(benchmark::State& state) {
         if (!item.IsRoot() && item.Children().empty() && !item.IsChecked()) leaves.push_back(&item);
     });
     leaves.resize(static_cast<std::size_t>(state.range(0)));
+    // The first command after a load writes every date cell back at midnight of its day; done here, so that the
+    // step measured holds the purge only.
+    d.Select(kRow);
+    d.Run(cmdid::kBold);
+    d.Run(cmdid::kBold);
     std::size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (COutlineItem* leaf : leaves)
             leaf->SetDeleted(true);
-        const std::size_t before = d.doc->GetHistory()->Bytes();
         state.ResumeTiming();
         d.Run(cmdid::kPurgeDeleted);
         state.PauseTiming();
-        bytes = d.doc->GetHistory()->Bytes() - before;
+        const QUndoStack& stack = d.doc->GetHistory()->Stack();
+        bytes = static_cast<const CUndoStep*>(stack.command(stack.index() - 1))->Bytes();
         d.Run(cmdid::kUndo);
         for (COutlineItem* leaf : leaves)
             leaf->SetDeleted(false);
@@ -137,9 +146,9 @@ void BM_FindNext(benchmark::State& state) {
 
 } // namespace
 
-#define TARVO_COMMAND(name, id)                                                                                      \
-    BENCHMARK(BM_Command)->Name("Command/" name)->Arg(id)->Unit(benchmark::kMillisecond)->Iterations(5);            \
-    BENCHMARK(BM_Undo)->Name("Undo/" name)->Arg(id)->Unit(benchmark::kMillisecond)->Iterations(5);                  \
+#define TARVO_COMMAND(name, id)                                                                                        \
+    BENCHMARK(BM_Command)->Name("Command/" name)->Arg(id)->Unit(benchmark::kMillisecond)->Iterations(5);               \
+    BENCHMARK(BM_Undo)->Name("Undo/" name)->Arg(id)->Unit(benchmark::kMillisecond)->Iterations(5);                     \
     BENCHMARK(BM_Redo)->Name("Redo/" name)->Arg(id)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 TARVO_COMMAND("MoveDown", cmdid::kMoveDown);
@@ -157,5 +166,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_document.reset();
     return 0;
 }

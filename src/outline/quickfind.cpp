@@ -2,18 +2,92 @@
 
 #include "data/outlineitem.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quickfind {
 
 namespace {
 
-bool PropertyHolds(const COutlineItem& item, std::string_view name, const QString& query) {
-    const xml_item* property = item.FindByName(name, /*isProperty=*/true);
-    if (!property || property->GetValue().empty()) return false;
-    const std::string& text = property->GetValue();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).contains(query, Qt::CaseInsensitive);
+bool IsAscii(std::string_view text) {
+    // No early exit, so that the loop runs on whole vectors.
+    unsigned char high = 0;
+    for (char c : text)
+        high |= static_cast<unsigned char>(c);
+    return high < 0x80;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The text looked for, prepared once per search. Folding an ASCII text gives its ASCII lower case, so when both
+// sides are ASCII the bytes are compared directly; any other text goes through QString's case folding, which
+// also matches letters such as the Kelvin sign against "k".
+class Query {
+public:
+    explicit Query(const QString& text) : m_text(text) {
+        m_ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (m_ascii)
+            for (QChar c : text)
+                m_lower.push_back(AsciiLower(static_cast<char>(c.unicode())));
+    }
+    [[nodiscard]] bool empty() const { return m_text.isEmpty(); }
+    [[nodiscard]] bool FoundIn(std::string_view text) const {
+        // ASCII bytes that fold together match under any folding; only a miss in a non-ASCII text needs more.
+        if (m_ascii) {
+            if (FoldedSearch(text)) return true;
+            if (IsAscii(text)) return false;
+        }
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+            .contains(m_text, Qt::CaseInsensitive);
+    }
+
+private:
+    // The ASCII query in text with ASCII case folded. Candidates are found with memchr, once for each case of
+    // the first letter.
+    [[nodiscard]] bool FoldedSearch(std::string_view text) const {
+        const std::size_t length = m_lower.size();
+        if (text.size() < length) return false;
+        const char lower = m_lower.front();
+        const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+        const char* const end = text.data() + text.size() - length + 1;
+        for (char first : {lower, upper}) {
+            for (const char* at = text.data(); at < end; ++at) {
+                at = static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
+                if (!at) break;
+                std::size_t k = 1;
+                while (k < length && AsciiLower(at[k]) == m_lower[k])
+                    ++k;
+                if (k == length) return true;
+            }
+            if (upper == lower) break;
+        }
+        return false;
+    }
+
+    QString m_text;
+    std::string m_lower;
+    bool m_ascii = false;
+};
+
+bool Holds(const COutlineItem& item, const Query& query) {
+    if (query.empty()) return false;
+    // One look at the properties for both texts; the first of each name counts, as for every other reader.
+    bool titleSeen = false;
+    bool noteSeen = false;
+    for (const xml_item::Ptr& property : item.Properties()) {
+        const std::string& name = property->GetName();
+        bool* seen = name == "title" ? &titleSeen : name == "note" ? &noteSeen : nullptr;
+        if (!seen || *seen) continue;
+        *seen = true;
+        if (!property->GetValue().empty() && query.FoundIn(property->GetValue())) return true;
+        if (titleSeen && noteSeen) break;
+    }
+    return false;
 }
 
 // The shown matches below top in outline order, and how many of them come before `from`.
@@ -24,7 +98,7 @@ struct Scan {
     bool fromMatches = false;
 };
 
-Scan ScanRows(COutlineItem& top, const RowRule& rule, const QString& query, const COutlineItem* from) {
+Scan ScanRows(COutlineItem& top, const RowRule& rule, const Query& query, const COutlineItem* from) {
     Scan scan;
     // Hidden items are walked too, without being matched, so that a hidden `from` still has its place.
     struct Entry {
@@ -40,7 +114,7 @@ Scan ScanRows(COutlineItem& top, const RowRule& rule, const QString& query, cons
         const bool isTop = &item == &top;
         const Row row = isTop ? Row::Show : entry.shown ? rule(item) : Row::SkipSubtree;
         const bool isTopRoot = isTop && item.IsRoot();
-        const bool matches = row == Row::Show && !isTopRoot && Matches(item, query);
+        const bool matches = row == Row::Show && !isTopRoot && Holds(item, query);
         if (&item == from) {
             scan.fromFound = true;
             scan.before = static_cast<int>(scan.matches.size());
@@ -68,13 +142,12 @@ RowRule MakeRowRule(bool showDeleted, bool showChecked, bool filterActive, bool 
 }
 
 bool Matches(const COutlineItem& item, const QString& query) {
-    if (query.isEmpty()) return false;
-    return PropertyHolds(item, "title", query) || PropertyHolds(item, "note", query);
+    return Holds(item, Query(query));
 }
 
 Match Find(COutlineItem& top, const RowRule& rule, const QString& query, const COutlineItem* from, Direction direction,
            bool includeFrom) {
-    const Scan scan = ScanRows(top, rule, query, from);
+    const Scan scan = ScanRows(top, rule, Query(query), from);
     Match match;
     match.count = static_cast<int>(scan.matches.size());
     if (match.count == 0) return match;

@@ -146,8 +146,11 @@ private:
     void ConnectHistory();
     void UpdateHistoryActions();
     void ShowReplayed(COutlineItem* item);
-    // Expands the ancestors of item below the top row, so that it gets a row; false when it cannot get one.
+    // Expands the ancestors of item below the top row, so that it gets a row; false when none was collapsed.
     bool RevealItem(COutlineItem* item);
+    // Selects item's row, opening the collapsed rows above it as their buttons do; false when the rows do not
+    // hold it.
+    bool OpenRowsTo(COutlineItem* item);
 
     QPointer<CTarvoDoc> m_doc;
     CConfiguration& m_config;

@@ -4,6 +4,10 @@
 #include "outline/tarvoview.h"
 
 #include "data/outlineitem.h"
+#include "treelist/treelistnode.h"
+
+#include <algorithm>
+#include <vector>
 
 quickfind::Match CTarvoView::FindText(const QString& text, quickfind::Direction direction, bool typing) {
     COutlineCtrl* ctrl = GetOutlineCtrl();
@@ -14,21 +18,51 @@ quickfind::Match CTarvoView::FindText(const QString& text, quickfind::Direction 
     const quickfind::Match match =
         quickfind::Find(*TopItem(), rule, text, ctrl->GetSelectedOutlineItem(), direction, typing);
     if (!match.item || match.item == ctrl->GetSelectedOutlineItem()) return match;
-    if (RevealItem(match.item)) {
-        // Branches were opened: the rows are built again, with the match selected.
+    if (OpenRowsTo(match.item)) {
+        ctrl->ShowNote(match.item);
+    } else {
+        // Rows that do not hold the match (a flat list, rows not yet rebuilt): built again with it selected.
+        RevealItem(match.item);
         ctrl->Refresh(true, match.item);
         OnDraw();
-    } else {
-        for (int i = 0; i < ctrl->GetItemCount(); ++i) {
-            if (COutlineCtrl::ItemOf(ctrl->GetNode(i)) != match.item) continue;
-            ctrl->SelectRow(i);
-            ctrl->EnsureVisible(i, /*partialOK=*/true);
-            break;
-        }
-        ctrl->ShowNote(match.item);
     }
     NotifyStateChanged();
     return match;
+}
+
+bool CTarvoView::OpenRowsTo(COutlineItem* item) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    CTreeListNode* node = ctrl->GetNode(0);
+    const COutlineItem* top = TopItem();
+    if (!node || COutlineCtrl::ItemOf(node) != top || ctrl->FlatView()) return false;
+    std::vector<COutlineItem*> path;
+    for (COutlineItem* at = item; at != top; at = at->ParentItem()) {
+        if (!at) return false;
+        path.push_back(at);
+    }
+    bool opened = false;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        if (node->collapsed && node->HasChildren()) {
+            // What the control's expand button does: the item remembers it, the children get rows.
+            if (COutlineItem* owner = COutlineCtrl::ItemOf(node); owner && owner != top) {
+                owner->SetExpanded(true);
+                owner->SetDirty(1);
+                opened = true;
+            }
+            ctrl->ExpandNode(node, node->rowIndex, /*force=*/false);
+        }
+        const auto child = std::find_if(node->children.begin(), node->children.end(), [wanted = *it](const auto& n) {
+            return COutlineCtrl::ItemOf(n.get()) == wanted;
+        });
+        if (child == node->children.end()) return false;
+        node = child->get();
+    }
+    if (node->rowIndex < 0) return false;
+    if (opened) m_doc->UpdateModified();
+    ctrl->SelectRow(node->rowIndex);
+    ctrl->EnsureVisible(node->rowIndex, /*partialOK=*/true);
+    ctrl->viewport()->update();
+    return true;
 }
 
 bool CTarvoView::RevealItem(COutlineItem* item) {

@@ -25,7 +25,8 @@ const std::string kOutline =
          "<note>Straße</note>" + Item("child ÉCOLE") +
              Item("deleted apple", R"(deleted="1")", Item("apple seed under a deleted item")) +
              Item("checked Apple", R"(checked="yes")")) +
-    Item("Zoom top", "", Item("apple pie") + Item("inner", "", "<note>APPLE in the note</note>")) + Item("last apple");
+    Item("Zoom top", "", Item("apple pie") + Item("inner", "", "<note>APPLE in the note</note>")) + Item("last apple") +
+    Item("Temperature in \u212Aelvin");
 
 // Display states of a case, as bits.
 enum State { kShowDeleted = 1, kShowChecked = 2, kFilter = 4, kFlat = 8 };
@@ -120,6 +121,11 @@ void TestQuickFind::queries_data() {
     QTest::newRow("the only match wraps onto itself")
         << "école" << shown << ""
         << "child ÉCOLE" << false << false << "child ÉCOLE" << 1 << 1 << true;
+    QTest::newRow("ASCII text, other case") << "TEMPERATURE" << shown << ""
+                                            << "" << false << true << "Temperature in \u212Aelvin" << 1 << 1 << false;
+    QTest::newRow("ASCII query folds onto a non-ASCII letter")
+        << "kelvin" << shown << ""
+        << "" << false << true << "Temperature in \u212Aelvin" << 1 << 1 << false;
     QTest::newRow("nothing") << "pear" << shown << ""
                              << "" << false << true << "" << 0 << 0 << false;
     QTest::newRow("no text") << "" << shown << ""
