@@ -89,7 +89,8 @@ CommandState CTarvoView::GetCommandState() const {
     state.zoomDepth = std::max<int>(1, static_cast<int>(m_zoomHistory.size()));
     state.treeBufferFilled = m_treeBuffer.IsFilled();
     if (const CDocumentHistory* history = m_doc ? m_doc->GetHistory() : nullptr) {
-        state.canUndo = history->CanUndo();
+        // An open cell editor may hold an edit that becomes a step as undo closes it.
+        state.canUndo = history->CanUndo() || (GetOutlineCtrl() && GetOutlineCtrl()->ActiveEditor());
         state.canRedo = history->CanRedo();
     }
     return state;

@@ -11,16 +11,17 @@
 #include <QPointer>
 
 void CTarvoView::OnUndo() {
-    // Typing still open in a cell or the note is stored first, as a step of its own.
-    BeginCommand();
+    // Typing still open in a cell or the note is stored first, as a step of its own. Finished cell edits are in
+    // the items already, so the rows need no writing back.
     COutlineCtrl* ctrl = GetOutlineCtrl();
+    ctrl->EndEditing();
     ctrl->ShowNote(ctrl->GetNoteItem());
     m_doc->GetHistory()->Undo();
 }
 
 void CTarvoView::OnRedo() {
-    BeginCommand();
     COutlineCtrl* ctrl = GetOutlineCtrl();
+    ctrl->EndEditing();
     ctrl->ShowNote(ctrl->GetNoteItem());
     m_doc->GetHistory()->Redo();
 }
@@ -43,8 +44,8 @@ void CTarvoView::UpdateHistoryActions() {
     QAction* redo = m_actions.at(cmdid::kRedo);
     undo->setText(history ? history->UndoMenuText() : QStringLiteral("&Undo\tCtrl+Z"));
     redo->setText(history ? history->RedoMenuText() : QStringLiteral("&Redo\tCtrl+Y"));
-    undo->setEnabled(history && history->CanUndo());
-    redo->setEnabled(history && history->CanRedo());
+    undo->setEnabled(IsCommandEnabled(cmdid::kUndo));
+    redo->setEnabled(IsCommandEnabled(cmdid::kRedo));
     emit CommandStateChanged();
 }
 

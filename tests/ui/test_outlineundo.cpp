@@ -60,6 +60,7 @@ private slots:
     void undoSelectsTheItemAndShowsItsNote();
     void undoDropsZoomEntriesOfRemovedItems();
     void finishedCellEditIsOneStep();
+    void undoFromTheMenuStoresAnOpenEditFirst();
     void storedNoteIsOneStep();
     void expandingIsNoStep();
     void findBar();
@@ -247,6 +248,20 @@ void TestOutlineUndo::finishedCellEditIsOneStep() {
     QVERIFY(Run(w, "key=Ctrl+Z"));
     QVERIFY(w.Item("Delta"));
     QVERIFY(w.Rows().endsWith(QStringLiteral("|.Delta")));
+}
+
+void TestOutlineUndo::undoFromTheMenuStoresAnOpenEditFirst() {
+    Window w;
+    QVERIFY(w.Click("Delta"));
+    QTest::keyClick(w.ctrl(), Qt::Key_Return);
+    QVERIFY(w.ctrl()->ActiveEditor());
+    QTest::keyClicks(w.ctrl()->ActiveEditor(), QStringLiteral("Delta renamed"));
+    QVERIFY(w.view()->RunCommand(cmdid::kUndo));
+    QCoreApplication::processEvents();
+    QVERIFY(w.Item("Delta"));
+    QCOMPARE(RedoText(w), QStringLiteral("&Redo Edit\tCtrl+Y"));
+    QVERIFY(w.view()->RunCommand(cmdid::kRedo));
+    QVERIFY(w.Item("Delta renamed"));
 }
 
 void TestOutlineUndo::storedNoteIsOneStep() {
