@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 CDocumentWindow::CDocumentWindow(CTarvoDoc& doc, CConfiguration& config, CTreeBuffer& treeBuffer, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_config(config) {
+    : QWidget(parent), m_doc(doc) {
     setObjectName(QStringLiteral("CDocumentWindow"));
     m_splitter = new QSplitter(this);
     m_splitter->setChildrenCollapsible(false);

@@ -39,7 +39,6 @@ private:
     void SetupFind();
 
     CTarvoDoc& m_doc;
-    CConfiguration& m_config;
     QSplitter* m_splitter = nullptr;
     CTarvoView* m_view = nullptr;
     CTarvoNoteView* m_noteView = nullptr;

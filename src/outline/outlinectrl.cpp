@@ -61,6 +61,13 @@ struct COutlineCtrl::ColumnPlan {
     std::vector<std::string> choices;
 };
 
+// An item's row. Its label and cells are filled in when the control first reads them (painting, editing), so
+// building the rows of a large outline costs little more than its nodes; edited tells the rows with typed text.
+struct COutlineCtrl::Row : CTreeListRow {
+    bool cellsFilled = false;
+    bool edited = false;
+};
+
 COutlineCtrl::COutlineCtrl(CConfiguration& config, QWidget* parent) : CTreeListCtrl(parent), m_config(config) {
     setObjectName(QStringLiteral("COutlineCtrl"));
     SetImageList(&m_images);
@@ -96,18 +103,18 @@ void COutlineCtrl::SetNoteEditor(QPlainTextEdit* editor) {
 
 // Columns ---------------------------------------------------------------------------------------------------------
 
-std::vector<COutlineCtrl::ColumnPlan> COutlineCtrl::PlanColumns() const {
-    std::vector<ColumnPlan> plan;
+void COutlineCtrl::PlanColumns() {
+    m_plan.clear();
+    m_dateFormat = m_config.AppSettings().GetDateFormat();
     const CPropDocument* settings = GetDocumentSettings();
-    if (!settings) return plan;
+    if (!settings) return;
     for (const CColumnItem* column : settings->Columns().Columns()) {
         ColumnPlan entry;
         entry.type = column->GetType();
         entry.control = column->GetControl();
         if (entry.control == CColumnItem::kControlDropDown) column->GetControlData(entry.choices);
-        plan.push_back(std::move(entry));
+        m_plan.push_back(std::move(entry));
     }
-    return plan;
 }
 
 void COutlineCtrl::SetupColumns() {
@@ -185,35 +192,63 @@ std::unique_ptr<CTreeListRow> COutlineCtrl::MakeTopRow(COutlineItem* top) const 
     return row;
 }
 
-std::unique_ptr<CTreeListRow> COutlineCtrl::MakeItemRow(COutlineItem& item, const std::vector<ColumnPlan>& plan) const {
-    auto row = std::make_unique<CTreeListRow>();
+std::unique_ptr<CTreeListRow> COutlineCtrl::MakeItemRow(COutlineItem& item) {
+    auto row = std::make_unique<Row>();
     row->item = &item;
     row->image = -1;
-    row->texts.resize(plan.size());
-    const std::string dateFormat = m_config.GetAppSettings()->GetDateFormat();
-    for (std::size_t k = 0; k < plan.size(); ++k) {
-        const ColumnPlan& column = plan[k];
+    row->checked = item.IsChecked() ? 1 : 0;
+    return row;
+}
+
+void COutlineCtrl::FillCells(Row& row) const {
+    row.cellsFilled = true;
+    const COutlineItem& item = *static_cast<const COutlineItem*>(row.item);
+    row.label = item.GetTitle();
+    row.texts.resize(m_plan.size());
+    for (std::size_t k = 0; k < m_plan.size(); ++k) {
+        const ColumnPlan& column = m_plan[k];
         const std::string_view value = item.ItemValue(column.type);
-        std::string& text = row->texts[k];
+        std::string& text = row.texts[k];
         switch (column.control) {
         case CColumnItem::kControlDropDown:
-            row->cellKinds[static_cast<int>(k)] = CTreeListRow::kDropDownCell;
-            row->cellChoices[static_cast<int>(k)] = column.choices;
+            row.cellKinds[static_cast<int>(k)] = CTreeListRow::kDropDownCell;
+            row.cellChoices[static_cast<int>(k)] = column.choices;
             text = column.type == "tags" ? TagsCellText(item, m_config.GetTags()) : std::string(value);
             break;
         case CColumnItem::kControlDate:
         case CColumnItem::kControlDateReadOnly:
             // A missing date reads as no date.
-            text = value.empty() ? kNoDateText : FormatHandheldDate(value, dateFormat);
+            text = value.empty() ? kNoDateText : FormatHandheldDate(value, m_dateFormat);
             break;
         default:
             text = value;
             break;
         }
     }
-    row->label = item.GetTitle();
-    row->checked = item.IsChecked() ? 1 : 0;
-    return row;
+}
+
+const std::string& COutlineCtrl::GetRowLabel(int rowIndex) {
+    static const std::string none;
+    CTreeListNode* node = GetNode(rowIndex);
+    if (!node) return none;
+    PrepareRow(node);
+    return node->row->label;
+}
+
+void COutlineCtrl::PrepareRow(CTreeListNode* node) {
+    if (!node || !node->row || node->row->image == CImageStrip::TopRow) return;
+    auto& row = static_cast<Row&>(*node->row);
+    if (!row.cellsFilled) FillCells(row);
+}
+
+std::unique_ptr<CTreeListRow> COutlineCtrl::CloneRow(const CTreeListRow& row) {
+    if (row.image == CImageStrip::TopRow) return CTreeListCtrl::CloneRow(row);
+    const auto& source = static_cast<const Row&>(row);
+    auto copy = std::make_unique<Row>();
+    static_cast<CTreeListRow&>(*copy) = source;
+    copy->cellsFilled = source.cellsFilled;
+    copy->edited = source.edited;
+    return copy;
 }
 
 bool COutlineCtrl::IsItemShown(const COutlineItem& item) const {
@@ -223,8 +258,7 @@ bool COutlineCtrl::IsItemShown(const COutlineItem& item) const {
     return true;
 }
 
-void COutlineCtrl::AddItemRow(COutlineItem* item, CTreeListNode* parent, const std::vector<ColumnPlan>& plan,
-                              bool recursive) {
+void COutlineCtrl::AddItemRow(COutlineItem* item, CTreeListNode* parent, bool recursive) {
     // Pre-order with an explicit stack, so that depth costs no call stack; a parent's collapsed state is set once
     // its children are in, since each hidden insert marks the parent collapsed.
     struct Pending {
@@ -237,10 +271,11 @@ void COutlineCtrl::AddItemRow(COutlineItem* item, CTreeListNode* parent, const s
         const Pending next = stack.back();
         stack.pop_back();
         if (!IsItemShown(*next.item)) continue;
-        CTreeListNode* node = InsertNode(next.parent, MakeItemRow(*next.item, plan), /*show=*/false, kAppend);
+        CTreeListNode* node = InsertNode(next.parent, MakeItemRow(*next.item), /*show=*/false, kAppend);
         made.emplace_back(node, next.item);
         if (!recursive) continue;
         const auto& children = next.item->Children();
+        node->children.reserve(children.size());
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back({static_cast<COutlineItem*>(it->get()), node});
     }
@@ -251,22 +286,22 @@ void COutlineCtrl::AddItemRow(COutlineItem* item, CTreeListNode* parent, const s
 void COutlineCtrl::LoadOutline(COutlineItem* top) {
     if (!top) return;
     CTreeListNode* topNode = AddRootNode(MakeTopRow(top));
-    const std::vector<ColumnPlan> plan = PlanColumns();
+    PlanColumns();
     for (const auto& child : top->Children())
-        AddItemRow(static_cast<COutlineItem*>(child.get()), topNode, plan, /*recursive=*/true);
-    FinishLoad(topNode, top);
+        AddItemRow(static_cast<COutlineItem*>(child.get()), topNode, /*recursive=*/true);
+    FinishLoad(topNode);
 }
 
 void COutlineCtrl::LoadFlat(COutlineItem* top, const std::vector<COutlineItem*>& items) {
     if (!top) return;
     CTreeListNode* topNode = AddRootNode(MakeTopRow(top));
-    const std::vector<ColumnPlan> plan = PlanColumns();
+    PlanColumns();
     for (COutlineItem* item : items)
-        AddItemRow(item, topNode, plan, /*recursive=*/false);
-    FinishLoad(topNode, top);
+        AddItemRow(item, topNode, /*recursive=*/false);
+    FinishLoad(topNode);
 }
 
-void COutlineCtrl::FinishLoad(CTreeListNode* topNode, COutlineItem* /*top*/) {
+void COutlineCtrl::FinishLoad(CTreeListNode* topNode) {
     int last = 0;
     RestoreExpansion(topNode, last);
     if (!m_noteItem) return;
@@ -281,10 +316,15 @@ void COutlineCtrl::FinishLoad(CTreeListNode* topNode, COutlineItem* /*top*/) {
 
 // Writing rows back -------------------------------------------------------------------------------------------------
 
-void COutlineCtrl::CommitNode(CTreeListNode& node, const std::vector<ColumnPlan>& plan, const std::string& dateFormat) {
+void COutlineCtrl::CommitNode(CTreeListNode& node) {
+    // Rows nobody typed into show what their items hold; only edited rows have something to write. The row is
+    // asked first: it is at hand, the item is not.
+    const auto& row = static_cast<const Row&>(*node.row);
+    if (row.image == CImageStrip::TopRow || !row.edited) return;
     COutlineItem* item = ItemOf(&node);
     if (!item || item->IsRoot() || !item->IsContentDirty()) return;
-    const CTreeListRow& row = *node.row;
+    const std::vector<ColumnPlan>& plan = m_plan;
+    const std::string& dateFormat = m_dateFormat;
     item->SetChecked(row.checked != 0);
     // A flat row has no child rows of its own: its item keeps the expansion it had.
     if (node.HasChildren() || !FlatView()) item->SetExpanded(node.collapsed == 0);
@@ -313,8 +353,7 @@ void COutlineCtrl::CommitNode(CTreeListNode& node, const std::vector<ColumnPlan>
 }
 
 void COutlineCtrl::CommitRows() {
-    const std::string dateFormat = m_config.GetAppSettings()->GetDateFormat();
-    const std::vector<ColumnPlan> plan = PlanColumns();
+    PlanColumns();
     std::vector<CTreeListNode*> stack;
     for (const auto& root : GetRoots()) {
         for (auto it = root->children.rbegin(); it != root->children.rend(); ++it)
@@ -322,7 +361,7 @@ void COutlineCtrl::CommitRows() {
         while (!stack.empty()) {
             CTreeListNode* node = stack.back();
             stack.pop_back();
-            CommitNode(*node, plan, dateFormat);
+            CommitNode(*node);
             for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
                 stack.push_back(it->get());
         }
@@ -412,15 +451,18 @@ bool COutlineCtrl::CanEditRow(CTreeListNode* node) {
 }
 
 void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& result) {
+    PrepareRow(node);
     const std::string before = result.column == 0 ? node->row->label : node->row->GetText(result.column);
     CTreeListCtrl::OnCellEdited(node, result);
-    // A changed cell is written at the next commit whatever editor it came from.
+    // A changed cell is written into its item whatever editor it came from.
     COutlineItem* item = ItemOf(node);
-    if (item && result.text && *result.text != before) {
+    if (item && !item->IsRoot() && result.text && *result.text != before) {
+        static_cast<Row&>(*node->row).edited = true;
         // Written at once, so that the finished edit is a step of its own.
         const CHistoryStep step(m_history, tr("Edit"));
         item->SetDirty(1);
-        CommitNode(*node, PlanColumns(), m_config.GetAppSettings()->GetDateFormat());
+        PlanColumns();
+        CommitNode(*node);
         emit ItemsChanged();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     void ApplyColumnWidths();
     void StoreColumnWidths();
     [[nodiscard]] COutlineItem* GetSelectedOutlineItem() const;
+    // The label a row shows (rows fill in their texts when first read).
+    [[nodiscard]] const std::string& GetRowLabel(int rowIndex);
     // Runs the control's own handling of a key (the view's commands that act as a key press), past the window's
     // shortcuts.
     void HandleKey(int key);
@@ -98,6 +101,8 @@ signals:
     void ItemsChanged();
 
 protected:
+    void PrepareRow(CTreeListNode* node) override;
+    [[nodiscard]] std::unique_ptr<CTreeListRow> CloneRow(const CTreeListRow& row) override;
     [[nodiscard]] int GetRowImage(CTreeListNode* node) override;
     [[nodiscard]] QColor GetRowTextColour(CTreeListNode* node) override;
     [[nodiscard]] QColor GetRowBackColour(CTreeListNode* node) override;
@@ -120,14 +125,16 @@ protected:
 
 private:
     struct ColumnPlan;
-    [[nodiscard]] std::vector<ColumnPlan> PlanColumns() const;
+    struct Row;
+    // Reads the columns and the date format the rows are built from.
+    void PlanColumns();
     [[nodiscard]] std::unique_ptr<CTreeListRow> MakeTopRow(COutlineItem* top) const;
-    [[nodiscard]] std::unique_ptr<CTreeListRow> MakeItemRow(COutlineItem& item,
-                                                            const std::vector<ColumnPlan>& plan) const;
+    [[nodiscard]] static std::unique_ptr<CTreeListRow> MakeItemRow(COutlineItem& item);
+    void FillCells(Row& row) const;
     [[nodiscard]] bool IsItemShown(const COutlineItem& item) const;
-    void AddItemRow(COutlineItem* item, CTreeListNode* parent, const std::vector<ColumnPlan>& plan, bool recursive);
-    void FinishLoad(CTreeListNode* topNode, COutlineItem* top);
-    void CommitNode(CTreeListNode& node, const std::vector<ColumnPlan>& plan, const std::string& dateFormat);
+    void AddItemRow(COutlineItem* item, CTreeListNode* parent, bool recursive);
+    void FinishLoad(CTreeListNode* topNode);
+    void CommitNode(CTreeListNode& node);
     void RequestRepaint();
 
     CConfiguration& m_config;
@@ -136,5 +143,7 @@ private:
     std::function<void()> m_repaintOwner;
     QPointer<QPlainTextEdit> m_noteEditor;
     COutlineItem* m_noteItem = nullptr;
+    std::vector<ColumnPlan> m_plan;
+    std::string m_dateFormat;
     CDocumentHistory* m_history = nullptr;
 };

@@ -95,7 +95,6 @@ void CTarvoNoteView::paintEvent(QPaintEvent* /*e*/) {
 
 void CTarvoNoteView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    m_lastSize = size();
     m_editor->setGeometry(1, kCaptionHeight + 1, std::max(0, width() - 2), std::max(0, height() - kCaptionHeight - 3));
 }
 

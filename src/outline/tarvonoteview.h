@@ -42,5 +42,4 @@ private:
     QPointer<CTarvoDoc> m_doc;
     QPlainTextEdit* m_editor = nullptr;
     QAction* m_focusOutline = nullptr;
-    QSize m_lastSize;
 };

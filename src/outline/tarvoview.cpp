@@ -264,11 +264,6 @@ void CTarvoView::showEvent(QShowEvent* e) {
     OnDraw();
 }
 
-void CTarvoView::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    m_lastSize = size();
-}
-
 bool CTarvoView::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
     case QEvent::KeyRelease:

@@ -122,7 +122,6 @@ signals:
     void CloseRequested();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -160,7 +159,6 @@ private:
     std::map<int, QAction*> m_actions;
     int m_filterPosition = 0;
     std::uint32_t m_currentColour = 0;
-    QSize m_lastSize;
     bool m_rebuilding = false;
     OutlineDisplayState m_reportedState;
 };

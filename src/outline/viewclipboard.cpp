@@ -39,6 +39,8 @@ void CTarvoView::OnPaste() {
     BeginCommand();
     if (text.isEmpty()) return;
     item->AddItemsFromText(text.toStdString(), m_config.NewItemColourIndex());
+    // The pasted items are in sight, as a new child is.
+    item->SetExpanded(true);
     EndCommand(/*changed=*/true, item);
 }
 
@@ -58,7 +60,9 @@ void CTarvoView::OnPasteTree() {
     BeginCommand();
     item->NormalizeExpansion();
     item->SetPositionDirty();
-    if (std::unique_ptr<COutlineItem> copy = m_treeBuffer.GetTreeBufferCopy())
+    if (std::unique_ptr<COutlineItem> copy = m_treeBuffer.GetTreeBufferCopy()) {
         item->InsertChild(std::move(copy), xml_item::kAppend, nullptr);
+        item->SetExpanded(true);
+    }
     EndCommand(/*changed=*/true, item);
 }

@@ -415,6 +415,8 @@ std::unique_ptr<CTreeListRow> CTreeListCtrl::CloneRow(const CTreeListRow& row) {
     return copy;
 }
 
+void CTreeListCtrl::PrepareRow(CTreeListNode* /*node*/) {}
+
 int CTreeListCtrl::GetRowImage(CTreeListNode* /*node*/) {
     return 0;
 }
@@ -439,6 +441,7 @@ int CTreeListCtrl::GetColumnEditKind(int /*column*/) {
 
 void CTreeListCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& result) {
     if (!result.text) return;
+    PrepareRow(node);
     if (result.column == 0)
         node->row->label = *result.text;
     else

@@ -222,6 +222,9 @@ public:
 
 protected:
     // Hooks of the derived controls, with the base behaviour.
+    // Called before a row's cell texts, cell kinds or choices are read or written (painting, editing, copying),
+    // so that a derived control may fill them in only for the rows that are looked at.
+    virtual void PrepareRow(CTreeListNode* node);
     [[nodiscard]] virtual std::unique_ptr<CTreeListRow> CloneRow(const CTreeListRow& row);
     [[nodiscard]] virtual int GetRowImage(CTreeListNode* node);
     [[nodiscard]] virtual QColor GetFocusCellColour();

@@ -13,9 +13,10 @@
 #include <utility>
 
 QPixmap CTreeListCtrl::CreateDragImage(int rowIndex) {
-    const CTreeListNode* node = GetNode(rowIndex);
+    CTreeListNode* node = GetNode(rowIndex);
     const int width = GetColumnWidth(0);
     if (!node || width <= 0 || m_rowHeight <= 0) return {};
+    PrepareRow(node);
     QPixmap pixmap(width * devicePixelRatio(), m_rowHeight * devicePixelRatio());
     pixmap.setDevicePixelRatio(devicePixelRatio());
     pixmap.fill(palette().color(QPalette::Base));
@@ -168,6 +169,7 @@ bool CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* source, in
         if (xml_item::Ptr owned = item->Detach()) newParent->InsertChild(std::move(owned), at, reference);
     };
 
+    PrepareRow(source);
     auto copy = CloneRow(*source->row);
     xml_item* item = copy->item;
     if (item) {
@@ -189,6 +191,7 @@ bool CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* source, in
         auto [copyNode, sourceNode] = pending.back();
         pending.pop_back();
         for (const auto& child : sourceNode->children) {
+            PrepareRow(child.get());
             auto row = CloneRow(*child->row);
             xml_item* childItem = row->item;
             CTreeListNode* made = InsertNode(copyNode, std::move(row), /*show=*/false, kAppend);

@@ -48,7 +48,8 @@ static QRect EditorRect(CTreeListCtrl& ctrl, int row, int column) {
 CCellEdit* CTreeListCtrl::OpenCellEditor(int rowIndex, int column) {
     if (!EnsureVisible(rowIndex, /*partialOK=*/true)) return nullptr;
     EndEditing();
-    const CTreeListNode* node = GetNode(rowIndex);
+    CTreeListNode* node = GetNode(rowIndex);
+    PrepareRow(node);
     const QRect rect = EditorRect(*this, rowIndex, column);
     auto* edit = new CCellEdit(this, rowIndex, column, CellText(node, column), TreeListEditorId::Cell,
                                AlignmentOf(GetColumnFormat(column)));
@@ -60,8 +61,9 @@ CCellEdit* CTreeListCtrl::OpenCellEditor(int rowIndex, int column) {
 }
 
 CCellEdit* CTreeListCtrl::OpenLabelEditor(int rowIndex, int column) {
-    const CTreeListNode* node = GetNode(rowIndex);
+    CTreeListNode* node = GetNode(rowIndex);
     if (!node) return nullptr;
+    PrepareRow(node);
     EndEditing();
     EnsureVisible(rowIndex, /*partialOK=*/true);
     auto* edit = new CCellEdit(this, rowIndex, column, CellText(node, column), TreeListEditorId::Label, Qt::AlignLeft);
@@ -76,7 +78,8 @@ CCellEdit* CTreeListCtrl::OpenLabelEditor(int rowIndex, int column) {
 CCellCombo* CTreeListCtrl::OpenCellCombo(int rowIndex, int column, const std::vector<std::string>* choices) {
     if (!EnsureVisible(rowIndex, /*partialOK=*/true)) return nullptr;
     EndEditing();
-    const CTreeListNode* node = GetNode(rowIndex);
+    CTreeListNode* node = GetNode(rowIndex);
+    PrepareRow(node);
     const QRect rect = EditorRect(*this, rowIndex, column);
     auto* combo = new CCellCombo(this, rowIndex, column, choices);
     combo->setGeometry(rect);
@@ -118,7 +121,12 @@ void CTreeListCtrl::OpenDateDialog(int rowIndex, int column) {
         setFocus(Qt::OtherFocusReason);
         return;
     }
-    node->row->SetText(column, text);
+    // Reported as an edit of the cell, so that the control's hook sees the new date as it sees typed text.
+    TreeListEditResult result;
+    result.row = rowIndex;
+    result.column = column;
+    result.text = text;
+    OnCellEdited(node, result);
     if (xml_item* item = node->row->item) item->SetDirty(1);
     viewport()->update();
     setFocus(Qt::OtherFocusReason);
@@ -126,6 +134,7 @@ void CTreeListCtrl::OpenDateDialog(int rowIndex, int column) {
 
 bool CTreeListCtrl::OpenFocusedCellCombo() {
     if (!m_selected || m_focusColumn == -1) return false;
+    PrepareRow(m_selected);
     const int c = ColumnAtPosition(m_focusColumn);
     if (!m_selected->row->IsDropDownCell(c)) return false;
     OpenCellCombo(GetSelectedIndex(), c, m_selected->row->FindChoices(c));
@@ -134,6 +143,7 @@ bool CTreeListCtrl::OpenFocusedCellCombo() {
 
 void CTreeListCtrl::OnCellClicked(Qt::KeyboardModifiers /*modifiers*/, QPoint /*pt*/, const TreeListHit& hit) {
     CTreeListNode* node = GetNode(hit.row);
+    if (node) PrepareRow(node);
     if (node && node->row->IsDropDownCell(hit.column) && CanEditRow(node))
         OpenCellCombo(hit.row, hit.column, node->row->FindChoices(hit.column));
 }

@@ -82,6 +82,7 @@ void CTreeListCtrl::paintEvent(QPaintEvent* e) {
 
 void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
     CTreeListNode* node = m_rows[static_cast<std::size_t>(rowIndex)];
+    PrepareRow(node);
     const CTreeListRow& row = *node->row;
     const QRect r = RowRect(rowIndex);
     const int w = m_indentWidth;

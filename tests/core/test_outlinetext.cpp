@@ -76,6 +76,10 @@ TEST(OutlineText, PastedItemsHaveDefaultsAndJoinTheDocument) {
     EXPECT_EQ(b.GetAttribute("priority"), "0");
     EXPECT_EQ(b.GetDirtyCallback(), &outline.cell);
     EXPECT_EQ(b.GetParent(), x.ChildAt(0));
+    // Saved and loaded again they are items still, not nameless elements.
+    EXPECT_EQ(b.GetName(), "item");
+    TestOutline reread(x.GetXml());
+    EXPECT_EQ(reread.root.ChildAt(0)->ChildAt(0)->ChildAt(0)->GetTitle(), "B");
     // Text made from a subtree pastes back into the same shape.
     std::string text;
     x.ChildAt(0)->BuildOutlineText(text, "", false);

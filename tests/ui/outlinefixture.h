@@ -119,7 +119,8 @@ public:
         window->resize(760, 520);
         window->show();
         window->activateWindow();
-        QTest::qWaitForWindowActive(window.get());
+        // Keys reach the window's shortcuts only in the active window.
+        if (!QTest::qWaitForWindowActive(window.get())) qWarning("the document window did not become active");
         ctrl()->setFocus();
     }
 
@@ -134,13 +135,13 @@ public:
         QStringList rows;
         for (int i = 0; i < ctrl()->GetItemCount(); ++i) {
             const CTreeListNode* node = ctrl()->GetNode(i);
-            rows << QString(node->level - 1, QLatin1Char('.')) + QString::fromStdString(node->row->label);
+            rows << QString(node->level - 1, QLatin1Char('.')) + QString::fromStdString(ctrl()->GetRowLabel(i));
         }
         return rows.join(QLatin1Char('|'));
     }
     [[nodiscard]] int RowOf(const std::string& label) const {
         for (int i = 0; i < ctrl()->GetItemCount(); ++i)
-            if (ctrl()->GetNode(i)->row->label == label) return i;
+            if (ctrl()->GetRowLabel(i) == label) return i;
         return -1;
     }
     // Selects a row as a click on its label does.

@@ -99,6 +99,13 @@ void TestOutlineClipboard::pasteMakesChildren() {
     w.Key(QKeySequence(QStringLiteral("Ctrl+V")));
     QCOMPARE(TitlesBelow(*w.Item("Delta")), children);
     QVERIFY(w.doc->IsModified());
+    QVERIFY(w.RowOf("Delta") + 1 == w.RowOf(children.section(QLatin1Char('\n'), 0, 0).toStdString()));
+    // Saved and opened again, the pasted items are items of the file.
+    QVERIFY(w.doc->Save());
+    QString error;
+    auto reopened = CTarvoDoc::Open(*w.config, w.path, &error);
+    QVERIFY2(reopened, qPrintable(error));
+    QCOMPARE(TitlesBelow(*reopened->GetRoot()->ChildAt(3)), children);
     // The same titles come back out through Copy.
     w.Key(QKeySequence(QStringLiteral("Ctrl+C")));
     QCOMPARE(Clipboard(),

@@ -2,6 +2,8 @@
 // became of the items and whether the document counts as modified.
 #include "outlinefixture.h"
 
+#include "treelist/colourpopup.h"
+
 #include <QSignalSpy>
 
 using outlinetest::Window;
@@ -84,6 +86,7 @@ private slots:
     void enabledRule();
     void tableRowsAreComplete();
     void keysReachTheCommandFromAnOpenCellEditor();
+    void f3PicksTheColourThatCtrlQApplies();
 };
 
 void TestOutlineCommands::keys_data() {
@@ -341,6 +344,29 @@ void TestOutlineCommands::keysReachTheCommandFromAnOpenCellEditor() {
     QCoreApplication::processEvents();
     QCOMPARE(w.Rows(), kBaseRows.left(kBaseRows.size() - 5) + QStringLiteral("Delta renamed|.New Sibling"));
     QVERIFY(w.Item("Delta renamed"));
+    QVERIFY(w.doc->IsModified());
+}
+
+void TestOutlineCommands::f3PicksTheColourThatCtrlQApplies() {
+    Window w;
+    QVERIFY(w.Click("Delta"));
+    w.Key(QKeySequence(Qt::Key_F3));
+    CColourPopup* popup = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<CColourPopup*>(widget); found && found->isVisible()) popup = found;
+    QVERIFY(popup);
+    // A click on the sixth colour picks it; the popup closes itself.
+    const QPoint cell = popup->CellRect(5).center();
+    QTest::mouseMove(popup, cell);
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, cell);
+    const std::uint32_t picked = CColourPopup::Colours()[5].colour;
+    QCOMPARE(w.view()->GetCurrentColour(), picked);
+    QCOMPARE(w.config->GetCurrentColour(), picked);
+    // Picking alone changes no item.
+    QVERIFY(!w.doc->IsModified());
+    QVERIFY(w.Click("Delta"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(w.Item("Delta")->GetColour(w.config->ColourPalette()), picked);
     QVERIFY(w.doc->IsModified());
 }
 

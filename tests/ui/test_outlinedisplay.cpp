@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTimer>
 
 using outlinetest::Window;
 
@@ -45,6 +46,7 @@ private slots:
     void dateCellsWriteBack_data();
     void dateCellsWriteBack();
     void columnWidthsAreStored();
+    void reorderedColumnsAreStoredAtTheNextRefresh();
 };
 
 void TestOutlineDisplay::displayStates_data() {
@@ -204,11 +206,19 @@ void TestOutlineDisplay::dateCellsWriteBack() {
     COutlineCtrl& ctrl = *w.ctrl();
     const int due = ColumnOfType(ctrl, "hhTargetTime");
     const int create = ColumnOfType(ctrl, "hhCreateTime");
-    CTreeListNode* node = ctrl.GetNode(w.RowOf("Delta"));
-    QCOMPARE(node->row->GetText(due), FormatHandheldDate("3849003600", "mmddyyyy"));
-    node->row->SetText(due, typed.toStdString());
-    node->row->SetText(create, "01/01/2001");
-    w.Item("Delta")->SetDirty(1);
+    const int row = w.RowOf("Delta");
+    w.window->grab(); // the cells are filled in when painted
+    QCOMPARE(ctrl.GetNode(row)->row->GetText(due), FormatHandheldDate("3849003600", "mmddyyyy"));
+    // What an editor reports when its edit ends.
+    const auto edit = [&](int column, const QString& text) {
+        TreeListEditResult result;
+        result.row = row;
+        result.column = column;
+        result.text = text.toStdString();
+        ctrl.OnEndLabelEdit(result);
+    };
+    edit(due, typed);
+    edit(create, QStringLiteral("01/01/2001"));
     ctrl.CommitRows();
     QCOMPARE(QString::fromStdString(w.Item("Delta")->GetDueTime()), stored);
     // A date that cannot be edited is never written.
@@ -232,6 +242,36 @@ void TestOutlineDisplay::columnWidthsAreStored() {
     w.ctrl()->SetColumnWidth(1, 10);
     QVERIFY(w.view()->RunCommand(cmdid::kDisplayOptions));
     QCOMPARE(w.ctrl()->GetColumnWidth(1), settings->Columns().GetColumn(1)->GetViewWidth());
+}
+
+void TestOutlineDisplay::reorderedColumnsAreStoredAtTheNextRefresh() {
+    Window w;
+    QHeaderView* header = w.ctrl()->Header();
+    // The control tells the user to refresh; the message is closed as soon as it shows.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(20);
+    // A header drag: the press, the move of the "Due" section to the end, the release.
+    const int due = ColumnOfType(*w.ctrl(), "hhTargetTime");
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(due) + 5, 5));
+    header->moveSection(header->visualIndex(due), w.ctrl()->GetColumnCount() - 1);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_VERIFY(w.ctrl()->ColumnsChanged());
+    QTest::qWait(100);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.ctrl()->setFocus();
+    // Alt+F5 refreshes: the new order goes into the settings and the columns are built in it.
+    w.Key(QKeySequence(QStringLiteral("Alt+F5")));
+    const CPropColumns& columns = w.ctrl()->GetDocumentSettings()->Columns();
+    QCOMPARE(columns.GetColumn(columns.GetColumnCount() - 1)->GetType(), std::string("hhTargetTime"));
+    QCOMPARE(w.ctrl()->GetColumnType(w.ctrl()->GetColumnCount() - 1), std::string("hhTargetTime"));
+    QVERIFY(!w.ctrl()->ColumnsChanged());
+    QCOMPARE(w.Rows(), kBaseRows);
 }
 
 QTEST_MAIN(TestOutlineDisplay)

@@ -67,7 +67,6 @@ void TestOutlineNote::showsTheNoteOfTheSelectedRow() {
     QFETCH(QString, key);
     QFETCH(QString, note);
     Window w;
-    w.Item("VedovoZovoVudo"); // the root has no title; its row is found by label
     QVERIFY(w.Click("Alpha"));
     QCOMPARE(w.note()->toPlainText(), QStringLiteral("Alpha note"));
     QVERIFY(w.Click(start.toStdString()));

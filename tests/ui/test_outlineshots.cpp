@@ -39,7 +39,7 @@ void TestOutlineShots::shots() {
 
     QVERIFY(w.Click("Garden shed"));
     w.Key(QKeySequence(QStringLiteral("Ctrl+PgUp")));
-    QCOMPARE(w.ctrl()->GetNode(0)->row->label, std::string("Garden shed"));
+    QCOMPARE(w.ctrl()->GetRowLabel(0), std::string("Garden shed"));
     Save(w, "outline-zoomed");
     w.Key(QKeySequence(QStringLiteral("Ctrl+PgDown")));
 
