@@ -7,6 +7,7 @@
 #include "treelist/colourpopup.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -66,6 +67,7 @@ private slots:
     void findBar();
     void findRevealsCollapsedBranches();
     void f3OpensTheColourPopupWhileTheBarIsClosed();
+    void findBarPicture();
 };
 
 void TestOutlineUndo::everyStep_data() {
@@ -341,6 +343,18 @@ void TestOutlineUndo::f3OpensTheColourPopupWhileTheBarIsClosed() {
         }
     }
     QVERIFY(popup);
+}
+
+void TestOutlineUndo::findBarPicture() {
+    // For looking at, not compared: the sample outline with a match shown and the bar under the panes.
+    Window w(testsupport::ReadFile(std::string(TARVO_SOURCE_DIR) + "/examples/welcome.xml"), "welcome.xml");
+    w.window->resize(900, 600);
+    w.Key(QKeySequence(QStringLiteral("Ctrl+F")));
+    QTest::keyClicks(w.window->GetFindBar()->Edit(), QStringLiteral("shed"));
+    QVERIFY(w.window->GetFindBar()->ResultText().contains(QStringLiteral(" of ")));
+    QDir().mkpath(QStringLiteral(TARVO_SCREENSHOT_DIR));
+    QCoreApplication::processEvents();
+    QVERIFY(w.window->grab().save(QStringLiteral(TARVO_SCREENSHOT_DIR "/outline-find.png")));
 }
 
 QTEST_MAIN(TestOutlineUndo)
