@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 using outlinetest::Window;
@@ -63,6 +64,7 @@ private slots:
     void finishedCellEditIsOneStep();
     void undoFromTheMenuStoresAnOpenEditFirst();
     void storedNoteIsOneStep();
+    void dropIsOneStep();
     void expandingIsNoStep();
     void findBar();
     void findRevealsCollapsedBranches();
@@ -264,6 +266,28 @@ void TestOutlineUndo::undoFromTheMenuStoresAnOpenEditFirst() {
     QCOMPARE(RedoText(w), QStringLiteral("&Redo Edit\tCtrl+Y"));
     QVERIFY(w.view()->RunCommand(cmdid::kRedo));
     QVERIFY(w.Item("Delta renamed"));
+}
+
+void TestOutlineUndo::dropIsOneStep() {
+    Window w;
+    const QString before = State(w);
+    QWidget* viewport = w.ctrl()->viewport();
+    const QPoint from = w.ctrl()->LabelRect(w.RowOf("Delta")).center();
+    const QPoint to = w.ctrl()->LabelRect(w.RowOf("Beta")).center();
+    const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(0, 12), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(w.ctrl()->IsDragging());
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.Item("Delta")->ParentItem(), w.Item("Beta"));
+    QCOMPARE(UndoText(w), QStringLiteral("&Undo Drag and Drop\tCtrl+Z"));
+    QVERIFY(Run(w, "key=Ctrl+Z"));
+    QCOMPARE(State(w), before);
 }
 
 void TestOutlineUndo::storedNoteIsOneStep() {
