@@ -237,31 +237,46 @@ void PurgeDeleted10000Siblings(benchmark::State& state) {
         [](OpenDocument& open, bool) { Run(open, cmdid::kPurgeDeleted); });
 }
 
-// Typing and moving: costs that must not grow with the document.
+// Typing and moving: costs that must not grow with the document. The whole outline is expanded first, so that
+// every size shows a full screen of rows.
+std::unique_ptr<OpenDocument> FullScreen(std::int64_t items) {
+    auto open = Fresh(items);
+    open->Select(0);
+    Run(*open, cmdid::kExpandAll);
+    open->Paint();
+    return open;
+}
+
 void TypeIntoCell(benchmark::State& state) {
-    auto open = Fresh(state.range(0));
+    auto open = FullScreen(state.range(0));
     open->Select(open->TopLevelRow(1));
     open->Ctrl().OpenLabelEditor(open->TopLevelRow(1), 0);
     QWidget* editor = open->Ctrl().ActiveEditor();
-    for (auto _ : state)
+    for (auto _ : state) {
         SendKey(editor, Qt::Key_A, QStringLiteral("a"));
+        // What the event loop does after the key: the editor's repaint and the window's state report.
+        QCoreApplication::processEvents();
+    }
     open->Ctrl().EndEditing();
 }
 
 void TypeIntoNote(benchmark::State& state) {
-    auto open = Fresh(state.range(0));
+    auto open = FullScreen(state.range(0));
     open->Select(open->TopLevelRow(1));
     QPlainTextEdit* note = open->window->GetNoteView()->GetEditor();
-    for (auto _ : state)
+    for (auto _ : state) {
         SendKey(note, Qt::Key_A, QStringLiteral("a"));
+        QCoreApplication::processEvents();
+    }
 }
 
 void MoveSelection(benchmark::State& state) {
-    auto open = Fresh(state.range(0));
+    auto open = FullScreen(state.range(0));
     open->Select(open->TopLevelRow(1));
     bool odd = false;
     for (auto _ : state) {
         SendKey(&open->Ctrl(), odd ? Qt::Key_Up : Qt::Key_Down);
+        QCoreApplication::processEvents();
         open->Paint();
         odd = !odd;
     }

@@ -25,12 +25,18 @@ CTarvoView::CTarvoView(CTarvoDoc& doc, CConfiguration& config, CTreeBuffer& tree
     layout->setContentsMargins(0, 0, 0, 0);
     if (COutlineCtrl* ctrl = GetOutlineCtrl()) {
         layout->addWidget(ctrl);
+        // A control that an earlier window of the document hid shows again in this one.
+        ctrl->show();
         ctrl->SetOwnerView([this] { OnDraw(); });
         ctrl->installEventFilter(this);
         ctrl->viewport()->installEventFilter(this);
         setFocusProxy(ctrl);
     }
     CreateActions();
+    m_stateReport = new QTimer(this);
+    m_stateReport->setSingleShot(true);
+    m_stateReport->setInterval(0);
+    connect(m_stateReport, &QTimer::timeout, this, [this] { NotifyStateChanged(); });
 }
 
 CTarvoView::~CTarvoView() {
@@ -144,6 +150,15 @@ void CTarvoView::OnDraw() {
         ctrl->SetColumnsChanged(false);
         m_zoomHistory.assign(1, m_doc->GetRoot());
         ConnectHistory();
+    }
+    // A later window of the document brings its own note editor and starts at the whole outline.
+    if (ctrl->GetNoteEditor() != m_doc->GetNoteEditor()) {
+        ctrl->SetNoteEditor(m_doc->GetNoteEditor());
+        ctrl->Refresh(true, ctrl->GetSelectedOutlineItem());
+    }
+    if (m_zoomHistory.empty()) {
+        m_zoomHistory.assign(1, m_doc->GetRoot());
+        ctrl->SetNeedsReload(true);
     }
     if (ctrl->NeedsReload()) Rebuild();
     m_rebuilding = false;
@@ -270,7 +285,7 @@ bool CTarvoView::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:
         // The selection may have moved: menus and toolbar follow once the control is done with the input.
-        QTimer::singleShot(0, this, [this] { NotifyStateChanged(); });
+        m_stateReport->start();
         break;
     default:
         break;

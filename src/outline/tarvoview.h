@@ -18,6 +18,7 @@ class COutlineCtrl;
 class COutlineItem;
 class CTreeBuffer;
 class QAction;
+class QTimer;
 
 // The display states the filter bar shows for the active view.
 struct OutlineDisplayState {
@@ -160,5 +161,7 @@ private:
     int m_filterPosition = 0;
     std::uint32_t m_currentColour = 0;
     bool m_rebuilding = false;
+    // Coalesces the state reports of many key and mouse events into one, once the input is handled.
+    QTimer* m_stateReport = nullptr;
     OutlineDisplayState m_reportedState;
 };

@@ -36,6 +36,8 @@ private slots:
     void purgingTheNoteItemOrItsParent_data();
     void purgingTheNoteItemOrItsParent();
     void paneSizesAreStored();
+    void notePlacement_data();
+    void notePlacement();
 };
 
 void TestOutlineNote::showsTheNoteOfTheSelectedRow_data() {
@@ -198,6 +200,36 @@ void TestOutlineNote::paneSizesAreStored() {
     QCOMPARE(settings->GetNoteViewHeight(), w.window->GetNoteView()->height());
     QCOMPARE(settings->GetListViewWidth(), w.view()->width());
     QVERIFY(settings->IsChanged());
+}
+
+void TestOutlineNote::notePlacement_data() {
+    QTest::addColumn<int>("location");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("noteFirst");
+    QTest::newRow("bottom") << int(NoteLocation::kBottom) << int(Qt::Vertical) << false;
+    QTest::newRow("right") << int(NoteLocation::kRight) << int(Qt::Horizontal) << false;
+    QTest::newRow("top") << int(NoteLocation::kTop) << int(Qt::Vertical) << true;
+    QTest::newRow("left") << int(NoteLocation::kLeft) << int(Qt::Horizontal) << true;
+}
+
+void TestOutlineNote::notePlacement() {
+    QFETCH(int, location);
+    QFETCH(int, orientation);
+    QFETCH(bool, noteFirst);
+    Window w;
+    CPropDocument* settings = w.ctrl()->GetDocumentSettings();
+    for (int l = 0; l < 4; ++l)
+        settings->SetLocationCheck(static_cast<NoteLocation>(l), l == location ? 1 : 0);
+    settings->OnOK();
+    w.window.reset();
+    w.Show();
+    QSplitter* splitter = w.window->GetSplitter();
+    QCOMPARE(int(splitter->orientation()), orientation);
+    QCOMPARE(splitter->widget(noteFirst ? 0 : 1), static_cast<QWidget*>(w.window->GetNoteView()));
+    // The same document in a new window keeps its rows and its note binding working.
+    QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|.Alpha|..Alpha one|..Alpha two|.Beta|.Gamma|.Delta"));
+    QVERIFY(w.Click("Alpha"));
+    QCOMPARE(w.note()->toPlainText(), QStringLiteral("Alpha note"));
 }
 
 QTEST_MAIN(TestOutlineNote)
