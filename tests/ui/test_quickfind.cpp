@@ -191,7 +191,8 @@ void TestQuickFind::barKeepsF3FromTheWindowAndEscapeCloses() {
     f3->setContext(Qt::WindowShortcut);
     QObject::connect(f3, &QShortcut::activated, [&colourPopups] { ++colourPopups; });
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     bar->Open();
     QTRY_VERIFY(bar->Edit()->hasFocus());
     QSignalSpy closed(bar, &CFindBar::Closed);
