@@ -16,9 +16,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -39,6 +41,11 @@ struct Document {
         if (!doc) throw std::runtime_error(error.toStdString());
         window = std::make_unique<CDocumentWindow>(*doc, config, buffer);
         window->resize(900, 700);
+        // What Paste reads: a hundred lines, some of them nested.
+        QString lines;
+        for (int i = 0; i < 100; ++i)
+            lines += QString(i % 4 == 0 ? "" : "\t") + QStringLiteral("pasted line %1\n").arg(i);
+        QApplication::clipboard()->setText(lines);
         window->show();
         QApplication::processEvents();
         View().OnDraw();
@@ -118,6 +125,7 @@ void BM_PurgeDeletedStepMemory(benchmark::State& state) {
     d.Run(cmdid::kBold);
     d.Run(cmdid::kBold);
     std::size_t bytes = 0;
+    double undoMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (COutlineItem* leaf : leaves)
@@ -127,13 +135,16 @@ void BM_PurgeDeletedStepMemory(benchmark::State& state) {
         state.PauseTiming();
         const QUndoStack& stack = d.doc->GetHistory()->Stack();
         bytes = static_cast<const CUndoStep*>(stack.command(stack.index() - 1))->Bytes();
+        const auto started = std::chrono::steady_clock::now();
         d.Run(cmdid::kUndo);
+        undoMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         for (COutlineItem* leaf : leaves)
             leaf->SetDeleted(false);
         state.ResumeTiming();
     }
     state.counters["step_kB"] = static_cast<double>(bytes) / 1024.0;
     state.counters["bytes_per_item"] = static_cast<double>(bytes) / static_cast<double>(leaves.size());
+    state.counters["undo_ms"] = undoMs;
 }
 
 // The next match of a common word and the row shown, going round the whole outline.
@@ -151,12 +162,14 @@ void BM_FindNext(benchmark::State& state) {
     BENCHMARK(BM_Undo)->Name("Undo/" name)->Arg(id)->Unit(benchmark::kMillisecond)->Iterations(5);                     \
     BENCHMARK(BM_Redo)->Name("Redo/" name)->Arg(id)->Unit(benchmark::kMillisecond)->Iterations(5)
 
+TARVO_COMMAND("NewChild", cmdid::kNewChild);
 TARVO_COMMAND("MoveDown", cmdid::kMoveDown);
 TARVO_COMMAND("Indent", cmdid::kIndent);
 TARVO_COMMAND("Bold", cmdid::kBold);
 TARVO_COMMAND("Delete", cmdid::kDelete);
 TARVO_COMMAND("DeleteChecked", cmdid::kDeleteChecked);
 TARVO_COMMAND("PurgeItem", cmdid::kPurgeItem);
+TARVO_COMMAND("Paste100Lines", cmdid::kPaste);
 BENCHMARK(BM_PurgeDeletedStepMemory)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindNext)->Unit(benchmark::kMillisecond)->Iterations(50);
 
