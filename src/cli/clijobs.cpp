@@ -3,6 +3,9 @@
 #include "data/outlinefile.h"
 #include "data/xmlerror.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -20,6 +23,17 @@ std::unique_ptr<COutlineItem> LoadOrReport(const std::string& path, int* cell) {
 
 } // namespace
 
+int FinishOutput() {
+    // The streams write through the C library's standard output, which marks a failed write; errno still holds
+    // the reason of the failed write, which the flush repeats when data was left.
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout) && std::cout) return 0;
+    std::cerr << "tarvo: cannot write output: " << std::strerror(error ? error : EIO) << "\n";
+    return 1;
+}
+
 int RunCheckJob(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::cerr << "usage: tarvo --check FILE\n";
@@ -29,7 +43,7 @@ int RunCheckJob(const std::vector<std::string>& args) {
     const auto root = LoadOrReport(args[0], &cell);
     if (!root) return 1;
     std::cout << args[0] << ": ok, " << CountItems(*root) << " items\n";
-    return 0;
+    return FinishOutput();
 }
 
 int RunExportTextJob(const std::vector<std::string>& args) {
@@ -56,6 +70,5 @@ int RunExportTextJob(const std::vector<std::string>& args) {
     for (const xml_item::Ptr& top : root->Children())
         static_cast<const COutlineItem&>(*top).BuildOutlineText(text, "", notes);
     std::cout << text;
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return FinishOutput();
 }

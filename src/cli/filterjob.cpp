@@ -70,7 +70,8 @@ int RunFilterJob(const std::vector<std::string>& args) {
         return 2;
     }
     // Read only: this job never saves the configuration or the filters.
-    CConfiguration& configuration = CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
+    CConfiguration& configuration =
+        CreateConfiguration(ResolveSettingsFolder(parsed.configDir), SettingsUse::kReadOnly);
     for (const std::string& message : configuration.TakeMessages())
         std::cerr << "Tarvo: " << message << "\n";
     const int position = configuration.FindListedFilter(parsed.name);
@@ -101,6 +102,5 @@ int RunFilterJob(const std::vector<std::string>& args) {
     } else {
         PrintShown(*root, std::cout);
     }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return FinishOutput();
 }

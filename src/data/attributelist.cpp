@@ -131,6 +131,10 @@ void AttributeList::Set(std::string_view name, std::string_view value) {
         }
         return;
     }
+    Append(name, value);
+}
+
+void AttributeList::Append(std::string_view name, std::string_view value) {
     const std::size_t at = Bytes();
     EnsureCapacity(at + name.size() + value.size() + 20);
     char* out = WriteLength(Data() + at, name.size());

@@ -57,6 +57,8 @@ public:
     [[nodiscard]] std::optional<std::string_view> Find(std::string_view name) const;
     // Overwrites the value of an existing attribute, or appends a new one.
     void Set(std::string_view name, std::string_view value);
+    // Adds an attribute without looking for one of the same name: for loading, where names are known to differ.
+    void Append(std::string_view name, std::string_view value);
     void Remove(std::string_view name);
     [[nodiscard]] std::string_view NameAt(std::size_t index) const;
     // Room for about that many more attributes; makes the list when there is none.

@@ -92,8 +92,8 @@ void COutlineItem::SetPropertyText(std::string_view name, const std::string& tex
 
 void COutlineItem::ReadNumbers() const {
     m_numbers = ItemNumbers{};
-    m_numbers.priority = ParseDecimal(FindAttribute("priority").value_or(std::string_view()));
-    m_numbers.progress = ParseDecimal(FindAttribute("progress").value_or(std::string_view()));
+    m_numbers.priority = ParseSigned32(FindAttribute("priority").value_or(std::string_view()));
+    m_numbers.progress = ParseSigned32(FindAttribute("progress").value_or(std::string_view()));
     struct DateSlot {
         std::string_view name;
         std::uint32_t ItemNumbers::*field;
@@ -107,8 +107,7 @@ void COutlineItem::ReadNumbers() const {
     const List& properties = Properties();
     for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
         for (const DateSlot& slot : kDates) {
-            if ((*it)->GetName() == slot.name)
-                m_numbers.*slot.field = static_cast<std::uint32_t>(ParseDecimal((*it)->GetValue()));
+            if ((*it)->GetName() == slot.name) m_numbers.*slot.field = ParseUnsigned32((*it)->GetValue());
         }
     }
     m_numbersRead = true;
@@ -197,7 +196,7 @@ void COutlineItem::SetNote(const std::string& text) {
 
 void COutlineItem::SetColour(const std::string& text, const CColourPalette& palette) {
     if (IsRoot()) return;
-    const auto colour = static_cast<std::uint32_t>(ParseDecimal(text));
+    const std::uint32_t colour = ParseUnsigned32(text);
     SetAttribute("dispColour", palette.ColourToIndex(colour));
 }
 

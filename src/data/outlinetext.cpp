@@ -75,7 +75,7 @@ void COutlineItem::AddItemsFromText(const std::string& text, std::string_view co
         COutlineItem* parent = level == 0 ? &holder : rightmost[level - 1];
 
         auto created = std::make_unique<COutlineItem>();
-        // Named as an item, or a save would write a nameless element that no load reads back as an item.
+        // Named as an item, or the save writes it as an element without a name that no load reads as an item.
         created->SetName(kItemName);
         created->InitNewItem(colourIndex);
         created->SetTitle(std::string(line));

@@ -33,7 +33,7 @@ std::string CColourPalette::ColourToIndex(std::uint32_t colour) const {
 }
 
 std::uint32_t CColourPalette::IndexToColour(std::string_view index) const {
-    const long value = ParseDecimal(index);
+    const std::int32_t value = ParseSigned32(index);
     if (value < 0 || value >= kSize) return 0;
     return SwapRedBlue(m_entries[static_cast<std::size_t>(value)]);
 }

@@ -11,65 +11,131 @@
 
 namespace {
 
+// Symbolic links are followed at most this many times, as the kernel does, so a loop ends with an error.
+constexpr int kMaxLinks = 40;
+
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The mode the replaced file had, or what a new file would get.
-mode_t ModeFor(const std::string& path) {
+[[noreturn]] void Fail(const std::string& what, int error) {
+    errno = error;
+    throw FileError(SystemErrorText(what));
+}
+
+// The file a save through path means: the final target of a chain of symbolic links, which need not exist yet.
+// Replacing the link itself would leave the real file with the old text.
+std::string ResolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) Fail("cannot read the link " + current, errno);
+        target.resize(static_cast<std::size_t>(length));
+        current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
+    }
+    Fail("cannot follow the links of " + path, ELOOP);
+}
+
+// Gives the new file the old one's permission bits, owner and group. Without an old file it gets what a new file
+// would get. Owner and group are kept where the process may set them; the mode is kept always.
+bool CopyOwnership(int descriptor, const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (::stat(path.c_str(), &info) != 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(descriptor, 0666 & ~mask) == 0;
+    }
+    // Usually only the group can change; a file of another user keeps our ownership, and its mode still counts.
+    const bool owned = ::fchown(descriptor, info.st_uid, info.st_gid) == 0 ||
+                       ::fchown(descriptor, static_cast<uid_t>(-1), info.st_gid) == 0;
+    (void)owned;
+    return ::fchmod(descriptor, info.st_mode & 07777) == 0;
+}
+
+// After a rename the folder's entry must reach the disk too, or a power cut can bring the old file back.
+void SyncFolder(const std::string& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) Fail("cannot flush the folder " + folder, errno);
+    // Some file systems cannot flush a folder and say so with EINVAL; their renames are not made durable this way.
+    const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
+    const int error = errno;
+    ::close(descriptor);
+    if (!synced) Fail("cannot flush the folder " + folder, error);
 }
 
 } // namespace
 
 void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writer) {
-    std::string temporary = FolderOf(path) + "/.tarvo-save-XXXXXX";
+    const std::string target = ResolveLinks(path);
+    const std::string folder = FolderOf(target);
+    std::string temporary = folder + "/.tarvo-save-XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) throw FileError(SystemErrorText("cannot create a temporary file beside it"));
+    if (descriptor < 0) Fail("cannot create a temporary file in " + folder, errno);
     std::FILE* file = ::fdopen(descriptor, "wb");
     if (!file) {
         const int error = errno;
         ::close(descriptor);
         ::unlink(temporary.c_str());
-        errno = error;
-        throw FileError(SystemErrorText("cannot write"));
+        Fail("cannot write " + temporary, error);
     }
+    errno = 0;
     bool ok = writer(file);
-    ok = ok && std::fflush(file) == 0 && ::fchmod(descriptor, ModeFor(path)) == 0 && ::fsync(descriptor) == 0;
+    ok = ok && std::fflush(file) == 0 && CopyOwnership(descriptor, target) && ::fsync(descriptor) == 0;
     const int error = errno;
     ok = std::fclose(file) == 0 && ok;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return;
-    const int failure = ok ? errno : (error ? error : EIO);
-    ::unlink(temporary.c_str());
-    errno = failure;
-    throw FileError(SystemErrorText(ok ? "cannot replace the file" : "cannot write"));
+    if (!ok) {
+        const int failure = error ? error : (errno ? errno : EIO);
+        ::unlink(temporary.c_str());
+        Fail("cannot write " + temporary, failure);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int failure = errno;
+        ::unlink(temporary.c_str());
+        Fail("cannot replace " + target, failure);
+    }
+    SyncFolder(folder);
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) throw FileError(std::strerror(errno));
-    // One allocation of the file's size, then one read; a file that grows meanwhile is read to its end.
-    std::string data;
+    // Opened without blocking: a FIFO with no writer would otherwise hang here before the check below.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) throw FileError(std::strerror(errno));
     struct stat info {};
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode))
-        data.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t length = std::fread(data.data(), 1, data.size(), file);
-    data.resize(length);
-    char chunk[1 << 16];
-    std::size_t got = 0;
-    while (!std::ferror(file) && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        data.append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) {
+    if (::fstat(descriptor, &info) != 0) {
+        const int error = errno;
+        ::close(descriptor);
         throw FileError(std::strerror(error));
     }
+    // Devices, FIFOs and folders are no documents: /dev/zero would be read until memory runs out.
+    if (!S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        throw FileError("not a regular file");
+    }
+    // One allocation of the file's size, then reads to its end; a file that grows meanwhile is read whole.
+    std::string data(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t length = 0;
+    char chunk[1 << 16];
+    for (;;) {
+        const bool intoData = length < data.size();
+        char* into = intoData ? data.data() + length : chunk;
+        const std::size_t room = intoData ? data.size() - length : sizeof chunk;
+        const ssize_t got = ::read(descriptor, into, room);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(descriptor);
+            throw FileError(std::strerror(error));
+        }
+        if (got == 0) break;
+        if (!intoData) data.append(chunk, static_cast<std::size_t>(got));
+        length += static_cast<std::size_t>(got);
+    }
+    ::close(descriptor);
+    data.resize(length);
     return data;
 }

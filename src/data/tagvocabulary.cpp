@@ -1,5 +1,8 @@
 #include "data/tagvocabulary.h"
 
+#include "data/safefile.h"
+#include "data/xmlerror.h"
+
 #include <pugixml.hpp>
 
 #include <vector>
@@ -43,8 +46,16 @@ std::string FirstText(const pugi::xml_node& node) {
 
 void CTagVocabulary::Load(const std::string& path) {
     m_groups.clear();
+    // Read as a regular file only, without blocking: a FIFO or a device in its place is passed over like a
+    // missing file.
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const FileError&) {
+        return;
+    }
     pugi::xml_document document;
-    if (!document.load_file(path.c_str())) return;
+    if (!document.load_buffer(bytes.data(), bytes.size())) return;
     for (const pugi::xml_node& group : Positions(document.document_element())) {
         if (group.type() != pugi::node_element) continue;
         const std::vector<pugi::xml_node> parts = Positions(group);

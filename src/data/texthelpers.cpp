@@ -61,8 +61,14 @@ std::uint32_t ParseUnsigned32(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     std::uint32_t value = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i)
         value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
-    return value;
+    return negative ? 0u - value : value;
+}
+
+std::int32_t ParseSigned32(std::string_view text) {
+    return static_cast<std::int32_t>(ParseUnsigned32(text));
 }

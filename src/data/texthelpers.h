@@ -20,5 +20,9 @@ bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> text
 
 // Leading decimal digits (with an optional sign) of text; 0 when there are none. Saturates instead of overflowing.
 long ParseDecimal(std::string_view text);
-// Leading decimal digits of text as an unsigned 32-bit number, wrapping as the handheld clock does.
+// The one reading of the numbers and dates stored in the files: leading white space, one optional sign, then the
+// decimal digits up to the first other character, taken modulo 2^32 (a minus negates modulo 2^32); no digits give 0.
+// The handheld clock wraps the same way, so a date column and a filter see the same day for any text.
 std::uint32_t ParseUnsigned32(std::string_view text);
+// The same reading as a signed 32-bit number, for priorities, progress, widths and positions.
+std::int32_t ParseSigned32(std::string_view text);

@@ -1,6 +1,8 @@
 #include "data/xmldom.h"
 
 #include "data/safefile.h"
+#include "data/wellformed.h"
+#include "data/xmlencoding.h"
 #include "data/xmlerror.h"
 
 #include <algorithm>
@@ -10,30 +12,18 @@
 namespace {
 
 // Line breaks inside notes are kept exactly as they were written, so end-of-line normalisation is off.
-constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
+// Parsed as a fragment so that text outside the document element stays in the tree to be refused.
+constexpr unsigned kParseOptions = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_eol;
 constexpr unsigned kWriteOptions = pugi::format_raw | pugi::format_no_declaration;
 // Subtrees of up to this many items are written as one piece.
 constexpr std::size_t kPieceItems = 512;
 constexpr const char* kSplitMark = "tarvo-split";
 
-std::string PositionText(const char* data, std::size_t size, std::ptrdiff_t offset) {
-    const std::size_t end = std::min(size, static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (data[i] == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80) {
-            ++column; // count characters, not the continuation bytes of UTF-8
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
+// The name without its prefix. A name that ends in a colon has no local part and is kept whole: cut, it would be
+// written under the serializer's name for an empty one and come back as another attribute.
 const char* BaseName(const char* name) {
     const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
+    return colon && colon[1] != '\0' ? colon + 1 : name;
 }
 
 void AppendAttribute(pugi::xml_node& element, const xml_item::Attribute& attribute) {
@@ -86,28 +76,63 @@ public:
 
 XmlDocument::XmlDocument() : m_document(std::make_unique<pugi::xml_document>()) {}
 
-void XmlDocument::Parse(char* data, std::size_t size, pugi::xml_encoding encoding) {
-    const pugi::xml_parse_result result = m_document->load_buffer_inplace(data, size, kParseOptions, encoding);
+std::optional<XmlProblem> XmlDocument::Parse(char* data, std::size_t size) {
+    const pugi::xml_parse_result result =
+        m_document->load_buffer_inplace(data, size, kParseOptions, pugi::encoding_utf8);
     if (result.status == pugi::status_out_of_memory) throw XmlError(hresult::kEOutOfMemory, "out of memory");
-    if (!result) {
-        throw XmlError(hresult::kEPointer, PositionText(data, size, result.offset) + ": " + result.description());
-    }
-    if (!m_document->document_element()) throw XmlError(hresult::kEPointer, "no element found");
+    if (!result)
+        return XmlProblem{static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), result.description()};
+    if (std::optional<XmlProblem> problem = FindStructureProblem(*m_document, data, size)) return problem;
+    if (!m_document->document_element()) return XmlProblem{size, "No document element found"};
+    return std::nullopt;
 }
 
+namespace {
+
+[[noreturn]] void RaiseAt(std::string_view text, const XmlProblem& problem) {
+    throw XmlError(hresult::kEPointer, PositionText(text, problem.offset) + ": " + problem.reason);
+}
+
+} // namespace
+
 XmlDocument XmlDocument::ParseText(std::string_view text) {
+    if (std::optional<XmlProblem> problem = FindInvalidUtf8(text)) RaiseAt(text, *problem);
+    if (std::optional<XmlProblem> problem = FindForbiddenCharacters(text)) RaiseAt(text, *problem);
     XmlDocument document;
+    document.m_text = text;
     document.m_buffer.assign(text);
-    document.Parse(document.m_buffer.data(), document.m_buffer.size(), pugi::encoding_utf8);
+    if (std::optional<XmlProblem> problem = document.Parse(document.m_buffer.data(), document.m_buffer.size()))
+        document.Raise(*problem);
     return document;
 }
 
 XmlDocument XmlDocument::ParseFile(const std::string& path) {
     XmlDocument document;
-    document.m_buffer = ReadWholeFile(path);
-    // The declaration (or a byte order mark) decides how the bytes are decoded.
-    document.Parse(document.m_buffer.data(), document.m_buffer.size(), pugi::encoding_auto);
+    document.m_path = path;
+    document.m_buffer = DecodeXmlBytes(ReadWholeFile(path));
+    if (std::optional<XmlProblem> problem = FindForbiddenCharacters(document.m_buffer))
+        RaiseAt(document.m_buffer, *problem);
+    if (std::optional<XmlProblem> problem = document.Parse(document.m_buffer.data(), document.m_buffer.size()))
+        document.Raise(*problem);
     return document;
+}
+
+void XmlDocument::Raise(const XmlProblem& problem) const {
+    if (m_path.empty()) RaiseAt(m_text, problem);
+    // Parsing in place has changed the text, so the position is counted in a fresh copy. The file is read again
+    // only on this rare path; a file that changed meanwhile still gets the reason.
+    std::string original;
+    try {
+        original = DecodeXmlBytes(ReadWholeFile(m_path));
+    } catch (const std::exception&) {
+        throw XmlError(hresult::kEPointer, problem.reason);
+    }
+    RaiseAt(original, problem);
+}
+
+std::size_t XmlDocument::OffsetOf(const char* text) const {
+    const char* base = m_buffer.data();
+    return text >= base && text < base + m_buffer.size() ? static_cast<std::size_t>(text - base) : std::string::npos;
 }
 
 void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
@@ -225,14 +250,34 @@ void XmlDocument::Write(const xml_item& item, bool withDeclaration, pugi::xml_wr
     }
 }
 
-void XmlLoader::ReadElement(xml_item& object, const pugi::xml_node& element) {
+void XmlLoader::ReadElement(xml_item& object, const pugi::xml_node& element, const XmlDocument& document) {
     std::size_t count = 0;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
         ++count;
     if (count > 0) object.ReserveAttributes(count + 1); // one more for a change marker the object may add
     object.SetName(element.name());
-    for (pugi::xml_attribute attribute : element.attributes())
-        object.m_attributes.Set(BaseName(attribute.name()), attribute.value());
+    // Names given twice are refused, so only the few attributes the object had before (a change marker set by
+    // naming it) need a search; the others are appended, and one element may carry a million of them. Copied,
+    // since appending may move the list.
+    std::vector<std::string> before;
+    if (!object.m_attributes.empty()) {
+        before.reserve(object.m_attributes.size());
+        for (const xml_item::Attribute& attribute : object.m_attributes)
+            before.emplace_back(attribute.name);
+    }
+    UniqueNames names(count);
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* name = BaseName(attribute.name());
+        if (count > 1 && !names.Add(name)) {
+            const std::size_t offset = document.OffsetOf(attribute.name());
+            document.Raise({offset == std::string::npos ? static_cast<std::size_t>(element.offset_debug()) : offset,
+                            std::string("duplicate attribute ") + attribute.name()});
+        }
+        if (!before.empty() && std::find(before.begin(), before.end(), name) != before.end())
+            object.m_attributes.Set(name, attribute.value());
+        else
+            object.m_attributes.Append(name, attribute.value());
+    }
 }
 
 void XmlLoader::ReserveLists(xml_item& object, const pugi::xml_node& element, const xml_item::ChildNames* names) {
@@ -247,7 +292,8 @@ void XmlLoader::ReserveLists(xml_item& object, const pugi::xml_node& element, co
     if (properties > 0) object.ReserveList(/*isProperty=*/true, properties);
 }
 
-void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_item::ChildNames* childNames) {
+void XmlLoader::Load(xml_item& target, const XmlDocument& document, const xml_item::ChildNames* childNames) {
+    const pugi::xml_node element = document.Root();
     struct Frame {
         xml_item* object;
         xml_item::Ptr owned; // null for the target itself
@@ -256,7 +302,7 @@ void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_
         bool isChild;
     };
     std::vector<Frame> stack;
-    ReadElement(target, element);
+    ReadElement(target, element, document);
     ReserveLists(target, element, childNames);
     stack.push_back({&target, nullptr, element.first_child(), childNames, true});
     while (!stack.empty()) {
@@ -274,7 +320,7 @@ void XmlLoader::Load(xml_item& target, const pugi::xml_node& element, const xml_
             xml_item::Ptr made = structural ? top.object->CreateNew() : std::make_unique<xml_item>();
             // Children end up sharing the tree's cell; properties keep none.
             made->m_dirtyCell = structural ? top.object->m_dirtyCell : nullptr;
-            ReadElement(*made, node);
+            ReadElement(*made, node, document);
             ReserveLists(*made, node, structural ? names : nullptr);
             xml_item* raw = made.get();
             stack.push_back({raw, std::move(made), node.first_child(), structural ? names : nullptr, structural});

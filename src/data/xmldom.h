@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/wellformed.h"
 #include "data/xmlitem.h"
 
 #include <pugixml.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,22 +27,31 @@ public:
     static void SaveAtomically(const xml_item& item, const std::string& path);
 
     [[nodiscard]] pugi::xml_node Root() const { return m_document->document_element(); }
+    // Raises XmlError with the line and column of the problem in the text as it was before parsing changed it.
+    [[noreturn]] void Raise(const XmlProblem& problem) const;
+    // Offset of a name or value of the parsed tree in the text; npos for one that lives elsewhere.
+    [[nodiscard]] std::size_t OffsetOf(const char* text) const;
 
 private:
     XmlDocument();
-    void Parse(char* data, std::size_t size, pugi::xml_encoding encoding);
+    // Parses UTF-8 text in place; what is not well-formed comes back with its offset into the text.
+    std::optional<XmlProblem> Parse(char* data, std::size_t size);
 
     std::unique_ptr<pugi::xml_document> m_document;
     std::string m_buffer; // parsed in place, so it lives as long as the document
+    // Where the unparsed text is found again for a position: the caller's text, or else the file.
+    std::string_view m_text;
+    std::string m_path;
 };
 
 // Fills an xml_item tree from a parsed element without recursion and without parsing anything twice.
 class XmlLoader {
 public:
-    static void Load(xml_item& target, const pugi::xml_node& element, const xml_item::ChildNames* childNames);
+    // Raises XmlError, through the document, for an attribute given twice.
+    static void Load(xml_item& target, const XmlDocument& document, const xml_item::ChildNames* childNames);
 
 private:
-    static void ReadElement(xml_item& object, const pugi::xml_node& element);
+    static void ReadElement(xml_item& object, const pugi::xml_node& element, const XmlDocument& document);
     // Sizes the lists up front; only lists that will get entries are made.
     static void ReserveLists(xml_item& object, const pugi::xml_node& element, const xml_item::ChildNames* names);
 };

@@ -81,12 +81,12 @@ void xml_item::LoadFile(const std::string& path) {
 
 void xml_item::LoadXmlFile(const std::string& path, const ChildNames* childNames) {
     XmlDocument document = XmlDocument::ParseFile(path);
-    XmlLoader::Load(*this, document.Root(), childNames);
+    XmlLoader::Load(*this, document, childNames);
 }
 
 xml_item* xml_item::LoadXml(std::string_view text, const ChildNames* childNames) {
     XmlDocument document = XmlDocument::ParseText(text);
-    XmlLoader::Load(*this, document.Root(), childNames);
+    XmlLoader::Load(*this, document, childNames);
     return this;
 }
 
@@ -448,6 +448,12 @@ bool xml_item::LookupAttribute(std::string_view name, std::string& out) const {
 void xml_item::SetAttribute(std::string_view name, std::string_view value) {
     if (m_journal) m_journal->AttributeChanging(*this, name, value);
     m_attributes.Set(name, value);
+    ValuesChanged();
+}
+
+void xml_item::AppendNewAttribute(std::string_view name, std::string_view value) {
+    if (m_journal) m_journal->AttributeChanging(*this, name, value);
+    m_attributes.Append(name, value);
     ValuesChanged();
 }
 

@@ -110,6 +110,9 @@ public:
     bool LookupAttribute(std::string_view name, std::string& out) const;
     [[nodiscard]] std::optional<std::string_view> FindAttribute(std::string_view name) const;
     void SetAttribute(std::string_view name, std::string_view value);
+    // Adds an attribute the object is known not to have yet, without looking for it: copying the attributes of
+    // one element into a fresh object stays linear however many there are.
+    void AppendNewAttribute(std::string_view name, std::string_view value);
     void RemoveAttribute(std::string_view name);
     void RemoveAllAttributes();
     [[nodiscard]] int GetAttributeCount() const;

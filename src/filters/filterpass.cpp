@@ -240,7 +240,7 @@ CFilterPass::Node CFilterPass::ReadNode(const CFilter& filter, std::string_view 
     node.condition = ConditionOf(AttributeText(filter, "condition"));
     node.value.assign(AttributeText(filter, "value"));
     node.valueIsNumber = IsNumber(node.value);
-    node.number = ParseDecimal(node.value);
+    node.number = ParseSigned32(node.value);
     if (IsDateAttr(node.attr)) node.date = ReferenceDate(node.value, dateFormat);
     if (node.attr == Attr::kTags) node.tagNames = TagNames(node.value);
     return node;

@@ -32,7 +32,7 @@ constexpr std::array<DefaultColumn, 8> kDefaultColumns = {{
 
 int NumberAttribute(const xml_item& item, std::string_view name) {
     const std::optional<std::string_view> text = item.FindAttribute(name);
-    return text ? static_cast<int>(ParseDecimal(*text)) : 0;
+    return text ? ParseSigned32(*text) : 0;
 }
 
 } // namespace

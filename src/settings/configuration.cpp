@@ -16,8 +16,12 @@ std::unique_ptr<CConfiguration>& SingleConfiguration() {
 
 CConfiguration::CConfiguration() : CConfiguration(std::string()) {}
 
-CConfiguration::CConfiguration(std::string folder) : m_folder(std::move(folder)) {
+CConfiguration::CConfiguration(std::string folder, SettingsUse use) : m_folder(std::move(folder)), m_use(use) {
     SetName(kElementName);
+    if (!m_folder.empty()) m_folderProblem = SettingsFolderProblem(m_folder);
+    if (!m_folderProblem.empty())
+        m_messages.push_back("cannot read the settings folder " + m_folder + ": " + m_folderProblem +
+                             "; using the defaults");
     LoadTags();
     m_rootFilter = std::make_unique<CFilter>();
     m_rootFilter->SetFilterName(CFilter::kRootName);
@@ -36,22 +40,29 @@ std::string CConfiguration::PathOf(std::string_view fileName) const {
 
 bool CConfiguration::ReadSettingsFile(std::string_view fileName, xml_item& into, FileState& state) {
     // Without a folder nothing is read: the defaults must not depend on the process's current directory.
-    if (m_folder.empty()) return false;
+    if (m_folder.empty() || !m_folderProblem.empty()) return false;
     const std::string path = PathOf(fileName);
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return false;
-    try {
-        into.LoadFile(path);
-        return true;
-    } catch (const std::exception& failure) {
-        // The file holds the user's settings even if this run cannot read them: say so once, and keep it aside
-        // before it is replaced at exit.
-        state.unreadable = true;
-        m_messages.push_back("cannot read " + path + ": " + failure.what() +
-                             "; using the defaults (the file is kept as " + path +
-                             ".bad when the settings are next saved)");
-        return false;
+    std::string reason;
+    if (!std::filesystem::exists(path, error)) {
+        if (!error) return false;
+        reason = error.message();
+    } else {
+        try {
+            into.LoadFile(path);
+            return true;
+        } catch (const std::exception& failure) {
+            reason = failure.what();
+        }
     }
+    // The file holds the user's settings even if this run cannot read them: say so once, and keep it aside
+    // before it is replaced at exit.
+    state.unreadable = true;
+    std::string message = "cannot read " + path + ": " + reason + "; using the defaults";
+    if (m_use == SettingsUse::kReadWrite)
+        message += " (the file is kept as " + path + ".bad when the settings are next saved)";
+    m_messages.push_back(std::move(message));
+    return false;
 }
 
 void CConfiguration::LoadConfigurationFile() {
@@ -84,8 +95,12 @@ void CConfiguration::LoadFiltersFile() {
     // Loaded as filter nodes throughout; the top element is the root, whose own attributes are not read.
     CFilter file;
     if (ReadSettingsFile(kFiltersFileName, file, m_filtersState)) {
-        while (file.GetCount(/*isProperty=*/false) > 0)
-            m_rootFilter->Add(file.RemoveAt(0, /*isProperty=*/false, /*destroy=*/false), /*isProperty=*/false);
+        // Taken from the back, which moves nothing, and added in their order: linear in the number of filters.
+        std::vector<Ptr> filters;
+        for (int i = file.GetCount(/*isProperty=*/false) - 1; i >= 0; --i)
+            filters.push_back(file.RemoveAt(i, /*isProperty=*/false, /*destroy=*/false));
+        for (auto it = filters.rbegin(); it != filters.rend(); ++it)
+            m_rootFilter->Add(std::move(*it), /*isProperty=*/false);
     }
     RebuildFilterList();
 }
@@ -173,6 +188,9 @@ void CConfiguration::WriteFiltersFile() {
 
 void CConfiguration::Save() {
     if (m_folder.empty()) throw FileError("Cannot save the settings: no settings folder was given");
+    if (m_use == SettingsUse::kReadOnly) throw FileError("Cannot save the settings: they were read for reading only");
+    if (!m_folderProblem.empty())
+        throw FileError("Cannot save the settings: the settings folder " + m_folder + ": " + m_folderProblem);
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     if (error) throw FileError("Cannot create the settings folder " + m_folder + ": " + error.message());
@@ -195,9 +213,9 @@ CConfiguration& GetConfiguration() {
     return *configuration;
 }
 
-CConfiguration& CreateConfiguration(const std::string& folder) {
+CConfiguration& CreateConfiguration(const std::string& folder, SettingsUse use) {
     std::unique_ptr<CConfiguration>& configuration = SingleConfiguration();
     configuration.reset();
-    configuration = std::make_unique<CConfiguration>(folder);
+    configuration = std::make_unique<CConfiguration>(folder, use);
     return *configuration;
 }

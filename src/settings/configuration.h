@@ -20,6 +20,10 @@
 
 class CFilter;
 
+// Whether the settings may be saved. A job that only reads them says so, and is never told that a bad file will be
+// kept aside "when the settings are next saved".
+enum class SettingsUse { kReadWrite, kReadOnly };
+
 // Everything Tarvo remembers between runs, and the few values shared during a run. The element "Tarvo" holds the
 // application entry and the document entries; the filter tree, the tags, the palette and the listed filters sit
 // beside it.
@@ -32,7 +36,7 @@ public:
     // The defaults alone: reads no file and has no folder to save into.
     CConfiguration();
     // Reads the tags, configuration and filters files of a settings folder; missing files give the defaults.
-    explicit CConfiguration(std::string folder);
+    explicit CConfiguration(std::string folder, SettingsUse use = SettingsUse::kReadWrite);
     ~CConfiguration() override;
 
     [[nodiscard]] const std::string& GetFolder() const { return m_folder; }
@@ -57,7 +61,8 @@ public:
     std::vector<std::string> TakeMessages() { return std::exchange(m_messages, {}); }
 
     // Writes the configuration file and the filters file. Entries made in this run are written only once changed.
-    // Raises FileError or XmlError with the reason when a file cannot be written; the old file then stays.
+    // Raises FileError or XmlError with the reason when a file cannot be written; the old file then stays. Settings
+    // read for reading only, or from a folder that could not be used, are never saved.
     void Save();
 
     // Colours are platform colour values (0x00BBGGRR); the palette holds 0xRRGGBB.
@@ -106,6 +111,8 @@ private:
     void WriteFiltersFile();
 
     std::string m_folder;
+    SettingsUse m_use = SettingsUse::kReadWrite;
+    std::string m_folderProblem; // why the folder could not be read; its files are then never written over
     CPropTarvo* m_app = nullptr;
     CPropDocument* m_defaultDocument = nullptr;
     struct NameHash {
@@ -129,4 +136,4 @@ private:
 CConfiguration& GetConfiguration();
 // Makes the single configuration object from a settings folder (see ResolveSettingsFolder), replacing an earlier
 // one; references to the earlier object are no longer valid.
-CConfiguration& CreateConfiguration(const std::string& folder);
+CConfiguration& CreateConfiguration(const std::string& folder, SettingsUse use = SettingsUse::kReadWrite);

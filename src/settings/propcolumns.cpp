@@ -28,13 +28,15 @@ std::unique_ptr<CColumnItem> AdoptColumn(xml_item& plain) {
     auto column = std::make_unique<CColumnItem>();
     column->SetName(plain.GetName());
     if (!plain.GetValue().empty()) column->SetValue(plain.GetValue());
-    for (int i = 0; i < plain.GetAttributeCount(); ++i) {
-        const std::string name = plain.GetAttributeName(i);
-        column->SetAttribute(name, plain.GetAttribute(name));
-    }
+    for (const xml_item::Attribute& attribute : plain.Attributes())
+        column->AppendNewAttribute(attribute.name, attribute.value);
     for (bool isProperty : {false, true}) {
-        while (plain.GetCount(isProperty) > 0)
-            column->Add(plain.RemoveAt(0, isProperty, /*destroy=*/false), isProperty);
+        // Taken from the back, which moves nothing, and added in their order.
+        std::vector<xml_item::Ptr> parts;
+        for (int i = plain.GetCount(isProperty) - 1; i >= 0; --i)
+            parts.push_back(plain.RemoveAt(i, isProperty, /*destroy=*/false));
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+            column->Add(std::move(*it), isProperty);
     }
     column->SetFlags(plain.GetFlags());
     return column;
@@ -78,21 +80,23 @@ void CPropColumns::LoadDefaultColumns() {
 
 void CPropColumns::LoadColumns() {
     m_columns.clear();
-    const int count = m_entry.GetCount(/*isProperty=*/false);
-    for (int i = 0; i < count; ++i) {
-        xml_item* child = m_entry.GetAt(i, /*isProperty=*/false);
-        if (child->GetName() != CColumnItem::kElementName) continue;
-        CColumnItem* column = AsColumn(child);
-        if (!column) {
-            std::unique_ptr<CColumnItem> adopted = AdoptColumn(*child);
-            column = adopted.get();
-            m_entry.RemoveAt(i, /*isProperty=*/false, /*destroy=*/true);
-            if (i < m_entry.GetCount(/*isProperty=*/false))
-                m_entry.InsertChild(std::move(adopted), xml_item::kInsertBefore, m_entry.GetAt(i, false));
-            else
-                m_entry.Add(std::move(adopted), /*isProperty=*/false);
+    // Plain column elements are replaced by column objects in place. The children are taken out from the back
+    // and added again in order, so that a list of any length costs one pass, not one shift per column.
+    std::vector<xml_item::Ptr> children;
+    for (int i = m_entry.GetCount(/*isProperty=*/false) - 1; i >= 0; --i)
+        children.push_back(m_entry.RemoveAt(i, /*isProperty=*/false, /*destroy=*/false));
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        xml_item::Ptr child = std::move(*it);
+        if (child->GetName() == CColumnItem::kElementName) {
+            CColumnItem* column = AsColumn(child.get());
+            if (!column) {
+                std::unique_ptr<CColumnItem> adopted = AdoptColumn(*child);
+                column = adopted.get();
+                child = std::move(adopted);
+            }
+            m_columns.push_back(column);
         }
-        m_columns.push_back(column);
+        m_entry.Add(std::move(child), /*isProperty=*/false);
     }
     // A hand-edited list may lack columns the outline and the Show Columns page rely on.
     if (m_columns.empty()) {

@@ -78,7 +78,7 @@ xml_item& CPropDocument::View(std::string_view name) {
 int CPropDocument::ViewNumber(std::string_view view, std::string_view attribute) const {
     const xml_item* element = FindByName(view, /*isProperty=*/false);
     const std::optional<std::string_view> text = element ? element->FindAttribute(attribute) : std::nullopt;
-    return text ? static_cast<int>(ParseDecimal(*text)) : 0;
+    return text ? ParseSigned32(*text) : 0;
 }
 
 void CPropDocument::SetViewNumber(std::string_view view, std::string_view attribute, int value) {

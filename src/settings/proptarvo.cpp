@@ -2,12 +2,16 @@
 
 #include "data/texthelpers.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 constexpr std::string_view kOpenFile = "OpenFile";
 
 int NumberAttribute(const xml_item& item, std::string_view name) {
     const std::optional<std::string_view> text = item.FindAttribute(name);
-    return text ? static_cast<int>(ParseDecimal(*text)) : 0;
+    return text ? ParseSigned32(*text) : 0;
 }
 } // namespace
 
@@ -20,9 +24,16 @@ CPropTarvo::~CPropTarvo() = default;
 void CPropTarvo::LoadEntry(const xml_item* element) {
     LoadXml(kDefaultXml);
     if (!element) return;
-    for (int i = 0; i < element->GetAttributeCount(); ++i) {
-        const std::string name = element->GetAttributeName(i);
-        SetAttribute(name, element->GetAttribute(name));
+    // Only the few defaults can be there already; every other attribute is new, so a hand-edited entry with a
+    // great many attributes still loads in linear time.
+    std::vector<std::string> defaults;
+    for (const Attribute& attribute : Attributes())
+        defaults.emplace_back(attribute.name);
+    for (const Attribute& attribute : element->Attributes()) {
+        if (std::find(defaults.begin(), defaults.end(), attribute.name) != defaults.end())
+            SetAttribute(attribute.name, attribute.value);
+        else
+            AppendNewAttribute(attribute.name, attribute.value);
     }
     for (const Ptr& child : element->Children())
         Add(child->Clone(), /*isProperty=*/false);

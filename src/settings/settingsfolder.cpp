@@ -1,7 +1,11 @@
 #include "settings/settingsfolder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::string Environment(const char* name) {
@@ -19,6 +23,14 @@ std::string ResolveSettingsFolder(std::string_view configDir) {
     if (std::string home = Environment("HOME"); !home.empty())
         return (std::filesystem::path(home) / ".config" / "Tarvo").string();
     return (std::filesystem::path(".config") / "Tarvo").string();
+}
+
+std::string SettingsFolderProblem(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return "not a folder";
+    if (::access(folder.c_str(), X_OK) != 0) return std::strerror(errno);
+    return {};
 }
 
 std::string SettingsFilePath(const std::string& folder, std::string_view fileName) {

@@ -12,12 +12,12 @@ struct CTreeListRow {
     // Cell kind that offers a drop-down list of choices; any other value is a plain cell.
     static constexpr int kDropDownCell = 1;
 
+    // Derived controls may keep rows of their own kind, destroyed through this type.
     CTreeListRow() = default;
     CTreeListRow(const CTreeListRow&) = default;
-    CTreeListRow(CTreeListRow&&) = default;
     CTreeListRow& operator=(const CTreeListRow&) = default;
+    CTreeListRow(CTreeListRow&&) = default;
     CTreeListRow& operator=(CTreeListRow&&) = default;
-    // Controls keep rows of their own kinds (with more fields) and delete them through this type.
     virtual ~CTreeListRow() = default;
 
     std::map<int, int> cellKinds;
