@@ -1,4 +1,7 @@
 #include "cli/clijobs.h"
+#ifdef TARVO_HAS_WINDOW
+#include "app/tarvomain.h"
+#endif
 
 #include <iostream>
 #include <string>
@@ -7,32 +10,62 @@
 namespace {
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: tarvo [FILE]\n"
+    out << "usage: tarvo [--config-dir DIR] [FILE...]\n"
+           "       tarvo --screenshot OUT.png [FILE] [--config-dir DIR]\n"
            "       tarvo --check FILE\n"
            "       tarvo --export-text FILE [--notes]\n"
            "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n";
+}
+
+bool IsJob(const std::string& arg) {
+    return arg == "--check" || arg == "--export-text" || arg == "--filter";
+}
+
+// The jobs that read no settings take --config-dir too, anywhere, and have no use for it.
+std::vector<std::string> WithoutConfigDir(const std::vector<std::string>& args) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--config-dir" && i + 1 < args.size()) {
+            ++i;
+            continue;
+        }
+        rest.push_back(args[i]);
+    }
+    return rest;
+}
+
+int RunJob(const std::string& job, const std::vector<std::string>& leadingConfigDir, std::vector<std::string> rest) {
+    if (job == "--filter") {
+        rest.insert(rest.end(), leadingConfigDir.begin(), leadingConfigDir.end());
+        return RunFilterJob(rest);
+    }
+    if (job == "--check") return RunCheckJob(WithoutConfigDir(rest));
+    return RunExportTextJob(WithoutConfigDir(rest));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty()) {
-        const std::string& job = args.front();
-        const std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (job == "--check") return RunCheckJob(rest);
-        if (job == "--export-text") return RunExportTextJob(rest);
-        if (job == "--filter") return RunFilterJob(rest);
-        if (job == "--help" || job == "-h") {
+    // A job flag may follow a --config-dir DIR; everything else is the window's command line.
+    std::size_t first = 0;
+    while (first + 1 < args.size() && args[first] == "--config-dir")
+        first += 2;
+    if (first < args.size()) {
+        const std::string& arg = args[first];
+        if (arg == "--help" || arg == "-h") {
             PrintUsage(std::cout);
             return 0;
         }
-        if (job.starts_with("--")) {
-            std::cerr << "tarvo: unknown option " << job << "\n";
-            PrintUsage(std::cerr);
-            return 2;
+        if (IsJob(arg)) {
+            const std::vector<std::string> leading(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(first));
+            return RunJob(arg, leading, std::vector<std::string>(args.begin() + first + 1, args.end()));
         }
     }
-    // Until the window exists, starting Tarvo shows the outline of the given file as text.
-    return RunExportTextJob(args.empty() ? std::vector<std::string>{} : std::vector<std::string>{args.front()});
+#ifdef TARVO_HAS_WINDOW
+    return RunTarvoWindow(argc, argv);
+#else
+    // A build without the user interface shows the outline of the given file as text.
+    return RunExportTextJob(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(first), args.end()));
+#endif
 }

@@ -1,0 +1,268 @@
+// The main frame's actions, menus and toolbar, and the handlers of its own commands.
+#include "app/aboutbox.h"
+#include "app/appicons.h"
+#include "app/childframe.h"
+#include "app/doctabctrl.h"
+#include "app/framecommands.h"
+#include "app/mainframe.h"
+#include "app/recentfilelist.h"
+#include "app/tarvoapp.h"
+#include "outline/tarvodoc.h"
+#include "outline/tarvonoteview.h"
+#include "outline/tarvoview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <array>
+
+namespace {
+
+// The toolbar's own images, by command.
+const std::map<int, QString>& ToolBarImages() {
+    static const std::map<int, QString> images{
+        {framecmd::kNew, "new"},
+        {framecmd::kOpen, "open"},
+        {framecmd::kSave, "save"},
+        {cmdid::kCut, "cut"},
+        {cmdid::kCopy, "copy"},
+        {cmdid::kPaste, "paste"},
+        {framecmd::kPrint, "print"},
+        {cmdid::kSelectColour, "textcolour"},
+        {cmdid::kBold, "bold"},
+        {cmdid::kDeleteButton, "delete"},
+        {cmdid::kNewChildButton, "newitem"},
+        {cmdid::kNewSiblingButton, "newsibling"},
+        {cmdid::kMoveUp, "itemup"},
+        {cmdid::kMoveDown, "itemdown"},
+        {cmdid::kDisplayOptionsButton, "options"},
+        {cmdid::kZoomInButton, "zoomin"},
+        {cmdid::kZoomOutButton, "zoomout"},
+        {framecmd::kAbout, "about"},
+    };
+    return images;
+}
+
+// The text of a command without its mnemonic and key, for a tool tip that the table leaves empty.
+QString PlainMenuText(const QString& menuText) {
+    QString text = menuText.section('\t', 0, 0).trimmed();
+    text.remove(QRegularExpression("&(?!&)"));
+    return text;
+}
+
+// The commands of the active pane's editor while the note pane has the focus.
+bool RunInNoteEditor(int id, QPlainTextEdit* editor) {
+    if (!editor || !editor->hasFocus()) return false;
+    if (id == cmdid::kCut)
+        editor->cut();
+    else if (id == cmdid::kCopy)
+        editor->copy();
+    else if (id == cmdid::kPaste)
+        editor->paste();
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+QAction* CMainFrame::CreateAction(const CommandText& row) {
+    auto* action = new QAction(row.menuText.isEmpty() ? row.prompt : row.menuText, this);
+    action->setStatusTip(row.prompt);
+    action->setToolTip(!row.toolTip.isEmpty() ? row.toolTip : PlainMenuText(row.menuText));
+    action->setData(row.id);
+    m_actions[row.id] = action;
+    if (row.alias != 0) m_actions[row.alias] = action;
+    return action;
+}
+
+void CMainFrame::CreateActions() {
+    for (const CommandRow<CMainFrame>& row : FrameCommands()) {
+        QAction* action = CreateAction(row);
+        // The frame's keys work wherever the focus is in the window.
+        action->setShortcuts(row.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (row.handler) connect(action, &QAction::triggered, this, row.handler);
+        addAction(action);
+    }
+    // The outline's commands keep their keys on the view, so that they act only where the outline has the
+    // focus; menus and toolbar reach them through the active view.
+    for (const CommandRow<CTarvoView>& row : OutlineCommands()) {
+        QAction* action = CreateAction(row);
+        const int id = row.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunViewCommand(id); });
+    }
+    m_actions.at(framecmd::kRecentFile)->setEnabled(false);
+    m_tabs->SetPopupActions(m_actions.at(cmdid::kTabShowChecked), m_actions.at(cmdid::kClose));
+    for (int id : {framecmd::kToggleToolBar, framecmd::kToggleStatusBar}) {
+        m_actions.at(id)->setCheckable(true);
+        m_actions.at(id)->setChecked(true);
+    }
+}
+
+QMenu* CMainFrame::BuildMenu(const char* title, const std::vector<int>& ids) {
+    auto* menu = new QMenu(tr(title), this);
+    for (int id : ids) {
+        if (id == 0) {
+            menu->addSeparator();
+        } else if (id == framecmd::kRecentFile) {
+            // The recent files stand in place of the placeholder, between its separators.
+            m_recentMenus.push_back(menu);
+            menu->addAction(m_actions.at(id));
+        } else {
+            menu->addAction(m_actions.at(id));
+        }
+    }
+    return menu;
+}
+
+void CMainFrame::CreateMenus() {
+    for (const MenuLayout& layout : NoDocumentMenus())
+        m_noDocumentMenus.push_back(BuildMenu(layout.title, layout.ids));
+    for (const MenuLayout& layout : DocumentMenus())
+        m_documentMenus.push_back(BuildMenu(layout.title, layout.ids));
+    for (QMenu* menu : m_noDocumentMenus)
+        menuBar()->addMenu(menu);
+    connect(&m_app.RecentFiles(), &CRecentFileList::Changed, this, &CMainFrame::UpdateRecentFileMenu);
+    UpdateRecentFileMenu();
+}
+
+void CMainFrame::UpdateMenus() {
+    const bool documentOpen = ActiveChildFrame() != nullptr;
+    if (documentOpen == m_showingDocumentMenus) return;
+    m_showingDocumentMenus = documentOpen;
+    menuBar()->clear();
+    for (QMenu* menu : documentOpen ? m_documentMenus : m_noDocumentMenus)
+        menuBar()->addMenu(menu);
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+    const QStringList& files = m_app.RecentFiles().Files();
+    for (QMenu* menu : m_recentMenus) {
+        for (QAction* action : menu->actions())
+            if (action->property("recentFile").isValid()) delete action;
+        QAction* placeholder = m_actions.at(framecmd::kRecentFile);
+        placeholder->setVisible(files.isEmpty());
+        for (int i = 0; i < files.size(); ++i) {
+            const QString shown = QDir::toNativeSeparators(files[i]).replace('&', "&&");
+            auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), menu);
+            entry->setProperty("recentFile", files[i]);
+            entry->setStatusTip(placeholder->statusTip());
+            const QString file = files[i];
+            connect(entry, &QAction::triggered, this, [this, file] { m_app.OpenDocumentFile(file); });
+            menu->insertAction(placeholder, entry);
+        }
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    m_toolBar = addToolBar(tr("Toolbar"));
+    m_toolBar->setObjectName("ToolBar");
+    m_toolBar->setIconSize(QSize(16, 16));
+    for (int id : ToolBarButtons()) {
+        if (id == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        // A button has an action of its own, so that hiding a button leaves the menus alone.
+        const QAction* command = m_actions.at(id);
+        auto* button = new QAction(AppIcons::Toolbar(ToolBarImages().at(id)), command->toolTip(), this);
+        button->setStatusTip(command->statusTip());
+        button->setData(id);
+        connect(button, &QAction::triggered, command, &QAction::trigger);
+        m_toolBar->addAction(button);
+        m_toolBarActions[id] = button;
+    }
+    connect(m_toolBar, &QToolBar::visibilityChanged, m_actions.at(framecmd::kToggleToolBar), &QAction::setChecked);
+}
+
+QAction* CMainFrame::Action(int id) const {
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::RunViewCommand(int id) {
+    CChildFrame* child = ActiveChildFrame();
+    if (!child) return;
+    if (RunInNoteEditor(id, child->GetNoteView()->GetEditor())) return;
+    child->GetView()->RunCommand(id);
+}
+
+// Menus and toolbar follow the active view's selection and flags; the frame's own commands follow whether a
+// document is open.
+void CMainFrame::UpdateCommandStates() {
+    const CTarvoView* view = ActiveView();
+    for (const CommandRow<CTarvoView>& row : OutlineCommands())
+        m_actions.at(row.id)->setEnabled(view && view->IsCommandEnabled(row.id));
+    const bool documentOpen = view != nullptr;
+    for (int id : {framecmd::kClose, framecmd::kSave, framecmd::kSaveAs})
+        m_actions.at(id)->setEnabled(documentOpen);
+    // Printing belongs to the outline; until its commands are in the outline's table they stay off.
+    for (int id : {framecmd::kPrint, framecmd::kPrintPreview})
+        m_actions.at(id)->setEnabled(documentOpen && view->IsCommandEnabled(id));
+    for (const auto& [id, button] : m_toolBarActions)
+        button->setEnabled(m_actions.at(id)->isEnabled());
+}
+
+// Frame commands --------------------------------------------------------------------------------------------------
+
+void CMainFrame::OnFileNew() {
+    m_app.NewDocument();
+}
+
+void CMainFrame::OnFileOpen() {
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open"), QString(), tr("All Files (*)"));
+    for (const QString& file : files)
+        m_app.OpenDocumentFile(file);
+}
+
+void CMainFrame::OnFileClose() {
+    if (CChildFrame* child = ActiveChildFrame()) m_app.CloseDocument(&child->GetDocument());
+}
+
+void CMainFrame::OnFileSave() {
+    if (CChildFrame* child = ActiveChildFrame()) child->GetDocument().Save(this);
+}
+
+void CMainFrame::OnFileSaveAs() {
+    if (CChildFrame* child = ActiveChildFrame()) child->GetDocument().SaveAs(this);
+}
+
+void CMainFrame::OnPrintSetup() {
+    QPageSetupDialog dialog(&m_app.Printer(), this);
+    dialog.exec();
+}
+
+void CMainFrame::OnFilePrint() {
+    RunViewCommand(framecmd::kPrint);
+}
+
+void CMainFrame::OnFilePrintPreview() {
+    RunViewCommand(framecmd::kPrintPreview);
+}
+
+void CMainFrame::OnExit() {
+    close();
+}
+
+void CMainFrame::OnAppAbout() {
+    CAboutBox about(this);
+    about.exec();
+}
+
+void CMainFrame::OnToggleToolBar() {
+    m_toolBar->setVisible(!m_toolBar->isVisible());
+}
+
+void CMainFrame::OnToggleStatusBar() {
+    statusBar()->setVisible(!statusBar()->isVisible());
+    m_actions.at(framecmd::kToggleStatusBar)->setChecked(statusBar()->isVisible());
+}

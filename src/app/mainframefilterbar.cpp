@@ -1,0 +1,86 @@
+// The filter bar's states between the main frame and the active outline view.
+#include "app/childframe.h"
+#include "app/editbuttonsrule.h"
+#include "app/filterbar.h"
+#include "app/mainframe.h"
+#include "filters/filter.h"
+#include "outline/tarvoview.h"
+#include "settings/configuration.h"
+
+#include <QAction>
+#include <QToolBar>
+
+void CMainFrame::CreateFilterBar() {
+    m_filterBarHolder = addToolBar(tr("Filter Bar"));
+    m_filterBarHolder->setObjectName("FilterBarHolder");
+    m_filterBar = new CFilterBar(m_filterBarHolder);
+    m_filterBarHolder->addWidget(m_filterBar);
+    FillFilterCombo();
+    connect(m_filterBar, &CFilterBar::FlatViewClicked, this, &CMainFrame::OnFlatViewClicked);
+    connect(m_filterBar, &CFilterBar::ShowDeletedClicked, this, &CMainFrame::OnShowDeletedClicked);
+    connect(m_filterBar, &CFilterBar::ShowCheckedClicked, this, &CMainFrame::OnShowCheckedClicked);
+    connect(m_filterBar, &CFilterBar::FilterChosen, this, &CMainFrame::OnFilterChosen);
+    // Until the Filters dialog exists the button opens nothing.
+    connect(m_filterBar, &CFilterBar::FiltersClicked, this, &CMainFrame::FiltersRequested);
+}
+
+void CMainFrame::FillFilterCombo() {
+    QStringList names;
+    for (int i = 0; i < m_configuration.GetListedFilterCount(); ++i)
+        names.append(QString::fromStdString(m_configuration.ListedFilters().GetName(i)));
+    m_filterBar->SetFilterNames(names);
+}
+
+// A view became active: the bar shows its states, and the view is the one that reports from now on.
+void CMainFrame::OnChildActivated() {
+    CTarvoView* view = ActiveView();
+    if (m_connectedView) {
+        disconnect(m_connectedView, &CTarvoView::DisplayStateReported, this, &CMainFrame::ShowDisplayState);
+        disconnect(m_connectedView, &CTarvoView::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);
+    }
+    m_connectedView = view;
+    m_filterBar->setEnabled(view != nullptr);
+    if (view) {
+        connect(view, &CTarvoView::DisplayStateReported, this, &CMainFrame::ShowDisplayState);
+        connect(view, &CTarvoView::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);
+        view->OnActivateView();
+        ApplyEditButtonsRule(EditButtonsRule::Hidden(m_filterBar->FilterIndex(), m_filterBar->IsFlatView()));
+    }
+    OnUpdateFrameTitle();
+}
+
+void CMainFrame::ShowDisplayState(const OutlineDisplayState& state) {
+    m_filterBar->SetShowChecked(state.showChecked);
+    m_filterBar->SetShowDeleted(state.showDeleted);
+    m_filterBar->SetFlatView(state.flatView);
+    // The combo follows the view's filter, so the bar never shows another document's choice.
+    const CFilter* filter = state.filterActive ? m_configuration.GetListedFilter(state.filterPosition) : nullptr;
+    m_filterBar->SelectFilter(
+        filter ? QString::fromStdString(m_configuration.ListedFilters().GetName(state.filterPosition)) : QString());
+}
+
+void CMainFrame::OnFlatViewClicked(bool on) {
+    if (CTarvoView* view = ActiveView()) view->OnFlatView(on);
+    ApplyEditButtonsRule(EditButtonsRule::Hidden(m_filterBar->FilterIndex(), on));
+}
+
+void CMainFrame::OnShowDeletedClicked(bool on) {
+    if (CTarvoView* view = ActiveView()) view->OnShowDeleted(on);
+}
+
+void CMainFrame::OnShowCheckedClicked(bool on) {
+    if (CTarvoView* view = ActiveView()) view->OnShowChecked(on);
+}
+
+void CMainFrame::OnFilterChosen(const QString& name) {
+    // An empty name, or one no longer listed, is no filter (-1).
+    const int position = name.isEmpty() ? -1 : m_configuration.FindListedFilter(name.toStdString());
+    if (CTarvoView* view = ActiveView()) view->OnSetFilter(position);
+    ApplyEditButtonsRule(EditButtonsRule::HiddenAfterChoice(name));
+}
+
+void CMainFrame::ApplyEditButtonsRule(bool hide) {
+    m_editButtonsHidden = hide;
+    for (int id : EditButtonsRule::kButtonIds)
+        m_toolBarActions.at(id)->setVisible(!hide);
+}

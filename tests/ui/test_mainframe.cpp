@@ -1,0 +1,578 @@
+// The real main window: start-up with recorded documents, the filter bar and the active view, the edit
+// buttons, tabs, the close sequence, and menus and toolbar against the command tables.
+#include "appfixture.h"
+
+#include "app/doctabctrl.h"
+#include "app/editbuttonsrule.h"
+#include "app/filterbar.h"
+#include "app/framecommands.h"
+#include "app/instancechecker.h"
+#include "app/recentfilelist.h"
+#include "outline/outlinectrl.h"
+#include "outline/tarvonoteview.h"
+#include "outline/treebuffer.h"
+#include "settings/propdocument.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QStringList MenuTitles(const QMenuBar* bar) {
+    QStringList titles;
+    for (const QAction* action : bar->actions())
+        titles.append(action->text());
+    return titles;
+}
+
+// A menu's entries as "text" and "|" for separators, with the command id after the text.
+QStringList MenuEntries(const QMenuBar* bar, const QString& title) {
+    QStringList entries;
+    for (const QAction* menuAction : bar->actions()) {
+        if (menuAction->text() != title) continue;
+        for (const QAction* action : menuAction->menu()->actions()) {
+            if (!action->isVisible()) continue;
+            entries.append(action->isSeparator() ? QStringLiteral("|")
+                                                 : action->text() + " (" + action->data().toString() + ")");
+        }
+    }
+    return entries;
+}
+
+QList<int> VisibleButtonIds(const QToolBar* toolBar) {
+    QList<int> ids;
+    for (const QAction* action : toolBar->actions())
+        if (!action->isSeparator() && action->isVisible()) ids.append(action->data().toInt());
+    return ids;
+}
+
+void ChooseFilter(CFilterBar* bar, const QString& name) {
+    QComboBox* combo = bar->FilterCombo();
+    const int index = combo->findText(name);
+    QVERIFY2(index >= 0, qPrintable(name));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+} // namespace
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startWithoutRecordedDocumentsShowsANewOne();
+    void startReopensRecordedDocuments_data();
+    void startReopensRecordedDocuments();
+    void fileAlreadyOpenIsBroughtForward();
+    void unreadableConfigurationIsSaidOnce();
+    void captionNamesActiveDocument();
+    void filterBarReachesActiveViewAndComesBack();
+    void editButtonsRule_data();
+    void editButtonsRule();
+    void tabsFollowDocuments();
+    void tabPopupShowCheckedToggles();
+    void tabRightClickActivatesItsDocumentAndOpensThePopup();
+    void closeRecordsDocumentsWithAPath();
+    void unsavedYesStopsTheExit();
+    void menusMatchTheirTexts_data();
+    void menusMatchTheirTexts();
+    void toolBarMatchesCommandTable();
+    void windowRectangleIsStored();
+    void laterCopyRestoresAndOpensFiles();
+    void f6MovesBetweenPanes();
+    void splitterDragStoresPaneSizes();
+    void recentFilesReopen();
+    void acceleratorsWinOverMenuMnemonics_data();
+    void acceleratorsWinOverMenuMnemonics();
+};
+
+void TestMainFrame::startWithoutRecordedDocumentsShowsANewOne() {
+    AppFixture f;
+    f.Start();
+    QCOMPARE(f.App().Documents().size(), std::size_t(1));
+    QVERIFY(f.App().Documents().front()->GetPathName().isEmpty());
+    QVERIFY(f.DocumentTitles().front().startsWith("Tarvo"));
+    QCOMPARE(f.Frame().TabCtrl()->count(), 1);
+    QVERIFY(f.messages.isEmpty());
+}
+
+void TestMainFrame::startReopensRecordedDocuments_data() {
+    QTest::addColumn<QStringList>("recorded");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("two in order") << QStringList{"b.xml", "a.xml"} << QStringList{"b.xml", "a.xml"} << 0;
+    QTest::newRow("missing and broken skipped")
+        << QStringList{"a.xml", "missing.xml", "broken.xml", "b.xml"} << QStringList{"a.xml", "b.xml"} << 1;
+    QTest::newRow("none left") << QStringList{"missing.xml"} << QStringList{} << 1;
+}
+
+void TestMainFrame::startReopensRecordedDocuments() {
+    QFETCH(QStringList, recorded);
+    QFETCH(QStringList, opened);
+    AppFixture f;
+    f.WriteOutline("a.xml", {"first"});
+    f.WriteOutline("b.xml", {"second"});
+    f.WriteFile("broken.xml", "<VedovoZovoVudo><item>");
+    QStringList paths;
+    for (const QString& name : recorded)
+        paths.append(f.FilePath(name));
+    f.RecordOpenFiles(paths);
+    f.Start();
+    // The new document of an empty command line comes first, then the recorded ones.
+    QStringList titles = f.DocumentTitles();
+    QVERIFY(titles.takeFirst().startsWith("Tarvo"));
+    QCOMPARE(titles, opened);
+    QTEST(int(f.messages.size()), "messages");
+    if (!f.messages.isEmpty()) {
+        QVERIFY(f.messages.first().startsWith("Cannot open " + f.FilePath(recorded.at(recorded.size() > 1 ? 1 : 0))));
+        QCOMPARE(f.messages.first().count("Cannot open"), recorded.size() - opened.size());
+    }
+    QCOMPARE(f.Frame().TabCtrl()->count(), int(opened.size()) + 1);
+}
+
+void TestMainFrame::fileAlreadyOpenIsBroughtForward() {
+    AppFixture f;
+    const QString a = f.WriteOutline("a.xml", {"x"});
+    f.WriteOutline("b.xml", {"y"});
+    f.Start({a, f.FilePath("b.xml")});
+    QCOMPARE(f.DocumentTitles(), (QStringList{"a.xml", "b.xml"}));
+    CTarvoDoc* again = f.App().OpenDocumentFile(QDir(f.FilePath(".")).filePath("./a.xml"));
+    QCOMPARE(again, f.App().Documents().front());
+    QCOMPARE(f.App().Documents().size(), std::size_t(2));
+    QCOMPARE(f.App().GetActiveDoc(), again);
+}
+
+void TestMainFrame::unreadableConfigurationIsSaidOnce() {
+    AppFixture f;
+    QFile broken(QDir(f.ConfigDir()).filePath("TarvoConfigurationFile.xml"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("<Tarvo><app");
+    broken.close();
+    f.Start();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages.first().contains("TarvoConfigurationFile.xml"), qPrintable(f.messages.first()));
+    // The window starts with the defaults all the same.
+    QCOMPARE(f.App().Documents().size(), std::size_t(1));
+}
+
+void TestMainFrame::captionNamesActiveDocument() {
+    AppFixture f;
+    const QString welcome = f.WriteOutline("welcome.xml", {"x"});
+    f.Start({welcome});
+    QCOMPARE(f.Caption(), QString("welcome.xml - Tarvo"));
+    QVERIFY(!f.Frame().isWindowModified());
+    f.App().Documents().front()->SetModified();
+    QVERIFY(f.Frame().isWindowModified());
+    f.App().CloseDocument(f.App().Documents().front());
+    QCOMPARE(f.Caption(), QString("Tarvo"));
+}
+
+void TestMainFrame::filterBarReachesActiveViewAndComesBack() {
+    AppFixture f;
+    f.WriteFilters({"Urgent", "Done"});
+    f.Start({f.WriteOutline("a.xml", {"a1"}), f.WriteOutline("b.xml", {"b1"})});
+    CFilterBar* bar = f.Frame().FilterBar();
+    CTarvoView* a = f.ViewOf(0);
+    CTarvoView* b = f.ViewOf(1);
+    QCOMPARE(f.Frame().ActiveView(), b);
+
+    f.Frame().ActivateChildFrame(f.FrameOf(0));
+    QTest::mouseClick(bar->FlatViewButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->ShowDeletedButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->ShowCheckedButton(), Qt::LeftButton);
+    ChooseFilter(bar, "Urgent");
+    const OutlineDisplayState stateA = a->GetDisplayState();
+    QVERIFY(stateA.flatView && stateA.showDeleted && !stateA.showChecked && stateA.filterActive);
+    QCOMPARE(stateA.filterPosition, f.App().Documents().front()->GetConfig().FindListedFilter("Urgent"));
+    QCOMPARE(b->GetDisplayState(), OutlineDisplayState());
+
+    // The other document's states come back with it, and the first one's when it is active again.
+    f.Frame().ActivateChildFrame(f.FrameOf(1));
+    QVERIFY(!bar->IsFlatView() && !bar->IsShowDeleted() && bar->IsShowChecked());
+    QCOMPARE(bar->FilterText(), QString());
+    f.Frame().ActivateChildFrame(f.FrameOf(0));
+    QVERIFY(bar->IsFlatView() && bar->IsShowDeleted() && !bar->IsShowChecked());
+    QCOMPARE(bar->FilterText(), QString("Urgent"));
+
+    // The empty entry ends the filter.
+    ChooseFilter(bar, "");
+    QVERIFY(!a->GetDisplayState().filterActive);
+}
+
+// Each step: "flat" clicks the flat view button, "filter:NAME" chooses in the combo ("filter:" is the empty
+// entry), "other" and "first" activate the second and the first document, "unselect" leaves the combo without
+// a selection.
+void TestMainFrame::editButtonsRule_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("at start") << QStringList{} << false;
+    QTest::newRow("a filter") << QStringList{"filter:Reading"} << true;
+    QTest::newRow("a filter, then none") << QStringList{"filter:Reading", "filter:"} << false;
+    QTest::newRow("flat on") << QStringList{"flat"} << true;
+    QTest::newRow("flat on and off") << QStringList{"flat", "flat"} << false;
+    QTest::newRow("filter, flat on and off") << QStringList{"filter:Reading", "flat", "flat"} << true;
+    QTest::newRow("first listed filter, flat on and off") << QStringList{"filter:Done", "flat", "flat"} << true;
+    // The view reports its state after each click and the combo follows it, so a lost selection comes back as
+    // the empty entry: the buttons return.
+    QTest::newRow("no selection, flat on and off") << QStringList{"unselect", "flat", "flat"} << false;
+    QTest::newRow("other document has no filter") << QStringList{"filter:Reading", "other"} << false;
+    QTest::newRow("back to the filtered one") << QStringList{"filter:Reading", "other", "first"} << true;
+    QTest::newRow("other document in flat view") << QStringList{"other", "flat", "first"} << false;
+    QTest::newRow("back to the flat one") << QStringList{"other", "flat", "first", "other"} << true;
+}
+
+void TestMainFrame::editButtonsRule() {
+    QFETCH(QStringList, steps);
+    AppFixture f;
+    f.WriteFilters({"Reading", "Done", "Urgent"});
+    f.Start({f.WriteOutline("a.xml", {"a1"}), f.WriteOutline("b.xml", {"b1"})});
+    f.Frame().ActivateChildFrame(f.FrameOf(0));
+    CFilterBar* bar = f.Frame().FilterBar();
+    for (const QString& step : steps) {
+        if (step == "flat")
+            QTest::mouseClick(bar->FlatViewButton(), Qt::LeftButton);
+        else if (step.startsWith("filter:"))
+            ChooseFilter(bar, step.mid(7));
+        else if (step == "other")
+            f.Frame().ActivateChildFrame(f.FrameOf(1));
+        else if (step == "first")
+            f.Frame().ActivateChildFrame(f.FrameOf(0));
+        else if (step == "unselect")
+            bar->FilterCombo()->setCurrentIndex(-1);
+    }
+    QFETCH(bool, hidden);
+    QCOMPARE(f.Frame().EditButtonsHidden(), hidden);
+    const QList<int> shown = VisibleButtonIds(f.Frame().ToolBar());
+    for (int id : EditButtonsRule::kButtonIds)
+        QCOMPARE(shown.contains(id), !hidden);
+    // The other buttons stay whatever happens.
+    QVERIFY(shown.contains(cmdid::kBold) && shown.contains(framecmd::kSave));
+}
+
+void TestMainFrame::tabsFollowDocuments() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    CDocTabCtrl* tabs = f.Frame().TabCtrl();
+    QCOMPARE(tabs->count(), 1);
+    QVERIFY(tabs->isVisible());
+    f.App().OpenDocumentFile(f.WriteOutline("b.xml", {"b1"}));
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(1), QString("b.xml"));
+    QCOMPARE(tabs->currentIndex(), 1);
+
+    // A click on a tab activates its document.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QCOMPARE(f.App().GetActiveDoc(), f.App().Documents().front());
+    QCOMPARE(f.Caption(), QString("a.xml - Tarvo"));
+
+    // Save As renames the tab.
+    CTarvoDoc* a = f.App().Documents().front();
+    QVERIFY(a->SaveAs(f.FilePath("renamed.xml")));
+    QCOMPARE(tabs->tabText(0), QString("renamed.xml"));
+    QCOMPARE(f.Caption(), QString("renamed.xml - Tarvo"));
+
+    f.App().CloseDocument(a);
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), QString("b.xml"));
+    f.App().CloseDocument(f.App().Documents().front());
+    QCOMPARE(tabs->count(), 0);
+    QVERIFY(!tabs->isVisible());
+    QCOMPARE(MenuTitles(f.Frame().menuBar()), (QStringList{"&File", "&Help"}));
+}
+
+void TestMainFrame::tabPopupShowCheckedToggles() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    CTarvoView* view = f.ViewOf(0);
+    QVERIFY(view->GetDisplayState().showChecked);
+    f.Frame().Action(cmdid::kTabShowChecked)->trigger();
+    QVERIFY(!view->GetDisplayState().showChecked);
+    QVERIFY(!f.Frame().FilterBar()->IsShowChecked());
+    QCOMPARE(f.Frame().Action(cmdid::kTabShowChecked)->text(), QString("Show Checked"));
+    QCOMPARE(f.Frame().Action(cmdid::kClose)->text(), QString("Close     Alt + F4"));
+
+    // The popup's Close asks the view, which asks its window to close it.
+    f.Frame().Action(cmdid::kClose)->trigger();
+    QTRY_VERIFY(f.App().Documents().empty());
+    QCOMPARE(f.Frame().TabCtrl()->count(), 0);
+}
+
+void TestMainFrame::tabRightClickActivatesItsDocumentAndOpensThePopup() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"}), f.WriteOutline("b.xml", {"b1"})});
+    CDocTabCtrl* tabs = f.Frame().TabCtrl();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Frame()));
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) return;
+        for (const QAction* action : popup->actions())
+            entries.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+        popup->close();
+    });
+    const QPoint at = tabs->tabRect(0).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, tabs->mapToGlobal(at));
+    QApplication::sendEvent(tabs, &click);
+    QCOMPARE(entries, (QStringList{"Show Checked", "|", "Close     Alt + F4"}));
+    QCOMPARE(f.App().GetActiveDoc(), f.App().Documents().front());
+}
+
+void TestMainFrame::closeRecordsDocumentsWithAPath() {
+    AppFixture f;
+    const QString a = f.WriteOutline("a.xml", {"a1"});
+    const QString b = f.WriteOutline("b.xml", {"b1"});
+    f.RecordOpenFiles({f.FilePath("stale.xml")});
+    f.Start({a, b}, /*reopen=*/false);
+    f.App().NewDocument(); // never saved: not recorded
+    QVERIFY(f.Frame().close());
+    QVERIFY(f.App().Documents().empty());
+    f.App().ExitInstance();
+    QCOMPARE(f.StoredOpenFiles(), (QStringList{a, b}));
+    QVERIFY(f.questions.isEmpty());
+}
+
+void TestMainFrame::unsavedYesStopsTheExit() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})}, /*reopen=*/false);
+    CTarvoDoc* fresh = f.App().NewDocument();
+    fresh->SetModified();
+    f.answerYes = true;
+    f.savePath.clear(); // the save dialog is cancelled
+    QVERIFY(!f.Frame().close());
+    // A stopped exit closes nothing: the documents asked before stay open too.
+    QCOMPARE(f.App().Documents().size(), std::size_t(2));
+    QCOMPARE(f.questions, QStringList{QString("Untilted.xml\n Want to Save the file ?")});
+    QCOMPARE(f.App().Documents().back(), fresh);
+    QVERIFY(fresh->IsModified());
+
+    // Saved this time: the exit goes on, and the saved file is recorded.
+    f.savePath = f.FilePath("plan");
+    QVERIFY(f.Frame().close());
+    QVERIFY(QFile::exists(f.FilePath("plan.xml")));
+    f.App().ExitInstance();
+    QCOMPARE(f.StoredOpenFiles(), (QStringList{f.FilePath("a.xml")}));
+}
+
+void TestMainFrame::menusMatchTheirTexts_data() {
+    QTest::addColumn<bool>("documentOpen");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("128 File") << false << "&File" << QStringList{"&New\tCtrl+N (57600)",
+                                                                 "&Open...\tCtrl+O (57601)",
+                                                                 "|",
+                                                                 "P&rint Setup... (57606)",
+                                                                 "|",
+                                                                 "Recent File (57616)",
+                                                                 "|",
+                                                                 "E&xit (57665)"};
+    QTest::newRow("128 Help") << false << "&Help" << QStringList{"&About Tarvo... (57664)"};
+    QTest::newRow("129 File") << true << "&File"
+                              << QStringList{"&New\tCtrl+N (57600)",
+                                             "&Open...\tCtrl+O (57601)",
+                                             "&Close \tALT+F4 (57602)",
+                                             "&Save\tCtrl+S (57603)",
+                                             "Save &As... (57604)",
+                                             "|",
+                                             "&Print...\tCtrl+P (57607)",
+                                             "Print Pre&view (57609)",
+                                             "P&rint Setup... (57606)",
+                                             "|",
+                                             "Recent File (57616)",
+                                             "|",
+                                             "E&xit (57665)"};
+    QTest::newRow("129 Edit") << true << "&Edit"
+                              << QStringList{"Cut Tree\tALT + X (32823)",   "Copy Tree\tALT + C (32824)",
+                                             "Paste Tree\tALT + V (32825)", "|",
+                                             "Cu&t\tCtrl + X (57635)",      "&Copy\tCtrl + C (57634)",
+                                             "&Paste\tCtrl + V (57637)"};
+    QTest::newRow("129 Commands") << true << "&Commands"
+                                  << QStringList{"Purge &Item\tCtrl + D (32820)", "|",
+                                                 "&Delete Checked\tCtrl + F7 (32810)",
+                                                 "&Purge Deleted\tCtrl + F8 (32811)"};
+    QTest::newRow("129 Expand") << true << "E&xpand"
+                                << QStringList{"&All Items \tCtrl + 9 (32786)",   "Level &One\tCtrl + 1 (32788)",
+                                               "Level &Two\tCtrl + 2 (32804)",    "Level T&hree\tCtrl + 3 (32805)",
+                                               "Level &Four\tCtrl + 4 (32806)",   "Level F&ive\tCtrl + 5 (32807)",
+                                               "&Collapase All\tCtrl + 0 (32787)"};
+    QTest::newRow("129 Help") << true << "&Help" << QStringList{"&About Tarvo... (57664)"};
+}
+
+void TestMainFrame::menusMatchTheirTexts() {
+    QFETCH(bool, documentOpen);
+    AppFixture f;
+    f.Start();
+    if (!documentOpen) f.App().CloseDocument(f.App().Documents().front());
+    const QStringList titles = MenuTitles(f.Frame().menuBar());
+    QCOMPARE(titles, documentOpen ? (QStringList{"&File", "&Edit", "&Commands", "E&xpand", "&Help"})
+                                  : (QStringList{"&File", "&Help"}));
+    QFETCH(QString, menu);
+    QTEST(MenuEntries(f.Frame().menuBar(), menu), "entries");
+}
+
+void TestMainFrame::toolBarMatchesCommandTable() {
+    AppFixture f;
+    f.Start();
+    const QList<int> expected{57600, 57601, 57603, 57635, 57634, 57637, 57607, 32832, 32831,
+                              32772, 32771, 32773, 32813, 32815, 32779, 32782, 32781, 57664};
+    QCOMPARE(VisibleButtonIds(f.Frame().ToolBar()), expected);
+    int separators = 0;
+    for (const QAction* action : f.Frame().ToolBar()->actions()) {
+        if (action->isSeparator()) {
+            ++separators;
+            continue;
+        }
+        const int id = action->data().toInt();
+        // Our own image, drawn for 1x and 2x screens.
+        QCOMPARE(action->icon().pixmap(QSize(16, 16), 1.0).width(), 16);
+        QVERIFY2(action->icon().pixmap(QSize(16, 16), 2.0).width() == 32, qPrintable(QString::number(id)));
+        if (const auto* row = FindOutlineCommand(id); row && !row->toolTip.isEmpty())
+            QCOMPARE(action->toolTip(), row->toolTip.trimmed());
+        if (const auto* row = FindFrameCommand(id); row && !row->toolTip.isEmpty())
+            QCOMPARE(action->toolTip(), row->toolTip);
+    }
+    QCOMPARE(separators, 3);
+    for (const QToolButton* button : f.Frame().FilterBar()->findChildren<QToolButton*>())
+        QVERIFY2(button->icon().pixmap(QSize(16, 16), 2.0).width() == 32, qPrintable(button->objectName()));
+    QCOMPARE(f.Frame().windowIcon().availableSizes().size(), 7);
+    QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->toolTip(), QString("New Task (INSERT key)"));
+    QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->statusTip(), QString("Create a New Item"));
+
+    // A button under the pointer shows its command's prompt; the status bar says "Ready" otherwise.
+    QStatusBar* status = f.Frame().statusBar();
+    QCOMPARE(status->currentMessage(), QString("Ready"));
+    for (QAction* action : f.Frame().ToolBar()->actions())
+        if (action->data().toInt() == cmdid::kMoveUp) action->showStatusText(f.Frame().ToolBar());
+    QCOMPARE(status->currentMessage(), QString("Move Item Up"));
+    QStatusTipEvent leave{QString()};
+    QApplication::sendEvent(&f.Frame(), &leave);
+    QCOMPARE(status->currentMessage(), QString("Ready"));
+}
+
+void TestMainFrame::windowRectangleIsStored() {
+    AppFixture f;
+    f.Start();
+    f.Frame().setGeometry(40, 60, 700, 500);
+    const WindowRect rect = f.App().Documents().front()->GetConfig().GetAppSettings()->GetWindowRect();
+    QCOMPARE(rect, (WindowRect{40, 60, 740, 560}));
+    // Without a tray, minimising keeps the window where the taskbar can bring it back.
+    f.Frame().showMinimized();
+    QCoreApplication::processEvents();
+    QVERIFY(f.Frame().TrayIcon() || f.Frame().isVisible());
+}
+
+void TestMainFrame::laterCopyRestoresAndOpensFiles() {
+    AppFixture f;
+    const QString b = f.WriteOutline("b.xml", {"b1"});
+    CAppOptions options;
+    options.configDir = f.ConfigDir();
+    CTarvoApp app(options);
+    app.SetMessageSink([](const QString&) {});
+    QCOMPARE(app.InitInstance(), CTarvoApp::StartResult::kRunning);
+    app.MainFrame()->showMinimized();
+    bool confirmed = false;
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        CInstanceChecker checker(f.ConfigDir());
+        confirmed = checker.LockStartup() && checker.PreviousInstanceRunning() && checker.ActivatePreviousInstance({b});
+    }));
+    later->start();
+    QTRY_VERIFY(later->isFinished());
+    QVERIFY(confirmed);
+    QTRY_COMPARE(app.Documents().size(), std::size_t(2));
+    QCOMPARE(app.GetActiveDoc()->GetPathName(), b);
+    QVERIFY(!app.MainFrame()->isMinimized());
+}
+
+void TestMainFrame::f6MovesBetweenPanes() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    QVERIFY(QTest::qWaitForWindowActive(&f.Frame()));
+    CChildFrame* child = f.FrameOf(0);
+    COutlineCtrl* ctrl = child->GetDocument().GetOutlineCtrl();
+    QPlainTextEdit* editor = child->GetNoteView()->GetEditor();
+    // The outline of the document that comes forward has the keys.
+    QTRY_VERIFY(ctrl->hasFocus());
+    QTest::keyClick(ctrl, Qt::Key_F6);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_F6, Qt::ShiftModifier);
+    QTRY_VERIFY(ctrl->hasFocus());
+}
+
+void TestMainFrame::splitterDragStoresPaneSizes() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    f.Frame().resize(800, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Frame()));
+    QSplitter* splitter = f.FrameOf(0)->findChild<QSplitter*>();
+    QCOMPARE(splitter->orientation(), Qt::Vertical);
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, -80)),
+                     handle->mapToGlobal(QPointF(grip + QPoint(0, -80))), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, -80));
+    const CPropDocument* settings = f.App().Documents().front()->GetOutlineCtrl()->GetDocumentSettings();
+    const QList<int> sizes = splitter->sizes();
+    QCOMPARE(settings->GetListViewHeight(), sizes.at(0));
+    QCOMPARE(settings->GetNoteViewHeight(), f.FrameOf(0)->GetNoteView()->height());
+    QVERIFY(settings->IsChanged());
+}
+
+void TestMainFrame::recentFilesReopen() {
+    AppFixture f;
+    const QString a = f.WriteOutline("a.xml", {"a1"});
+    f.Start({a});
+    f.App().CloseDocument(f.App().Documents().front());
+    QCOMPARE(f.App().RecentFiles().Files(), QStringList{a});
+    // The first entry of the File menu's recent files opens it again.
+    QAction* entry = nullptr;
+    for (QAction* menu : f.Frame().menuBar()->actions())
+        for (QAction* action : menu->menu()->actions())
+            if (action->property("recentFile").toString() == a) entry = action;
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), "&1 " + QDir::toNativeSeparators(a));
+    entry->trigger();
+    QCOMPARE(f.DocumentTitles(), QStringList{"a.xml"});
+    // A file that is gone is dropped from the list when it fails to open.
+    f.App().CloseDocument(f.App().Documents().front());
+    QFile::remove(a);
+    QVERIFY(!f.App().OpenDocumentFile(a));
+    QCOMPARE(f.App().RecentFiles().Files(), QStringList());
+    QCOMPARE(f.messages.size(), 1);
+}
+
+void TestMainFrame::acceleratorsWinOverMenuMnemonics_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+C, Copy Tree") << int(Qt::Key_C);
+    QTest::newRow("Alt+X, Cut Tree") << int(Qt::Key_X);
+}
+
+// "&Commands" and "E&xpand" carry the letters of Copy Tree and Cut Tree; in the outline the commands win.
+void TestMainFrame::acceleratorsWinOverMenuMnemonics() {
+    QFETCH(int, key);
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1", "a2"})});
+    QVERIFY(QTest::qWaitForWindowActive(&f.Frame()));
+    COutlineCtrl* ctrl = f.App().Documents().front()->GetOutlineCtrl();
+    ctrl->setFocus();
+    QTRY_VERIFY(ctrl->hasFocus());
+    ctrl->SelectRow(1);
+    QTest::keyClick(ctrl, Qt::Key(key), Qt::AltModifier);
+    QVERIFY(f.App().TreeBuffer().IsFilled());
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+QTEST_MAIN(TestMainFrame)
+#include "test_mainframe.moc"
