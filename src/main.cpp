@@ -1,6 +1,7 @@
 #include "cli/clijobs.h"
 #ifdef TARVO_HAS_WINDOW
 #include "app/tarvomain.h"
+#include "outline/printpdfjob.h"
 #endif
 
 #include <iostream>
@@ -14,11 +15,12 @@ void PrintUsage(std::ostream& out) {
            "       tarvo --screenshot OUT.png [FILE] [--config-dir DIR]\n"
            "       tarvo --check FILE\n"
            "       tarvo --export-text FILE [--notes]\n"
-           "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n";
+           "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n"
+           "       tarvo --print-pdf FILE OUT.pdf [--config-dir DIR]\n";
 }
 
 bool IsJob(const std::string& arg) {
-    return arg == "--check" || arg == "--export-text" || arg == "--filter";
+    return arg == "--check" || arg == "--export-text" || arg == "--filter" || arg == "--print-pdf";
 }
 
 // The jobs that read no settings take --config-dir too, anywhere, and have no use for it.
@@ -34,10 +36,18 @@ std::vector<std::string> WithoutConfigDir(const std::vector<std::string>& args) 
     return rest;
 }
 
-int RunJob(const std::string& job, const std::vector<std::string>& leadingConfigDir, std::vector<std::string> rest) {
-    if (job == "--filter") {
+int RunJob([[maybe_unused]] int argc, [[maybe_unused]] char** argv, const std::string& job,
+           const std::vector<std::string>& leadingConfigDir, std::vector<std::string> rest) {
+    if (job == "--filter" || job == "--print-pdf")
         rest.insert(rest.end(), leadingConfigDir.begin(), leadingConfigDir.end());
-        return RunFilterJob(rest);
+    if (job == "--filter") return RunFilterJob(rest);
+    if (job == "--print-pdf") {
+#ifdef TARVO_HAS_WINDOW
+        return RunPrintPdfJob(argc, argv, rest);
+#else
+        std::cerr << "tarvo: --print-pdf needs the user interface, which this build leaves out\n";
+        return 2;
+#endif
     }
     if (job == "--check") return RunCheckJob(WithoutConfigDir(rest));
     return RunExportTextJob(WithoutConfigDir(rest));
@@ -59,7 +69,7 @@ int main(int argc, char** argv) {
         }
         if (IsJob(arg)) {
             const std::vector<std::string> leading(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(first));
-            return RunJob(arg, leading, std::vector<std::string>(args.begin() + first + 1, args.end()));
+            return RunJob(argc, argv, arg, leading, std::vector<std::string>(args.begin() + first + 1, args.end()));
         }
     }
 #ifdef TARVO_HAS_WINDOW

@@ -109,6 +109,8 @@ private:
     void OnShowDeletedClicked(bool on);
     void OnShowCheckedClicked(bool on);
     void OnFilterChosen(const QString& name);
+    // The Filters button: the Filters dialog, then the combo and the views follow the edited filters.
+    void OnFiltersClicked();
     void ApplyEditButtonsRule(bool hide);
 
     void StoreWindowRect();

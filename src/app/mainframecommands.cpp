@@ -209,9 +209,9 @@ void CMainFrame::UpdateCommandStates() {
     const bool documentOpen = view != nullptr;
     for (int id : {framecmd::kClose, framecmd::kSave, framecmd::kSaveAs})
         m_actions.at(id)->setEnabled(documentOpen);
-    // Printing belongs to the outline; until its commands are in the outline's table they stay off.
+    // The active view prints the subtree it shows.
     for (int id : {framecmd::kPrint, framecmd::kPrintPreview})
-        m_actions.at(id)->setEnabled(documentOpen && view->IsCommandEnabled(id));
+        m_actions.at(id)->setEnabled(documentOpen);
     for (const auto& [id, button] : m_toolBarActions)
         button->setEnabled(m_actions.at(id)->isEnabled());
 }
@@ -246,11 +246,11 @@ void CMainFrame::OnPrintSetup() {
 }
 
 void CMainFrame::OnFilePrint() {
-    RunViewCommand(framecmd::kPrint);
+    if (CTarvoView* view = ActiveView()) view->OnFilePrint(m_app.Printer());
 }
 
 void CMainFrame::OnFilePrintPreview() {
-    RunViewCommand(framecmd::kPrintPreview);
+    if (CTarvoView* view = ActiveView()) view->OnFilePrintPreview(m_app.Printer());
 }
 
 void CMainFrame::OnExit() {

@@ -4,6 +4,7 @@
 #include "app/filterbar.h"
 #include "app/mainframe.h"
 #include "filters/filter.h"
+#include "filters/filtersdlg.h"
 #include "outline/tarvoview.h"
 #include "settings/configuration.h"
 
@@ -20,8 +21,28 @@ void CMainFrame::CreateFilterBar() {
     connect(m_filterBar, &CFilterBar::ShowDeletedClicked, this, &CMainFrame::OnShowDeletedClicked);
     connect(m_filterBar, &CFilterBar::ShowCheckedClicked, this, &CMainFrame::OnShowCheckedClicked);
     connect(m_filterBar, &CFilterBar::FilterChosen, this, &CMainFrame::OnFilterChosen);
-    // Until the Filters dialog exists the button opens nothing.
-    connect(m_filterBar, &CFilterBar::FiltersClicked, this, &CMainFrame::FiltersRequested);
+    connect(m_filterBar, &CFilterBar::FiltersClicked, this, &CMainFrame::OnFiltersClicked);
+}
+
+void CMainFrame::OnFiltersClicked() {
+    emit FiltersRequested();
+    // The dialog changes the listed filters and so their positions: each view's filter is found again by name
+    // afterwards and applied as edited, or dropped when it is no longer listed.
+    std::vector<std::pair<QPointer<CTarvoView>, std::string>> filtered;
+    for (CChildFrame* child : ChildFrames()) {
+        const OutlineDisplayState state = child->GetView()->GetDisplayState();
+        if (state.filterActive)
+            filtered.emplace_back(child->GetView(), m_configuration.ListedFilters().GetName(state.filterPosition));
+    }
+    const QString chosen = m_filterBar->FilterText();
+    CFiltersDlg dialog(m_configuration, this);
+    dialog.exec();
+    for (const auto& [view, name] : filtered)
+        if (view) view->OnSetFilter(m_configuration.FindListedFilter(name));
+    // The combo offers the filters listed now, keeping the choice while its name is still listed.
+    FillFilterCombo();
+    if (m_configuration.FindListedFilter(chosen.toStdString()) >= 0) m_filterBar->SelectFilter(chosen);
+    ApplyEditButtonsRule(EditButtonsRule::Hidden(m_filterBar->FilterIndex(), m_filterBar->IsFlatView()));
 }
 
 void CMainFrame::FillFilterCombo() {

@@ -3,6 +3,7 @@
 #include "data/changejournal.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUndoStack>
 
@@ -86,7 +87,8 @@ private:
     bool m_replaying = false;
 };
 
-// One step for the life of a scope; nothing when there is no history.
+// One step for the life of a scope; nothing when there is no history, or when the document went meanwhile (a
+// command that closes it).
 class CHistoryStep {
 public:
     CHistoryStep(CDocumentHistory* history, const QString& name) : m_history(history) {
@@ -99,5 +101,5 @@ public:
     CHistoryStep& operator=(const CHistoryStep&) = delete;
 
 private:
-    CDocumentHistory* m_history;
+    QPointer<CDocumentHistory> m_history;
 };

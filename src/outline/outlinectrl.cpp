@@ -9,6 +9,7 @@
 #include "settings/configuration.h"
 #include "settings/propdocument.h"
 #include "settings/tags.h"
+#include "settings/tagwizarddlg.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -179,7 +180,7 @@ std::string COutlineCtrl::LookupTagID(const std::string& name) const {
 }
 
 std::vector<std::string> COutlineCtrl::RunTagWizard(const std::vector<std::string>& ids) {
-    return CTreeListCtrl::RunTagWizard(ids);
+    return ::RunTagWizard(m_config.GetTags(), ids, this);
 }
 
 // Building rows ---------------------------------------------------------------------------------------------------

@@ -35,6 +35,9 @@ bool IsHistoryStep(int id) {
     case kCollapseAll:
     case kUndo:
     case kRedo:
+    // Commands of the window, which may close the document or run a dialog's own loop, change no items.
+    case kClose:
+    case kFocusNote:
         return false;
     default:
         return true;

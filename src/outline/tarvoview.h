@@ -4,6 +4,7 @@
 #include "outline/quickfind.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
+#include "outline/viewprinter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,7 @@ class COutlineCtrl;
 class COutlineItem;
 class CTreeBuffer;
 class QAction;
+class QPrinter;
 class QTimer;
 
 // The display states the filter bar shows for the active view.
@@ -114,6 +116,10 @@ public:
     // Quick find from the current row; the match is shown as the selected row with its note.
     quickfind::Match FindText(const QString& text, quickfind::Direction direction, bool typing);
 
+    // Printing of the subtree the view shows (viewprinting.cpp).
+    void OnFilePrint(QPrinter& printer);
+    void OnFilePrintPreview(QPrinter& printer);
+
 signals:
     // The selection, the display flags or the zoom history changed: menus and toolbar follow.
     void CommandStateChanged();
@@ -152,6 +158,8 @@ private:
     // hold it.
     bool OpenRowsTo(COutlineItem* item);
 
+    [[nodiscard]] CViewPrinter::Source PreparePrinting();
+
     QPointer<CTarvoDoc> m_doc;
     CConfiguration& m_config;
     CTreeBuffer& m_treeBuffer;
@@ -164,4 +172,5 @@ private:
     // Coalesces the state reports of many key and mouse events into one, once the input is handled.
     QTimer* m_stateReport = nullptr;
     OutlineDisplayState m_reportedState;
+    CViewPrinter m_printer;
 };

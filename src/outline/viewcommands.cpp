@@ -7,6 +7,7 @@
 #include "data/outlineitem.h"
 #include "data/treewalk.h"
 #include "settings/configuration.h"
+#include "settings/preferences.h"
 #include "treelist/colourpopup.h"
 
 #include <QApplication>
@@ -260,7 +261,10 @@ void CTarvoView::OnZoomOut() {
 void CTarvoView::OnDisplayOptions() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     BeginCommand();
-    // The preferences sheet is not there yet: the command re-applies the stored column widths.
+    // The sheet edits the entry the control reads its columns from (the default one for a document not yet saved).
+    const std::string& path = ctrl->GetDocumentPath();
+    ShowPreferences(m_config, path.empty() ? std::string(CPropDocument::kDefaultTitle) : DocumentNameOf(path), this,
+                    PreferencesPage::kShowColumns);
     ctrl->Refresh(true, ctrl->GetSelectedOutlineItem());
     ctrl->ApplyColumnWidths();
     OnDraw();

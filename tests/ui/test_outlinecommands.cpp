@@ -1,5 +1,6 @@
 // The outline view's commands from their keys on a real document window: what the rows show afterwards, what
 // became of the items and whether the document counts as modified.
+#include "dialogfixture.h"
 #include "outlinefixture.h"
 
 #include "treelist/colourpopup.h"
@@ -249,6 +250,8 @@ void TestOutlineCommands::keys() {
     QSignalSpy closes(w.view(), &CTarvoView::CloseRequested);
     for (const QString& step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         QVERIFY2(RunStep(w, step), qPrintable(step));
+    // F5 opens the Preferences sheet; OK without a change keeps the columns as they were.
+    if (key == QLatin1String("F5")) WhenModal([](QWidget* sheet) { qobject_cast<QDialog*>(sheet)->accept(); });
     if (!key.isEmpty()) w.Key(QKeySequence(key));
     QCoreApplication::processEvents();
     QCOMPARE(w.Rows(), rows);

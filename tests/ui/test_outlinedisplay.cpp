@@ -1,5 +1,6 @@
 // What the outline shows: filters and the flat list, deleted and checked items, row images, linked items, date
 // cells written back, and column widths.
+#include "dialogfixture.h"
 #include "outlinefixture.h"
 
 #include "data/dates.h"
@@ -240,6 +241,7 @@ void TestOutlineDisplay::columnWidthsAreStored() {
     QVERIFY(settings->IsChanged());
     // Display Options puts the stored widths back.
     w.ctrl()->SetColumnWidth(1, 10);
+    WhenModal([](QWidget* sheet) { qobject_cast<QDialog*>(sheet)->accept(); });
     QVERIFY(w.view()->RunCommand(cmdid::kDisplayOptions));
     QCOMPARE(w.ctrl()->GetColumnWidth(1), settings->Columns().GetColumn(1)->GetViewWidth());
 }

@@ -1,0 +1,178 @@
+#include "filters/filterlistctrl.h"
+
+#include "filters/filter.h"
+#include "treelist/filterrowrules.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct ColumnInfo {
+    const char* header;
+    int width;
+    int image;
+};
+
+constexpr ColumnInfo kColumns[] = {
+    {"filter", 200, CImageStrip::HeaderFilter}, {"logic", 70, CImageStrip::HeaderLogic},
+    {"attr", 100, CImageStrip::HeaderItem},     {"condition", 100, CImageStrip::HeaderPriority},
+    {"value", 80, CImageStrip::HeaderValue},
+};
+
+std::vector<std::string> Choices(std::initializer_list<const char*> texts) {
+    return {texts.begin(), texts.end()};
+}
+
+CFilter* NodeFilter(const CTreeListNode* node) {
+    return node && node->row ? AsFilter(node->row->item) : nullptr;
+}
+
+} // namespace
+
+CFilterListCtrl::CFilterListCtrl(CFilter& root, QWidget* parent) : CTreeListCtrl(parent), m_root(root) {
+    setObjectName(QStringLiteral("CFilterListCtrl"));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+}
+
+CFilterListCtrl::~CFilterListCtrl() {
+    // The rows point at the image strip, which goes before the base destroys them.
+    DeleteAllNodes();
+}
+
+void CFilterListCtrl::InitFilterList() {
+    SetImageList(&m_images);
+    SetGridLines(true);
+    SetCheckBoxes(true);
+    for (const ColumnInfo& column : kColumns)
+        InsertColumn(GetColumnCount(), QString::fromUtf8(column.header), column.width, ColumnFormat::Left,
+                     column.image);
+    AddFilterRows(m_root, nullptr);
+}
+
+CTreeListNode* CFilterListCtrl::AddFilterRows(CFilter& node, CTreeListNode* parent) {
+    CTreeListNode* top =
+        parent ? InsertNode(parent, SetupFilterRow(node), /*show=*/false, kAppend) : AddRootNode(SetupFilterRow(node));
+    // Filter trees nest to any depth, so the walk keeps its own stack: each entry is a node's row and the index
+    // of its next child to add.
+    std::vector<std::pair<CTreeListNode*, int>> pending{{top, 0}};
+    while (!pending.empty()) {
+        auto& [row, next] = pending.back();
+        CFilter* filter = NodeFilter(row);
+        CFilter* child = filter ? filter->FilterAt(next++) : nullptr;
+        if (!child) {
+            if (filter && next <= filter->GetCount(/*isProperty=*/false)) continue; // a non-filter child
+            pending.pop_back();
+            continue;
+        }
+        pending.emplace_back(InsertNode(row, SetupFilterRow(*child), /*show=*/false, kAppend), 0);
+    }
+    return top;
+}
+
+std::unique_ptr<CTreeListRow> CFilterListCtrl::SetupFilterRow(CFilter& node) {
+    using namespace filterrow;
+    auto row = std::make_unique<CTreeListRow>();
+    row->item = &node;
+    row->label = node.GetFilterName();
+    row->checked = node.IsListed() ? 1 : 0;
+    const std::string logic = node.GetLogic();
+    row->SetText(kLogic, logic.empty() ? "-" : logic);
+    row->SetText(kAttribute, node.GetAttr());
+    row->SetText(kCondition, node.GetCondition());
+    row->SetText(kValue, node.GetConditionValue());
+    row->cellKinds[kLogic] = CTreeListRow::kDropDownCell;
+    row->cellChoices[kLogic] = Choices({"or", "and"});
+    row->cellKinds[kAttribute] = CTreeListRow::kDropDownCell;
+    row->cellChoices[kAttribute] =
+        Choices({"item", "check box", "priority", "progress", "todo link", "date link", "note", "due date",
+                 "start date", "finish date", "create date", "tags", ""});
+    row->cellKinds[kCondition] = CTreeListRow::kDropDownCell;
+    row->cellChoices[kCondition] = Choices({"equals", "not equals", "more than", "less than"});
+    const std::string attr = node.GetAttr();
+    if (attr != "item" && attr != "note") {
+        // The value list is made when it opens, from the attribute (see filterrow::CellEntries).
+        row->cellKinds[kValue] = CTreeListRow::kDropDownCell;
+        row->cellChoices[kValue] = {};
+    }
+    return row;
+}
+
+CTreeListNode* CFilterListCtrl::AddFilterChild(const std::string& name) {
+    CTreeListNode* selected = GetNode(GetSelectedIndex());
+    CFilter* parentFilter = NodeFilter(selected);
+    if (!parentFilter) return nullptr;
+    EndEditing();
+    auto created = std::make_unique<CFilter>();
+    auto* filter = static_cast<CFilter*>(parentFilter->Add(std::move(created), /*isProperty=*/false));
+    auto row = SetupFilterRow(*filter);
+    row->label = name;
+    setUpdatesEnabled(false);
+    // A collapsed row stays collapsed; an expanded one (or one without children yet) shows its new child.
+    CTreeListNode* added = InsertNode(selected, std::move(row), /*show=*/!IsCollapsed(selected), kAppend);
+    setUpdatesEnabled(true);
+    viewport()->update();
+    return added;
+}
+
+void CFilterListCtrl::StoreFilterRows() {
+    EndEditing();
+    for (const CTreeListNode::Ptr& top : GetRoots()) {
+        // Pre-order below the top-level row, which itself is never written; an explicit stack for any depth.
+        std::vector<const CTreeListNode*> pending;
+        for (auto it = top->children.rbegin(); it != top->children.rend(); ++it)
+            pending.push_back(it->get());
+        while (!pending.empty()) {
+            const CTreeListNode* node = pending.back();
+            pending.pop_back();
+            StoreRow(*node);
+            for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+                pending.push_back(it->get());
+        }
+    }
+}
+
+void CFilterListCtrl::StoreRow(const CTreeListNode& node) {
+    using namespace filterrow;
+    CFilter* filter = NodeFilter(&node);
+    if (!filter) return;
+    const CTreeListRow& row = *node.row;
+    filter->SetListed(row.checked != 0);
+    filter->SetFilterName(row.label);
+    if (node.HasChildren()) {
+        const std::string& logic = row.GetText(kLogic);
+        filter->SetAttribute("logic", logic == "-" || logic.empty() ? std::string("or") : logic);
+    } else {
+        filter->SetAttribute("logic", "-");
+    }
+    filter->SetAttribute("attr", row.GetText(kAttribute));
+    filter->SetAttribute("condition", row.GetText(kCondition));
+    filter->SetAttribute("value", row.GetText(kValue));
+}
+
+int CFilterListCtrl::GetRowImage(CTreeListNode* node) {
+    if (node->HasChildren()) return node->collapsed ? CImageStrip::FilterClosed : CImageStrip::FilterOpen;
+    return CImageStrip::Condition;
+}
+
+bool CFilterListCtrl::CanEditRow(CTreeListNode* node) {
+    // The root's texts are never stored, so an edit there would be silently lost.
+    return NodeFilter(node) != &m_root;
+}
+
+bool CFilterListCtrl::OnDeleteKey(CTreeListNode* node, int /*rowIndex*/) {
+    CFilter* filter = NodeFilter(node);
+    if (!filter) return true;
+    xml_item* parent = filter->GetParent();
+    // The root stays in the tree: it holds every filter of the file.
+    if (!parent) return false;
+    parent->RemoveChild(filter); // destroys the node and its subtree
+    emit filterNodesRemoved();
+    return true;
+}
+
+void CFilterListCtrl::OnCheckChanged(CTreeListNode* node) {
+    node->row->checked = node->row->checked ? 0 : 1;
+    if (CFilter* filter = NodeFilter(node)) filter->SetListed(node->row->checked != 0);
+}

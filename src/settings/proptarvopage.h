@@ -1,0 +1,25 @@
+#pragma once
+
+#include "settings/propertypage.h"
+
+#include <array>
+
+class CPropTarvo;
+class QRadioButton;
+
+// "Tarvo": the date format of the whole program.
+class CPropTarvoPage final : public CPropertyPage {
+    Q_OBJECT
+
+public:
+    explicit CPropTarvoPage(CPropTarvo& settings, QWidget* parent = nullptr);
+
+    void LoadControls() override;
+    void OnOK() override;
+    // By DateFormatChoice: MM/DD/YY, DD/MM/YY, YY/MM/DD.
+    [[nodiscard]] QRadioButton* FormatButton(int choice) const;
+
+private:
+    CPropTarvo& m_settings;
+    std::array<QRadioButton*, 3> m_buttons{};
+};
