@@ -16,11 +16,14 @@ void PrintUsage(std::ostream& out) {
            "       tarvo --check FILE\n"
            "       tarvo --export-text FILE [--notes]\n"
            "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n"
-           "       tarvo --print-pdf FILE OUT.pdf [--config-dir DIR]\n";
+           "       tarvo --print-pdf FILE OUT.pdf [--config-dir DIR]\n"
+           "       tarvo --export opml|markdown|text FILE [--config-dir DIR]\n"
+           "       tarvo --import IN.opml|IN.md|IN.txt OUT.xml [--config-dir DIR]\n";
 }
 
 bool IsJob(const std::string& arg) {
-    return arg == "--check" || arg == "--export-text" || arg == "--filter" || arg == "--print-pdf";
+    return arg == "--check" || arg == "--export-text" || arg == "--filter" || arg == "--print-pdf" ||
+           arg == "--export" || arg == "--import";
 }
 
 // The jobs that read no settings take --config-dir too, anywhere, and have no use for it.
@@ -38,9 +41,11 @@ std::vector<std::string> WithoutConfigDir(const std::vector<std::string>& args) 
 
 int RunJob([[maybe_unused]] int argc, [[maybe_unused]] char** argv, const std::string& job,
            const std::vector<std::string>& leadingConfigDir, std::vector<std::string> rest) {
-    if (job == "--filter" || job == "--print-pdf")
+    if (job == "--filter" || job == "--print-pdf" || job == "--export" || job == "--import")
         rest.insert(rest.end(), leadingConfigDir.begin(), leadingConfigDir.end());
     if (job == "--filter") return RunFilterJob(rest);
+    if (job == "--export") return RunExportJob(rest);
+    if (job == "--import") return RunImportJob(rest);
     if (job == "--print-pdf") {
 #ifdef TARVO_HAS_WINDOW
         return RunPrintPdfJob(argc, argv, rest);

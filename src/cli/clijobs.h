@@ -8,6 +8,8 @@
 int RunCheckJob(const std::vector<std::string>& args);
 int RunExportTextJob(const std::vector<std::string>& args);
 int RunFilterJob(const std::vector<std::string>& args);
+int RunExportJob(const std::vector<std::string>& args);
+int RunImportJob(const std::vector<std::string>& args);
 
 // Flushes standard output and gives the job's exit status: 0, or 1 after "tarvo: cannot write output: REASON" on
 // standard error when any of the output could not be written (a full disk, a closed pipe).

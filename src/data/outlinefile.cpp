@@ -1,6 +1,7 @@
 #include "data/outlinefile.h"
 
 #include "data/treewalk.h"
+#include "data/xmldom.h"
 
 std::unique_ptr<COutlineItem> LoadOutline(const std::string& path, int* cell) {
     auto root = std::make_unique<COutlineItem>();
@@ -12,13 +13,26 @@ std::unique_ptr<COutlineItem> LoadOutline(const std::string& path, int* cell) {
     return root;
 }
 
-void SaveOutline(COutlineItem& root, const std::string& path) {
+namespace {
+// A saved root holds only the two upload attributes.
+void KeepOnlyUploadAttributes(COutlineItem& root) {
     const std::string upload = root.GetAttribute("uploadFile");
     const std::string uniqueTime = root.GetAttribute("uniqueTime");
     root.RemoveAllAttributes();
     root.SetAttribute("uploadFile", upload);
     root.SetAttribute("uniqueTime", uniqueTime);
+}
+} // namespace
+
+void SaveOutline(COutlineItem& root, const std::string& path) {
+    KeepOnlyUploadAttributes(root);
     root.SaveFile(path);
+    root.SetDirty(0);
+}
+
+void SaveNewOutline(COutlineItem& root, const std::string& path) {
+    KeepOnlyUploadAttributes(root);
+    XmlDocument::SaveAsNewFile(root, path);
     root.SetDirty(0);
 }
 

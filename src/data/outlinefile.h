@@ -20,5 +20,8 @@ std::unique_ptr<COutlineItem> LoadOutline(const std::string& path, int* cell);
 // atomically and the tree counts as saved. Raises FileError or XmlError and leaves the tree modified on failure.
 void SaveOutline(COutlineItem& root, const std::string& path);
 
+// Saves a new outline to a file that must not exist yet, in the same form; raises FileError when it exists.
+void SaveNewOutline(COutlineItem& root, const std::string& path);
+
 // Number of items below root.
 std::size_t CountItems(const COutlineItem& root);

@@ -68,11 +68,10 @@ void SyncFolder(const std::string& folder) {
     if (!synced) Fail("cannot flush the folder " + folder, error);
 }
 
-} // namespace
-
-void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writer) {
-    const std::string target = ResolveLinks(path);
-    const std::string folder = FolderOf(target);
+// Writes a complete, flushed temporary file in folder with the ownership that target has (or that a new file would
+// get) and returns its name. Raises FileError and leaves nothing behind on any failure.
+std::string WriteTemporary(const std::string& target, const std::string& folder,
+                           const std::function<bool(std::FILE*)>& writer) {
     std::string temporary = folder + "/.tarvo-save-XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) Fail("cannot create a temporary file in " + folder, errno);
@@ -93,11 +92,40 @@ void WriteFileAtomically(const std::string& path, const std::function<bool(std::
         ::unlink(temporary.c_str());
         Fail("cannot write " + temporary, failure);
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int failure = errno;
-        ::unlink(temporary.c_str());
-        Fail("cannot replace " + target, failure);
-    }
+    return temporary;
+}
+
+// Gives the temporary file the name path only if no file has it, in one step, so that a file made meanwhile by
+// someone else is never replaced. Hard links stand in where the file system cannot rename that way.
+bool RenameWithoutReplacing(const std::string& temporary, const std::string& path) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(temporary.c_str(), path.c_str()) != 0) return false;
+    ::unlink(temporary.c_str());
+    return true;
+}
+
+[[noreturn]] void Discard(const std::string& temporary, const std::string& what) {
+    const int failure = errno;
+    ::unlink(temporary.c_str());
+    Fail(what, failure);
+}
+
+} // namespace
+
+void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writer) {
+    const std::string target = ResolveLinks(path);
+    const std::string folder = FolderOf(target);
+    const std::string temporary = WriteTemporary(target, folder, writer);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) Discard(temporary, "cannot replace " + target);
+    SyncFolder(folder);
+}
+
+void WriteNewFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writer) {
+    // The new file is made where path names it: a link there, even one that points nowhere, is a file that exists.
+    const std::string folder = FolderOf(path);
+    const std::string temporary = WriteTemporary(path, folder, writer);
+    if (!RenameWithoutReplacing(temporary, path)) Discard(temporary, "cannot create " + path);
     SyncFolder(folder);
 }
 

@@ -9,5 +9,9 @@
 // failure.
 void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writer);
 
+// The same for a file that must not exist yet: raises FileError (with the reason "File exists" when it does) and
+// leaves any file at path untouched.
+void WriteNewFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writer);
+
 // Reads a whole file; raises FileError with the reason when it cannot.
 std::string ReadWholeFile(const std::string& path);

@@ -74,6 +74,24 @@ public:
 
 } // namespace
 
+XmlElement XmlElement::NextElement(pugi::xml_node node) {
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return XmlElement(node);
+}
+
+std::string_view XmlElement::Text() const {
+    for (pugi::xml_node node = m_node.first_child(); node; node = node.next_sibling()) {
+        if (IsTextNode(node.type())) return node.value();
+    }
+    return {};
+}
+
+std::ptrdiff_t XmlElement::Offset() const {
+    const std::ptrdiff_t name = m_node.offset_debug();
+    return name > 0 ? name - 1 : name; // the name follows the '<'
+}
+
 XmlDocument::XmlDocument() : m_document(std::make_unique<pugi::xml_document>()) {}
 
 std::optional<XmlProblem> XmlDocument::Parse(char* data, std::size_t size) {
@@ -158,6 +176,14 @@ void XmlDocument::Append(pugi::xml_node parent, const xml_item& item) {
 
 void XmlDocument::SaveAtomically(const xml_item& item, const std::string& path) {
     WriteFileAtomically(path, [&item](std::FILE* file) {
+        FileWriter writer(file);
+        Write(item, /*withDeclaration=*/true, writer);
+        return writer.ok();
+    });
+}
+
+void XmlDocument::SaveAsNewFile(const xml_item& item, const std::string& path) {
+    WriteNewFileAtomically(path, [&item](std::FILE* file) {
         FileWriter writer(file);
         Write(item, /*withDeclaration=*/true, writer);
         return writer.ok();

@@ -5,6 +5,10 @@
 #include "filters/filter.h"
 #include "filters/filterpass.h"
 #include "filters/outlinefilter.h"
+#include "interchange/markdownreader.h"
+#include "interchange/markdownwriter.h"
+#include "interchange/opmlreader.h"
+#include "interchange/opmlwriter.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +126,36 @@ TEST_F(DeepOutline, OutlineTextBothWays) {
         std::string back;
         root.ChildAt(0)->BuildOutlineText(back, "", true);
         EXPECT_EQ(back, text);
+    });
+}
+
+TEST_F(DeepOutline, OpmlBothWays) {
+    m_dir.Write("deep.xml", DeepFile(kDepth));
+    RunWithSmallStack([this] {
+        int cell = 0;
+        auto root = LoadOutline(Path("deep.xml"), &cell);
+        std::string opml;
+        WriteOpml(*root, {}, opml);
+        auto back = ReadOpml(opml, &cell);
+        EXPECT_EQ(Depth(*back), static_cast<std::size_t>(kDepth));
+        EXPECT_EQ(back->GetXml(), root->GetXml());
+    });
+}
+
+TEST_F(DeepOutline, MarkdownBothWays) {
+    // Markdown indents every level, so its text grows with the square of the depth, like the outline text.
+    constexpr int kMarkdownDepth = 3000;
+    m_dir.Write("deep.xml", DeepFile(kMarkdownDepth));
+    RunWithSmallStack([this] {
+        int cell = 0;
+        auto root = LoadOutline(Path("deep.xml"), &cell);
+        std::string markdown;
+        WriteMarkdown(*root, markdown);
+        auto back = ReadMarkdown(markdown, &cell);
+        EXPECT_EQ(Depth(*back), static_cast<std::size_t>(kMarkdownDepth));
+        std::string again;
+        WriteMarkdown(*back, again);
+        EXPECT_EQ(again, markdown);
     });
 }
 

@@ -223,4 +223,22 @@ TEST_F(OutlineFile, SaveThatFailsHalfwayLeavesNoTemporaryAndTheOldFile) {
     EXPECT_EQ(m_scratch.EntryCount(), 1u);
 }
 
+TEST_F(OutlineFile, SavingANewOutlineNeverReplacesAFileThatAppearedMeanwhile) {
+    int cell = 0;
+    auto root = LoadOutline(Write("a.xml", kSample), &cell);
+    const std::string fresh = Path("fresh.xml");
+    SaveNewOutline(*root, fresh);
+    EXPECT_EQ(LoadOutline(fresh, &cell)->GetXml(), root->GetXml());
+    // Another program made the file between the check and the save: it stays as it was.
+    const std::string taken = Write("taken.xml", "someone else's");
+    try {
+        SaveNewOutline(*root, taken);
+        ADD_FAILURE() << "replaced";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot create " + taken + ": File exists");
+    }
+    EXPECT_EQ(ReadWholeFile(taken), "someone else's");
+    EXPECT_EQ(m_scratch.EntryCount(), 3u);
+}
+
 } // namespace

@@ -1,0 +1,116 @@
+// OPML and Markdown out and in on the generated outlines, beside loading and saving Tarvo's own file: exporting a
+// format should cost at most 1.5 times SaveFile, importing it at most 1.5 times LoadFile.
+#include "data/outlinefile.h"
+#include "data/safefile.h"
+#include "interchange/interchange.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string Outline(std::int64_t items) {
+    return std::string(TARVO_BENCH_DATA) + "/outline-" + std::to_string(items) + ".xml";
+}
+
+std::string Scratch(const char* extension) {
+    return (std::filesystem::temp_directory_path() / (std::string("tarvo-bench-interchange.") + extension)).string();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    WriteFileAtomically(
+        path, [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); });
+}
+
+void LoadFile(benchmark::State& state) {
+    for (auto _ : state) {
+        int cell = 0;
+        auto root = LoadOutline(Outline(state.range(0)), &cell);
+        benchmark::DoNotOptimize(root.get());
+        state.PauseTiming(); // freeing the tree is not part of loading it
+        root.reset();
+        state.ResumeTiming();
+    }
+}
+
+void SaveFile(benchmark::State& state) {
+    int cell = 0;
+    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    for (auto _ : state)
+        root->SaveFile(Scratch("xml"));
+}
+
+// The format's text of the whole outline, written to a file as a save writes one.
+void Export(benchmark::State& state, InterchangeFormat format, const char* extension) {
+    int cell = 0;
+    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text;
+        ExportOutline(*root, format, {"bench", {}}, text);
+        WriteText(Scratch(extension), text);
+        bytes = text.size();
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+// Reads back what Export wrote, from the file, as a load reads one.
+void Import(benchmark::State& state, InterchangeFormat format, const char* extension) {
+    int cell = 0;
+    {
+        auto root = LoadOutline(Outline(state.range(0)), &cell);
+        std::string text;
+        ExportOutline(*root, format, {"bench", {}}, text);
+        WriteText(Scratch(extension), text);
+    }
+    for (auto _ : state) {
+        auto root = ImportOutline(ReadWholeFile(Scratch(extension)), format, &cell);
+        benchmark::DoNotOptimize(root.get());
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+}
+
+void OpmlExport(benchmark::State& state) {
+    Export(state, InterchangeFormat::kOpml, "opml");
+}
+void OpmlImport(benchmark::State& state) {
+    Import(state, InterchangeFormat::kOpml, "opml");
+}
+void MarkdownExport(benchmark::State& state) {
+    Export(state, InterchangeFormat::kMarkdown, "md");
+}
+void MarkdownImport(benchmark::State& state) {
+    Import(state, InterchangeFormat::kMarkdown, "md");
+}
+
+// Three repetitions, reported by their fastest, since the machines these run on are shared.
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(10000)->Arg(100000);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark->ComputeStatistics(
+        "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
+}
+
+BENCHMARK(LoadFile)->Apply(Sizes);
+BENCHMARK(SaveFile)->Apply(Sizes);
+BENCHMARK(OpmlExport)->Apply(Sizes);
+BENCHMARK(OpmlImport)->Apply(Sizes);
+BENCHMARK(MarkdownExport)->Apply(Sizes);
+BENCHMARK(MarkdownImport)->Apply(Sizes);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    for (const char* extension : {"xml", "opml", "md"})
+        std::filesystem::remove(Scratch(extension));
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "cli/clijobs.h"
+
+#include "data/outlinefile.h"
+#include "data/safefile.h"
+#include "interchange/interchange.h"
+#include "settings/configuration.h"
+#include "settings/settingsfolder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
+
+namespace {
+
+// Two positional arguments and an optional settings folder, anywhere among them.
+struct JobArgs {
+    std::string first;
+    std::string second;
+    std::string configDir;
+};
+
+bool ParseArgs(const std::vector<std::string>& args, JobArgs& parsed) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--config-dir") {
+            if (++i == args.size() || args[i].empty()) return false;
+            parsed.configDir = args[i];
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2) return false;
+    parsed.first = positional[0];
+    parsed.second = positional[1];
+    return true;
+}
+
+// The file's name without its folder and its extension, as the title of an outline that has none.
+std::string DocumentName(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+// Problems with the settings folder, as the other jobs report them; these jobs never save the settings.
+void PrintMessages(CConfiguration& configuration) {
+    for (const std::string& message : configuration.TakeMessages())
+        std::cerr << "Tarvo: " << message << "\n";
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+int RunExportJob(const std::vector<std::string>& args) {
+    JobArgs parsed;
+    const auto format = ParseArgs(args, parsed) ? FormatNamed(parsed.first) : std::nullopt;
+    if (!format) {
+        std::cerr << "usage: tarvo --export opml|markdown|text FILE [--config-dir DIR]\n";
+        return 2;
+    }
+    CConfiguration& configuration = CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
+    PrintMessages(configuration);
+    int cell = 0;
+    std::unique_ptr<COutlineItem> root;
+    try {
+        root = LoadOutline(parsed.second, &cell);
+    } catch (const std::exception& error) {
+        std::cerr << parsed.second << ": " << error.what() << "\n";
+        return 1;
+    }
+    ExportOptions options;
+    options.title = DocumentName(parsed.second);
+    options.tags = &configuration.GetTags();
+    std::string text;
+    ExportOutline(*root, *format, options, text);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return FinishOutput();
+}
+
+int RunImportJob(const std::vector<std::string>& args) {
+    JobArgs parsed;
+    const auto format = ParseArgs(args, parsed) ? FormatOfPath(parsed.first) : std::nullopt;
+    if (!format) {
+        std::cerr << "usage: tarvo --import IN.opml|IN.md|IN.txt OUT.xml [--config-dir DIR]\n";
+        return 2;
+    }
+    const std::string& in = parsed.first;
+    const std::string& out = parsed.second;
+    // Asked first so that no work is done for nothing; the save itself never replaces a file either.
+    if (Exists(out)) {
+        std::cerr << out << ": already exists; tarvo --import makes only new files\n";
+        return 1;
+    }
+    // New items take the colour last picked, as in the window.
+    CConfiguration& configuration = CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
+    PrintMessages(configuration);
+    int cell = 0;
+    std::unique_ptr<COutlineItem> root;
+    try {
+        root = ImportOutline(ReadWholeFile(in), *format, &cell, configuration.NewItemColourIndex());
+    } catch (const std::exception& error) {
+        std::cerr << in << ": " << error.what() << "\n";
+        return 1;
+    }
+    try {
+        SaveNewOutline(*root, out);
+    } catch (const std::exception& error) {
+        std::cerr << out << ": " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
