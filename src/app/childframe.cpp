@@ -46,6 +46,10 @@ CTarvoNoteView* CChildFrame::GetNoteView() const {
     return m_window->GetNoteView();
 }
 
+void CChildFrame::ShowAboveDocument(QWidget* bar) {
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+}
+
 void CChildFrame::ActivateNextPane() {
     m_window->ToggleFocus();
 }

@@ -24,6 +24,8 @@ public:
     [[nodiscard]] CTarvoNoteView* GetNoteView() const;
     // Next and previous pane; with two panes both go to the other one.
     void ActivateNextPane();
+    // A bar about the document (its file changed elsewhere) above the document window; the frame owns it.
+    void ShowAboveDocument(QWidget* bar);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,7 @@
 #include "app/tarvoapp.h"
 
 #include "app/childframe.h"
+#include "app/documentsafety.h"
 #include "app/instancechecker.h"
 #include "app/mainframe.h"
 #include "app/recentfilelist.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QSettings>
 
@@ -84,12 +86,14 @@ void CTarvoApp::CreateMainWindow() {
 }
 
 void CTarvoApp::OpenStartDocuments(bool reopenRecorded) {
+    // Before any file opens, so that a file recovered here is not opened a second time from disk.
+    if (reopenRecorded) RecoverLeftCopies();
     QStringList failures;
     for (const QString& file : m_options.files) {
         QString error;
         if (!OpenDocumentFile(file, &error)) failures.append(error);
     }
-    if (m_options.files.isEmpty()) NewDocument();
+    if (m_options.files.isEmpty() && m_documents.empty()) NewDocument();
     if (reopenRecorded) ReopenRecordedDocuments();
     m_mainFrame->OnUpdateFrameTitle();
     if (!failures.isEmpty()) ShowMessage(failures.join('\n'));
@@ -167,7 +171,16 @@ CTarvoDoc* CTarvoApp::NewDocument() {
 CTarvoDoc* CTarvoApp::AddDocument(std::unique_ptr<CTarvoDoc> doc) {
     CTarvoDoc* added = doc.get();
     auto* frame = new CChildFrame(*added, *m_configuration, *m_treeBuffer);
-    m_documents.push_back({std::move(doc), frame});
+    auto safety = std::make_unique<CDocumentSafety>(*added, RecoveryFolderPath());
+    frame->ShowAboveDocument(safety->Bar());
+    // Queued: the reload replaces the document whose bar asked for it.
+    connect(
+        safety.get(), &CDocumentSafety::ReloadRequested, this,
+        [this, reloaded = QPointer<CTarvoDoc>(added)] {
+            if (reloaded) ReloadDocument(reloaded);
+        },
+        Qt::QueuedConnection);
+    m_documents.push_back({std::move(doc), frame, std::move(safety)});
     connect(added, &CTarvoDoc::PathChanged, this, [this](const QString& path) {
         if (!path.isEmpty()) m_recentFiles->Add(path);
     });
@@ -189,8 +202,10 @@ void CTarvoApp::DropDocument(const CTarvoDoc* doc) {
                                  [doc](const OpenDocument& open) { return open.doc.get() == doc; });
     if (it == m_documents.end()) return;
     CChildFrame* frame = it->frame;
+    it->safety->DocumentClosed(); // the user had the last word: saved, or chose not to
     m_mainFrame->RemoveChildFrame(frame);
     delete frame;
+    it->safety.reset(); // before the erase moves documents over each other: it points into its document
     m_documents.erase(it);
     m_mainFrame->OnUpdateFrameTitle();
 }
@@ -226,6 +241,12 @@ std::vector<CTarvoDoc*> CTarvoApp::Documents() const {
     for (const OpenDocument& open : m_documents)
         docs.push_back(open.doc.get());
     return docs;
+}
+
+CDocumentSafety* CTarvoApp::SafetyOf(const CTarvoDoc* doc) const {
+    for (const OpenDocument& open : m_documents)
+        if (open.doc.get() == doc) return open.safety.get();
+    return nullptr;
 }
 
 CChildFrame* CTarvoApp::FrameOf(const CTarvoDoc* doc) const {

@@ -2,6 +2,7 @@
 
 #include "app/appoptions.h"
 #include "app/programsettings.h"
+#include "app/recoveryprompt.h"
 #include "outline/tarvodoc.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class CChildFrame;
+class CDocumentSafety;
 class CConfiguration;
 class CInstanceChecker;
 class CMainFrame;
@@ -67,12 +69,16 @@ public:
     void SetPrompts(CTarvoDoc::Prompts prompts) { m_prompts = std::move(prompts); }
     // Messages of the application to the user (tests read them).
     void SetMessageSink(std::function<void(const QString&)> sink) { m_showMessage = std::move(sink); }
+    // The start-up question about each recovery copy a crashed run left (tests answer it).
+    void SetRecoveryQuestion(RecoveryQuestion ask) { m_recoveryQuestion = std::move(ask); }
+    [[nodiscard]] CDocumentSafety* SafetyOf(const CTarvoDoc* doc) const;
     void ShowMessage(const QString& text) const;
 
 private:
     struct OpenDocument {
         std::unique_ptr<CTarvoDoc> doc;
-        CChildFrame* frame = nullptr; // owned by the main frame's client
+        CChildFrame* frame = nullptr;            // owned by the main frame's client
+        std::unique_ptr<CDocumentSafety> safety; // declared after doc, so it goes first
     };
 
     // The configuration and the main window at its stored place.
@@ -83,6 +89,11 @@ private:
     void DropDocument(const CTarvoDoc* doc);
     [[nodiscard]] CTarvoDoc* FindOpenPath(const QString& path) const;
     void ReopenRecordedDocuments();
+    // Recovery copies (tarvoapprecovery.cpp).
+    [[nodiscard]] QString RecoveryFolderPath() const;
+    void RecoverLeftCopies();
+    void RecoverDocument(const RecoveryCopy& copy);
+    void ReloadDocument(CTarvoDoc* doc);
     void OnActivationRequested(const QStringList& files);
     void SaveConfiguration();
     void ShowConfigurationMessages();
@@ -99,6 +110,7 @@ private:
     std::unique_ptr<CMainFrame> m_mainFrame;
     QString m_openingFileName;
     CTarvoDoc::Prompts m_prompts;
+    RecoveryQuestion m_recoveryQuestion; // none: the message box
     std::function<void(const QString&)> m_showMessage;
     bool m_settingsReadOnly = false;
 };

@@ -43,12 +43,15 @@ void JournalStep::Undo() {
     m_undone = true;
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
         Apply(*it);
+    // A replay is an edit like any other for those who watch the count (the recovery copy).
+    xml_item::NoteEdit();
 }
 
 void JournalStep::Redo() {
     m_undone = false;
     for (Entry& entry : m_entries)
         Apply(entry);
+    xml_item::NoteEdit();
 }
 
 void JournalStep::Apply(Entry& entry) {

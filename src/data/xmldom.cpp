@@ -4,10 +4,10 @@
 #include "data/wellformed.h"
 #include "data/xmlencoding.h"
 #include "data/xmlerror.h"
+#include "data/xmlpiecewriter.h"
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace {
 
@@ -15,9 +15,6 @@ namespace {
 // Parsed as a fragment so that text outside the document element stays in the tree to be refused.
 constexpr unsigned kParseOptions = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_eol;
 constexpr unsigned kWriteOptions = pugi::format_raw | pugi::format_no_declaration;
-// Subtrees of up to this many items are written as one piece.
-constexpr std::size_t kPieceItems = 512;
-constexpr const char* kSplitMark = "tarvo-split";
 
 // The name without its prefix. A name that ends in a colon has no local part and is kept whole: cut, it would be
 // written under the serializer's name for an empty one and come back as another attribute.
@@ -39,8 +36,9 @@ void AppendAttribute(pugi::xml_node& element, const xml_item::Attribute& attribu
     }
 }
 
-// The element of one object with its attributes and own text; its properties and children are up to the caller.
-pugi::xml_node AppendElement(pugi::xml_node parent, const xml_item& item) {
+} // namespace
+
+pugi::xml_node XmlDocument::AppendElement(pugi::xml_node parent, const xml_item& item) {
     pugi::xml_node element = parent.append_child(item.GetName().c_str());
     for (const xml_item::Attribute& attribute : item.Attributes())
         AppendAttribute(element, attribute);
@@ -48,6 +46,8 @@ pugi::xml_node AppendElement(pugi::xml_node parent, const xml_item& item) {
     if (!text.empty()) element.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
     return element;
 }
+
+namespace {
 
 bool IsTextNode(pugi::xml_node_type type) {
     return type == pugi::node_pcdata || type == pugi::node_cdata;
@@ -196,83 +196,16 @@ std::string XmlDocument::WriteText(const xml_item& item, bool withDeclaration) {
     return std::move(writer.text);
 }
 
-namespace {
-
-// Items with more than kPieceItems items in their subtree, found in one pass without recursion.
-std::unordered_set<const xml_item*> LargeSubtrees(const xml_item& root) {
-    std::unordered_set<const xml_item*> large;
-    struct Entry {
-        const xml_item* item;
-        std::size_t next;
-        std::size_t size;
-    };
-    std::vector<Entry> stack{{&root, 0, 1}};
-    while (!stack.empty()) {
-        Entry& top = stack.back();
-        const xml_item::List& children = top.item->Children();
-        if (top.next < children.size()) {
-            const xml_item* child = children[top.next++].get();
-            stack.push_back({child, 0, 1});
-            continue;
-        }
-        const Entry done = top;
-        stack.pop_back();
-        if (done.size > kPieceItems) large.insert(done.item);
-        if (!stack.empty()) stack.back().size += done.size;
-    }
-    return large;
-}
-
-// The text of an element before and after its children: attributes, own text and properties, then the end tag.
-std::pair<std::string, std::string> HeadAndTail(const xml_item& item) {
-    pugi::xml_document document;
-    pugi::xml_node element = AppendElement(document, item);
-    for (const xml_item::Ptr& property : item.Properties())
-        XmlDocument::Append(element, *property);
-    element.append_child(kSplitMark);
-    StringWriter writer;
-    document.save(writer, "", kWriteOptions, pugi::encoding_utf8);
-    // The mark is the element's last child, so its last occurrence is the one added here.
-    const std::size_t mark = writer.text.rfind(std::string("<") + kSplitMark);
-    const std::size_t end = writer.text.find('>', mark) + 1;
-    return {writer.text.substr(0, mark), writer.text.substr(end)};
-}
-
-} // namespace
-
 void XmlDocument::Write(const xml_item& item, bool withDeclaration, pugi::xml_writer& out) {
-    pugi::xml_document piece;
     if (withDeclaration) {
-        pugi::xml_node declaration = piece.append_child(pugi::node_pi);
-        declaration.set_name("xml");
-        declaration.set_value("version='1.0' encoding='utf-8'");
-        piece.save(out, "", kWriteOptions, pugi::encoding_utf8);
-        piece.reset();
+        pugi::xml_document declaration;
+        pugi::xml_node node = declaration.append_child(pugi::node_pi);
+        node.set_name("xml");
+        node.set_value("version='1.0' encoding='utf-8'");
+        declaration.save(out, "", kWriteOptions, pugi::encoding_utf8);
     }
-    const std::unordered_set<const xml_item*> large = LargeSubtrees(item);
-    struct Entry {
-        const xml_item* item;
-        std::string tail; // set for an end tag still to be written
-    };
-    std::vector<Entry> stack;
-    stack.push_back({&item, {}});
-    while (!stack.empty()) {
-        Entry entry = std::move(stack.back());
-        stack.pop_back();
-        if (!entry.item) {
-            out.write(entry.tail.data(), entry.tail.size());
-        } else if (large.count(entry.item)) {
-            auto [head, tail] = HeadAndTail(*entry.item);
-            out.write(head.data(), head.size());
-            stack.push_back({nullptr, std::move(tail)});
-            const xml_item::List& children = entry.item->Children();
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                stack.push_back({it->get(), {}});
-        } else {
-            Append(piece, *entry.item);
-            piece.save(out, "", kWriteOptions, pugi::encoding_utf8);
-            piece.reset();
-        }
+    XmlPieceWriter pieces(item);
+    while (pieces.WriteNext(out)) {
     }
 }
 
@@ -366,4 +299,5 @@ void XmlLoader::Load(xml_item& target, const XmlDocument& document, const xml_it
     }
     // Objects made here start with nothing worked out; the target may have had values from before.
     target.ValuesChanged();
+    xml_item::NoteEdit();
 }

@@ -50,6 +50,8 @@ public:
     // Parse whole text or a whole file; raise XmlError (not well-formed) or FileError (cannot read).
     static XmlDocument ParseText(std::string_view text);
     static XmlDocument ParseFile(const std::string& path);
+    // Appends item's element alone below parent: its name, attributes and own text.
+    static pugi::xml_node AppendElement(pugi::xml_node parent, const xml_item& item);
     // Appends item's tree below parent in one pass: attributes, own text, properties, children.
     static void Append(pugi::xml_node parent, const xml_item& item);
     // Writes item's tree as XML text, optionally after the UTF-8 declaration. Large trees are written in

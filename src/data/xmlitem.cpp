@@ -8,7 +8,17 @@
 
 namespace {
 const xml_item::List kEmptyList;
+// Per thread: a tree is only ever changed on one thread, and the count then costs no synchronisation.
+thread_local std::uint64_t t_editCount = 0;
 } // namespace
+
+std::uint64_t xml_item::EditCount() {
+    return t_editCount;
+}
+
+void xml_item::NoteEdit() {
+    ++t_editCount;
+}
 
 xml_item::~xml_item() {
     // Unlink the subtree into a flat worklist so that a deep tree is freed without deep recursion.
@@ -176,6 +186,7 @@ void xml_item::SetItemValue(const std::string& name, const std::string& value) {
     if (xml_item* property = FindByName(name, /*isProperty=*/true)) {
         if (property->m_journal) property->m_journal->TextChanging(*property, value);
         property->m_value = value;
+        NoteEdit();
         ValuesChanged();
     }
 }
@@ -193,6 +204,7 @@ void xml_item::SetExpanded(bool on) {
 void xml_item::SetName(std::string name) {
     if (m_journal) m_journal->NameChanging(*this, name);
     m_name = std::move(name);
+    NoteEdit();
     SetContentDirty(true);
     OwnerValuesChanged();
 }
@@ -200,6 +212,7 @@ void xml_item::SetName(std::string name) {
 void xml_item::SetValue(std::string text) {
     if (m_journal) m_journal->TextChanging(*this, text);
     m_value = std::move(text);
+    NoteEdit();
     SetContentDirty(true);
     OwnerValuesChanged();
 }
@@ -252,6 +265,7 @@ xml_item* xml_item::Add(Ptr object, bool isProperty) {
     xml_item* raw = object.get();
     List& list = MutableList(isProperty);
     list.push_back(std::move(object));
+    NoteEdit();
     if (isProperty) raw->m_owner = this;
     ReportInserted(*raw, isProperty, static_cast<int>(list.size()) - 1);
     raw->SetParent(this);
@@ -261,6 +275,7 @@ xml_item* xml_item::Add(Ptr object, bool isProperty) {
 }
 
 int xml_item::InsertChild(Ptr object, int where, const xml_item* reference) {
+    NoteEdit();
     SetContentDirty(true);
     if (!object) return -1;
     xml_item* raw = object.get();
@@ -293,6 +308,7 @@ xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {
     if (!list || index < 0 || index >= static_cast<int>(list->size())) return nullptr;
     Ptr taken = std::move((*list)[static_cast<std::size_t>(index)]);
     list->erase(list->begin() + index);
+    NoteEdit();
     SetContentDirty(true);
     if (isProperty) {
         taken->m_owner = nullptr;
@@ -325,7 +341,10 @@ std::size_t xml_item::RemoveChildrenWhere(const std::function<bool(const xml_ite
         }
     }
     children.resize(kept);
-    if (!removed.empty()) SetContentDirty(true);
+    if (!removed.empty()) {
+        NoteEdit();
+        SetContentDirty(true);
+    }
     return removed.size();
 }
 
@@ -353,6 +372,7 @@ void xml_item::MoveChild(int index, xml_item* child) {
     children.erase(children.begin() + from);
     children.insert(children.begin() + index, std::move(taken));
     if (m_journal) m_journal->Moved(*this, from, index);
+    NoteEdit();
     child->SetPositionDirty();
 }
 
@@ -448,6 +468,7 @@ bool xml_item::LookupAttribute(std::string_view name, std::string& out) const {
 void xml_item::SetAttribute(std::string_view name, std::string_view value) {
     if (m_journal) m_journal->AttributeChanging(*this, name, value);
     m_attributes.Set(name, value);
+    NoteEdit();
     ValuesChanged();
 }
 
@@ -468,12 +489,14 @@ void xml_item::ReserveList(bool isProperty, std::size_t count) {
 void xml_item::RemoveAttribute(std::string_view name) {
     if (m_journal && FindAttribute(name)) m_journal->AttributesReplacing(*this);
     m_attributes.Remove(name);
+    NoteEdit();
     ValuesChanged();
 }
 
 void xml_item::RemoveAllAttributes() {
     if (m_journal) m_journal->AttributesReplacing(*this);
     m_attributes.Destroy();
+    NoteEdit();
     ValuesChanged();
 }
 

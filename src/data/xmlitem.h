@@ -128,6 +128,11 @@ public:
     [[nodiscard]] std::string GetXml() const;
     void BuildDom(pugi::xml_node& parentNode) const;
 
+    // Changes made so far on this thread to any tree: names, texts, attributes and the lists, everything an object
+    // writes. A reader that must notice a change between two looks at a tree (a copy written in slices between
+    // events) compares two counts; a change elsewhere may make it look again, but no change is missed.
+    [[nodiscard]] static std::uint64_t EditCount();
+
 protected:
     // SetFlag for bits that are the object's data (checked, bold, expanded, deleted...), which the journal
     // records; marks of how the tree is shown (a filter pass) go through SetFlag and cost nothing more.
@@ -142,6 +147,7 @@ private:
     friend class XmlLoader;
     friend class ChangeJournal;
     friend class JournalStep;
+    static void NoteEdit();
     static const List& EmptyList();
     List& MutableList(bool isProperty);
     const List* ListOf(bool isProperty) const;

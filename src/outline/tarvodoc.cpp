@@ -111,6 +111,17 @@ bool CTarvoDoc::OnOpenDocument(const QString& path, QString* error) {
     return true;
 }
 
+bool CTarvoDoc::OnOpenRecovered(const QString& copyPath, const QString& originalPath, QString* error) {
+    if (!OnOpenDocument(copyPath, error)) return false;
+    m_ownPath = originalPath;
+    m_config.NoteOpenedDocument(originalPath.toStdString());
+    m_ctrl->SetDocumentPath(originalPath.toStdString());
+    m_title = originalPath.isEmpty() ? QStringLiteral("Tarvo%1").arg(++g_newDocumentCount) : GetFileName(originalPath);
+    SetPathName(originalPath);
+    SetModified();
+    return true;
+}
+
 std::unique_ptr<CTarvoDoc> CTarvoDoc::Open(CConfiguration& config, const QString& path, QString* error) {
     auto doc = std::make_unique<CTarvoDoc>(config);
     if (!doc->OnOpenDocument(path, error)) return nullptr;
@@ -119,6 +130,10 @@ std::unique_ptr<CTarvoDoc> CTarvoDoc::Open(CConfiguration& config, const QString
 
 bool CTarvoDoc::OnSaveDocument(const QString& path, QString* error) {
     if (!m_root) return false;
+    if (m_overwriteCheck && !m_overwriteCheck(path)) {
+        if (error) error->clear();
+        return false;
+    }
     if (m_ctrl) {
         // What is still open in a cell editor belongs to the file too.
         m_ctrl->EndEditing();
@@ -132,6 +147,7 @@ bool CTarvoDoc::OnSaveDocument(const QString& path, QString* error) {
         UpdateModified();
         return false;
     }
+    emit Saved(path);
     UpdateModified();
     return true;
 }
@@ -154,7 +170,7 @@ bool CTarvoDoc::SaveAs(QWidget* parent) {
     if (path.isEmpty()) return false;
     QString error;
     if (!SaveAs(path, &error)) {
-        m_prompts.showError(DialogParent(parent), error);
+        if (!error.isEmpty()) m_prompts.showError(DialogParent(parent), error);
         return false;
     }
     return true;
@@ -165,7 +181,7 @@ bool CTarvoDoc::Save(QWidget* parent) {
     if (m_pathName.isEmpty()) return SaveAs(parent);
     QString error;
     if (!OnSaveDocument(m_pathName, &error)) {
-        m_prompts.showError(DialogParent(parent), error);
+        if (!error.isEmpty()) m_prompts.showError(DialogParent(parent), error);
         return false;
     }
     return true;
@@ -189,7 +205,7 @@ bool CTarvoDoc::CanClose(QWidget* parent) {
     }
     QString error;
     if (!OnSaveDocument(path, &error)) {
-        m_prompts.showError(DialogParent(parent), error);
+        if (!error.isEmpty()) m_prompts.showError(DialogParent(parent), error);
         return false;
     }
     if (m_pathName.isEmpty()) {

@@ -44,6 +44,10 @@ public:
     bool OnOpenDocument(const QString& path, QString* error = nullptr);
     // Writes the tree to path atomically; on failure the document stays modified and error says why.
     bool OnSaveDocument(const QString& path, QString* error = nullptr);
+    // Opens a recovery copy as the document at originalPath ("" for one never saved), modified.
+    bool OnOpenRecovered(const QString& copyPath, const QString& originalPath, QString* error = nullptr);
+    // Asked before a save writes path; false keeps the file as it is (and the save reports no error).
+    void SetOverwriteCheck(std::function<bool(const QString& path)> check) { m_overwriteCheck = std::move(check); }
     // An opened document, or none with the reason in error.
     [[nodiscard]] static std::unique_ptr<CTarvoDoc> Open(CConfiguration& config, const QString& path, QString* error);
 
@@ -88,6 +92,8 @@ signals:
     void ModifiedChanged(bool modified);
     void TitleChanged(const QString& title);
     void PathChanged(const QString& path);
+    // The tree was written to path.
+    void Saved(const QString& path);
 
 private:
     void ResetTree();
@@ -106,5 +112,6 @@ private:
     QString m_pathName;
     QString m_title;
     Prompts m_prompts;
+    std::function<bool(const QString& path)> m_overwriteCheck;
     QTimer* m_modifiedPoll = nullptr;
 };

@@ -82,7 +82,9 @@ TEST_P(EveryChange, UndoGivesTheStateBeforeAndRedoTheStateAfter) {
     ASSERT_NE(before, after) << "the case changes nothing";
     ASSERT_TRUE(step && !step->empty());
     for (int round = 0; round < 2; ++round) {
+        const std::uint64_t edits = xml_item::EditCount();
         step->Undo();
+        EXPECT_GT(xml_item::EditCount(), edits) << "a replay counts as an edit";
         EXPECT_EQ(doc.State(), before) << "round " << round;
         step->Redo();
         EXPECT_EQ(doc.State(), after) << "round " << round;

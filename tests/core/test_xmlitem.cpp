@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -410,3 +411,58 @@ TEST(XmlItemAttributes, ValuesOfAnyLengthSurviveChangesAroundThem) {
 }
 
 } // namespace
+
+// Every change to what a tree writes must move the edit count, or a copy written in slices could mix two states.
+struct EditCase {
+    const char* name;
+    void (*edit)(xml_item& parent);
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class XmlItemEditCount : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(XmlItemEditCount, EveryChangeToTheWrittenTextCounts) {
+    auto parent = Family("abc");
+    parent->SetAttribute("x", "1");
+    auto property = std::make_unique<xml_item>();
+    property->SetName("z");
+    parent->Add(std::move(property), true);
+    const std::string before = parent->GetXml();
+    const std::uint64_t count = xml_item::EditCount();
+    GetParam().edit(*parent);
+    ASSERT_NE(parent->GetXml(), before) << "the case changes nothing";
+    EXPECT_NE(xml_item::EditCount(), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlItemEditCount,
+    ::testing::Values(
+        EditCase{"SetName", [](xml_item& p) { p.GetAt(0, false)->SetName("d"); }},
+        EditCase{"SetValue", [](xml_item& p) { p.GetAt(0, false)->SetValue("new"); }},
+        EditCase{"SetAttribute", [](xml_item& p) { p.GetAt(1, false)->SetAttribute("y", "2"); }},
+        EditCase{"RemoveAttribute", [](xml_item& p) { p.RemoveAttribute("x"); }},
+        EditCase{"RemoveAllAttributes", [](xml_item& p) { p.RemoveAllAttributes(); }},
+        EditCase{"SetItemValueOfProperty", [](xml_item& p) { p.SetItemValue("z", "new"); }},
+        EditCase{"Add", [](xml_item& p) { p.Add(std::make_unique<xml_item>(), false); }},
+        EditCase{"InsertChild",
+                 [](xml_item& p) { p.InsertChild(std::make_unique<xml_item>(), xml_item::kInsertBefore, nullptr); }},
+        EditCase{"RemoveAt", [](xml_item& p) { p.RemoveAt(1, false, true); }},
+        EditCase{"RemoveChildrenWhere",
+                 [](xml_item& p) { p.RemoveChildrenWhere([](const xml_item& c) { return c.GetValue() == "b"; }); }},
+        EditCase{"MoveChild", [](xml_item& p) { p.MoveChild(0, p.GetAt(2, false)); }},
+        EditCase{"MoveDown", [](xml_item& p) { p.GetAt(0, false)->MoveDown(); }},
+        EditCase{"Indent", [](xml_item& p) { p.GetAt(1, false)->Indent(); }},
+        EditCase{"LoadXml", [](xml_item& p) { p.GetAt(0, false)->LoadXml("<c k='v'/>"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlItemEditCount, ReadsAndFlagsDoNotCount) {
+    auto parent = Family("abc");
+    const std::uint64_t count = xml_item::EditCount();
+    (void)parent->GetXml();
+    parent->SetFlag(256, true);
+    (void)parent->FindByName("c", false);
+    EXPECT_EQ(xml_item::EditCount(), count);
+}

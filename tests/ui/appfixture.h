@@ -82,6 +82,7 @@ public:
         prompts.chooseSavePath = [this](QWidget*, const QString&, const QString&) { return savePath; };
         prompts.showError = [this](QWidget*, const QString& text) { messages.append(text); };
         m_app->SetPrompts(prompts);
+        if (recoveryQuestion) m_app->SetRecoveryQuestion(recoveryQuestion);
         m_app->InitWindow(reopen);
         return *m_app;
     }
@@ -102,6 +103,7 @@ public:
     QStringList questions;
     bool answerYes = false;
     QString savePath;
+    RecoveryQuestion recoveryQuestion;
 
 private:
     QTemporaryDir m_config;

@@ -1,0 +1,65 @@
+#include "app/documentsafety.h"
+
+#include "data/outlineitem.h"
+#include "outline/outlinectrl.h"
+#include "outline/tarvodoc.h"
+
+CDocumentSafety::CDocumentSafety(CTarvoDoc& doc, const QString& recoveryFolder, QObject* parent)
+    : QObject(parent), m_doc(doc), m_keeper([&doc] { return doc.GetRoot(); }, recoveryFolder, doc.GetPathName()),
+      m_bar(new FileChangedBar) {
+    // A finished cell edit lives in its row until the next command writes the rows back; a copy needs it now.
+    m_keeper.SetBeforeWrite([&doc] {
+        if (COutlineCtrl* ctrl = doc.GetOutlineCtrl()) ctrl->CommitRows();
+    });
+    m_watcher.Watch(doc.GetPathName());
+    m_doc.SetOverwriteCheck([this](const QString& path) { return MayOverwrite(path); });
+    connect(&m_doc, &CTarvoDoc::PathChanged, this, &CDocumentSafety::OnPathChanged);
+    connect(&m_doc, &CTarvoDoc::Saved, this, &CDocumentSafety::OnSaved);
+    connect(&m_watcher, &FileChangeWatcher::ChangedElsewhere, this, &CDocumentSafety::OnChangedElsewhere);
+    connect(m_bar, &FileChangedBar::ReloadRequested, this, &CDocumentSafety::OnReloadChosen);
+    connect(&m_doc, &CTarvoDoc::ModifiedChanged, m_bar, &FileChangedBar::SetHasUnsavedChanges);
+}
+
+CDocumentSafety::~CDocumentSafety() {
+    m_doc.SetOverwriteCheck({});
+    if (m_bar && !m_bar->parent()) delete m_bar;
+}
+
+void CDocumentSafety::AdoptRecoveryCopy(const QString& copyPath) {
+    m_keeper.AdoptCopy(copyPath);
+}
+
+void CDocumentSafety::DocumentClosed() {
+    m_keeper.RemoveCopy();
+    m_watcher.Stop();
+}
+
+bool CDocumentSafety::MayOverwrite(const QString& path) const {
+    if (path != m_watcher.Path() || !m_watcher.ChangedSinceKnown()) return true;
+    return FileChangedBar::ConfirmOverwrite(m_bar ? m_bar->window() : nullptr, CTarvoDoc::GetFileName(path));
+}
+
+void CDocumentSafety::OnPathChanged(const QString& path) {
+    m_keeper.SetOriginalPath(path);
+    if (path != m_watcher.Path()) m_watcher.Watch(path);
+}
+
+void CDocumentSafety::OnSaved(const QString& path) {
+    if (path != m_watcher.Path()) return;
+    m_watcher.NoteOwnSave();
+    if (m_bar) m_bar->hide(); // what the bar spoke of is written over now
+}
+
+// The document's state now, not when the bar appeared: edits made since then are unsaved changes too.
+void CDocumentSafety::OnReloadChosen() {
+    const QString name = CTarvoDoc::GetFileName(m_watcher.Path());
+    if (m_doc.IsModified() && !FileChangedBar::ConfirmReload(m_bar ? m_bar->window() : nullptr, name)) {
+        if (m_bar) m_bar->show();
+        return;
+    }
+    emit ReloadRequested();
+}
+
+void CDocumentSafety::OnChangedElsewhere(bool removed) {
+    if (m_bar) m_bar->ShowChange(CTarvoDoc::GetFileName(m_watcher.Path()), removed, m_doc.IsModified());
+}

@@ -1,0 +1,224 @@
+#include "app/recoverykeeper.h"
+
+#include "data/recoverycopy.h"
+#include "data/xmlerror.h"
+#include "data/xmlitem.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include <exception>
+#include <unistd.h>
+
+namespace {
+
+// How long a failed write waits before the next try, so that a full disk is not hammered.
+constexpr std::chrono::seconds kRetryPause{10};
+constexpr std::chrono::milliseconds kCommitCheck{10};
+
+bool IsSet(RecoveryKeeper::Clock::time_point time) {
+    return time != RecoveryKeeper::Clock::time_point{};
+}
+
+} // namespace
+
+RecoveryKeeper::RecoveryKeeper(RootSource root, QString folder, QString originalPath, QObject* parent)
+    : RecoveryKeeper(std::move(root), std::move(folder), std::move(originalPath), Timing{}, parent) {}
+
+RecoveryKeeper::RecoveryKeeper(RootSource root, QString folder, QString originalPath, Timing timing, QObject* parent)
+    : QObject(parent), m_root(std::move(root)), m_folder(QFile::encodeName(folder).toStdString()),
+      m_originalPath(QFile::encodeName(originalPath).toStdString()), m_timing(timing),
+      m_lastSeenCount(xml_item::EditCount()) {
+    m_pollTimer.setInterval(m_timing.poll);
+    connect(&m_pollTimer, &QTimer::timeout, this, &RecoveryKeeper::Poll);
+    m_pollTimer.start();
+    // A zero timer fires once the events waiting have been handled: slices run between them.
+    m_sliceTimer.setSingleShot(true);
+    m_sliceTimer.setInterval(0);
+    connect(&m_sliceTimer, &QTimer::timeout, this, &RecoveryKeeper::WriteSlice);
+    m_commitTimer.setInterval(kCommitCheck);
+    connect(&m_commitTimer, &QTimer::timeout, this, &RecoveryKeeper::CheckCommit);
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { WriteNow(); });
+    }
+}
+
+RecoveryKeeper::~RecoveryKeeper() {
+    WaitForCommit();
+    if (!IsDirty()) RemoveFile();
+}
+
+bool RecoveryKeeper::IsDirty() const {
+    const xml_item* root = m_root();
+    return root && root->IsDirty() != 0;
+}
+
+void RecoveryKeeper::SetOriginalPath(const QString& path) {
+    m_originalPath = QFile::encodeName(path).toStdString();
+}
+
+void RecoveryKeeper::AdoptCopy(const QString& copyPath) {
+    m_copyPath = QFile::encodeName(copyPath).toStdString();
+    m_hasCopy = true;
+    m_copiedCount = m_lastSeenCount = xml_item::EditCount();
+    m_pendingSince = {};
+}
+
+QString RecoveryKeeper::CopyPath() const {
+    return QFile::decodeName(QByteArray::fromStdString(m_copyPath));
+}
+
+bool RecoveryKeeper::IsCopyCurrent() const {
+    if (!IsDirty()) return true;
+    return m_hasCopy && !m_commit.valid() && xml_item::EditCount() == m_copiedCount;
+}
+
+void RecoveryKeeper::Poll() {
+    if (!IsDirty()) {
+        if (m_hasCopy || m_writer || m_commit.valid()) RemoveCopy();
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    const std::uint64_t count = xml_item::EditCount();
+    if (count != m_lastSeenCount) {
+        m_lastSeenCount = count;
+        m_lastChange = now;
+    }
+    if (m_hasCopy && count == m_copiedCount) {
+        m_pendingSince = {};
+        return;
+    }
+    if (!IsSet(m_pendingSince)) m_pendingSince = IsSet(m_lastChange) ? m_lastChange : now;
+    if (m_writer || m_commit.valid() || now < m_retryAfter) return;
+    if (WriteIsDue(now)) StartWrite();
+}
+
+bool RecoveryKeeper::WriteIsDue(Clock::time_point now) const {
+    return now - m_lastChange >= m_timing.quiet || now - m_pendingSince >= m_timing.longestWait;
+}
+
+void RecoveryKeeper::MakeWriter() {
+    if (m_beforeWrite) m_beforeWrite();
+    MakeRecoveryFolder(m_folder);
+    if (m_copyPath.empty()) m_copyPath = NewRecoveryCopyPath(m_folder, m_originalPath);
+    m_writerRoot = m_root();
+    m_writer = std::make_unique<RecoveryWriter>(*m_writerRoot, m_copyPath, m_originalPath);
+}
+
+void RecoveryKeeper::StartWrite() {
+    try {
+        MakeWriter();
+    } catch (const FileError& error) {
+        Fail(error.what());
+        return;
+    }
+    m_writeBegan = Clock::now();
+    m_sliceTimer.start();
+}
+
+void RecoveryKeeper::WriteSlice() {
+    if (!m_writer) return;
+    if (!IsDirty() || m_root() != m_writerRoot) {
+        m_writer.reset(); // saved or replaced meanwhile; the next poll sees to the copy
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    const bool late = now - m_pendingSince >= m_timing.deadline;
+    const int restarts = m_writer->Restarts();
+    bool complete = false;
+    try {
+        complete = m_writer->WriteSlice(late ? Clock::duration::max() : RecoveryWriter::kSliceBudget);
+    } catch (const FileError& error) {
+        Fail(error.what());
+        return;
+    }
+    if (m_writer->Restarts() != restarts) m_writeBegan = now;
+    if (!complete) {
+        m_sliceTimer.start();
+        return;
+    }
+    m_committingCount = m_writer->EditCount();
+    StartCommit(m_writer->TakeStaged());
+    m_writer.reset();
+}
+
+void RecoveryKeeper::StartCommit(std::unique_ptr<StagedFile> staged) {
+    m_commit = std::async(std::launch::async, [file = std::move(staged)]() -> std::string {
+        try {
+            file->Commit();
+            return {};
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    });
+    m_commitTimer.start();
+}
+
+void RecoveryKeeper::CheckCommit() {
+    if (m_commit.valid() && m_commit.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        FinishCommit(m_commit.get());
+}
+
+void RecoveryKeeper::WaitForCommit() {
+    if (m_commit.valid()) FinishCommit(m_commit.get());
+}
+
+void RecoveryKeeper::FinishCommit(const std::string& error) {
+    m_commitTimer.stop();
+    const bool remove = m_removeAfterCommit;
+    m_removeAfterCommit = false;
+    if (!error.empty()) {
+        if (!remove) Fail(error);
+        return;
+    }
+    m_hasCopy = true;
+    m_copiedCount = m_committingCount;
+    if (remove) {
+        RemoveFile();
+        return;
+    }
+    // Changes made while the last attempt was being written are not in the copy; they are no older than that.
+    m_pendingSince = xml_item::EditCount() == m_copiedCount ? Clock::time_point{} : m_writeBegan;
+    emit CopyWritten(CopyPath());
+}
+
+void RecoveryKeeper::WriteNow() {
+    WaitForCommit();
+    if (IsCopyCurrent()) return;
+    try {
+        if (m_writer && m_root() != m_writerRoot) m_writer.reset();
+        if (!m_writer) MakeWriter();
+        m_sliceTimer.stop();
+        m_writer->WriteAll();
+        m_committingCount = m_writer->EditCount();
+        std::unique_ptr<StagedFile> staged = m_writer->TakeStaged();
+        m_writer.reset();
+        staged->Commit();
+    } catch (const FileError& error) {
+        Fail(error.what());
+        return;
+    }
+    m_writeBegan = Clock::now();
+    FinishCommit({});
+}
+
+void RecoveryKeeper::RemoveCopy() {
+    m_writer.reset();
+    m_sliceTimer.stop();
+    if (m_commit.valid()) m_removeAfterCommit = true;
+    RemoveFile();
+    m_pendingSince = {};
+}
+
+void RecoveryKeeper::RemoveFile() {
+    if (m_hasCopy && !m_copyPath.empty()) ::unlink(m_copyPath.c_str());
+    m_hasCopy = false;
+}
+
+void RecoveryKeeper::Fail(const std::string& reason) {
+    m_writer.reset();
+    m_sliceTimer.stop();
+    m_retryAfter = Clock::now() + kRetryPause;
+    emit CopyFailed(QString::fromStdString(reason));
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "data/recoverywriter.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+
+class xml_item;
+
+// Keeps a recovery copy of one document's tree while the document has unsaved changes. After a change the copy is
+// written in slices between events (so the user is never held up), at once when the session asks the program to
+// save its data, and it is removed when the document is saved. The slow part of a copy, flushing it to disk, runs
+// on another thread; it touches only the file.
+class RecoveryKeeper final : public QObject {
+    Q_OBJECT
+public:
+    using Clock = RecoveryWriter::Clock;
+    // When a copy is written: after a quiet spell following the last change, or once the oldest change not in the
+    // copy is this old; past the deadline the rest of a write is done at once, so that a stream of edits that keeps
+    // restarting it cannot keep a change out of the copy for long.
+    struct Timing {
+        std::chrono::milliseconds poll{1000};
+        std::chrono::milliseconds quiet{2000};
+        std::chrono::milliseconds longestWait{10000};
+        std::chrono::milliseconds deadline{20000};
+    };
+
+    // The document's tree as it is now (none when it has none); a document may replace its tree.
+    using RootSource = std::function<const xml_item*()>;
+
+    // root gives the document's tree; folder is the recovery folder.
+    RecoveryKeeper(RootSource root, QString folder, QString originalPath, QObject* parent = nullptr);
+    RecoveryKeeper(RootSource root, QString folder, QString originalPath, Timing timing, QObject* parent);
+    // Waits for a copy being flushed; removes the copy when the document was saved, keeps it otherwise.
+    ~RecoveryKeeper() override;
+
+    // Run before each copy is begun: edits the window still holds outside the tree go into it first.
+    void SetBeforeWrite(std::function<void()> hook) { m_beforeWrite = std::move(hook); }
+    // The path named in later copies (after Save As).
+    void SetOriginalPath(const QString& path);
+    // A recovered document goes on in the copy it came from, so the copy is never missing while it is open.
+    void AdoptCopy(const QString& copyPath);
+    // Writes the whole copy now, on this thread, if it does not hold the tree's latest state.
+    void WriteNow();
+    // The document was saved or closed without saving: the copy goes, also one being flushed.
+    void RemoveCopy();
+
+    [[nodiscard]] QString CopyPath() const;
+    // True when the copy on disk holds the tree as it is now (or the document has nothing unsaved).
+    [[nodiscard]] bool IsCopyCurrent() const;
+
+signals:
+    void CopyWritten(const QString& copyPath);
+    void CopyFailed(const QString& reason);
+
+private:
+    [[nodiscard]] bool IsDirty() const;
+    void Poll();
+    [[nodiscard]] bool WriteIsDue(Clock::time_point now) const;
+    void MakeWriter();
+    void StartWrite();
+    void WriteSlice();
+    void StartCommit(std::unique_ptr<StagedFile> staged);
+    void CheckCommit();
+    void FinishCommit(const std::string& error);
+    void WaitForCommit();
+    void Fail(const std::string& reason);
+    void RemoveFile();
+
+    RootSource m_root;
+    std::function<void()> m_beforeWrite;
+    const xml_item* m_writerRoot = nullptr; // the tree the write in progress reads
+    std::string m_folder;
+    std::string m_originalPath;
+    std::string m_copyPath; // empty until the first copy
+    Timing m_timing;
+    QTimer m_pollTimer;
+    QTimer m_sliceTimer;
+    QTimer m_commitTimer;
+    std::unique_ptr<RecoveryWriter> m_writer;
+    std::future<std::string> m_commit; // the error text, empty when the flush and rename went well
+    std::uint64_t m_committingCount = 0;
+    std::uint64_t m_copiedCount = 0;
+    bool m_hasCopy = false;
+    bool m_removeAfterCommit = false;
+    std::uint64_t m_lastSeenCount = 0;
+    Clock::time_point m_lastChange{};
+    Clock::time_point m_pendingSince{}; // the oldest change not in the copy; unset when there is none
+    Clock::time_point m_writeBegan{};
+    Clock::time_point m_retryAfter{};
+};

@@ -1,0 +1,170 @@
+// The real program killed after edits and started again: its recovery copy brings the edits back. Runs on an X
+// server of its own (Xvfb), driven with xdotool as a user would.
+#include "core/testsupport.h"
+#include "data/recoverycopy.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <filesystem>
+
+#include <functional>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr int kSettleMs = 1000;
+
+// A display of the test's own, on whatever number is free.
+class XServer {
+public:
+    XServer() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            return;
+        m_process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        QElapsedTimer clock;
+        clock.start();
+        while (m_display.isEmpty() && clock.elapsed() < kWaitMs && m_process.waitForReadyRead(1000))
+            m_display = ":" + QString::fromLatin1(m_process.readAllStandardOutput()).trimmed();
+    }
+    ~XServer() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    [[nodiscard]] const QString& Display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+class Desktop {
+public:
+    explicit Desktop(QString display) : m_display(std::move(display)) {}
+
+    // Runs xdotool with arguments; its output, trimmed.
+    QString Do(const QStringList& args) const {
+        QProcess tool;
+        tool.setProcessEnvironment(Environment());
+        tool.start("xdotool", args);
+        tool.waitForFinished(kWaitMs);
+        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    }
+    [[nodiscard]] QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        return env;
+    }
+    // The newest shown window whose name matches and of which there are at least count, once there is one and
+    // it has had time to paint.
+    QString WaitForWindow(const QString& name, int count = 1) const {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWaitMs) {
+            const QStringList found = Do({"search", "--onlyvisible", "--name", name}).split('\n', Qt::SkipEmptyParts);
+            if (found.size() >= count) {
+                QTest::qWait(kSettleMs);
+                return found.last();
+            }
+            QTest::qWait(100);
+        }
+        return {};
+    }
+    // The whole screen, for a look when something went wrong.
+    void Shoot(const QString& name) const {
+        QProcess shot;
+        shot.setProcessEnvironment(Environment());
+        shot.start("import", {"-window", "root", QString(TARVO_SCREENSHOT_DIR "/%1.png").arg(name)});
+        shot.waitForFinished(kWaitMs);
+    }
+
+private:
+    QString m_display;
+};
+
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kWaitMs) {
+        if (done()) return true;
+        QTest::qWait(100);
+    }
+    return done();
+}
+
+std::string Outline() {
+    return "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo uploadFile=\"0\" uniqueTime=\"0\">" +
+           testsupport::ItemXml("Alpha") + testsupport::ItemXml("Beta") + "</VedovoZovoVudo>";
+}
+
+} // namespace
+
+class TestCrashRecovery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editsSurviveAKill();
+};
+
+void TestCrashRecovery::editsSurviveAKill() {
+    std::filesystem::create_directories(TARVO_SCREENSHOT_DIR);
+    const XServer server;
+    if (server.Display().isEmpty()) QSKIP("no Xvfb and xdotool to drive a real window");
+    const Desktop desktop(server.Display());
+    const testsupport::TempDir scratch("tarvo-crash");
+    const QString config = QString::fromStdString(scratch.Path("settings"));
+    const QString plan = QString::fromStdString(scratch.Write("plan.xml", Outline()));
+    const std::string folder = RecoveryFolder(config.toStdString());
+
+    QProcess first;
+    first.setProcessEnvironment(desktop.Environment());
+    first.start(TARVO_EXE, {"--config-dir", config, plan});
+    const QString window = desktop.WaitForWindow("plan.xml");
+    QVERIFY2(!window.isEmpty(), "the window never showed");
+    // A click gives the outline the focus (there is no window manager to do it); then a new sibling of Alpha.
+    desktop.Do({"mousemove", "--window", window, "200", "300", "click", "1"});
+    desktop.Do({"key", "--delay", "100", "Home", "Down", "Insert"});
+    QTest::qWait(300);
+    desktop.Do({"type", "--delay", "30", "Work of the afternoon"});
+    desktop.Do({"key", "Return"});
+    const bool copied = WaitFor([&] {
+        const auto copies = ListRecoveryCopies(folder);
+        return copies.size() == 1 &&
+               testsupport::ReadFile(copies[0].copyPath).find("Work of the afternoon") != std::string::npos;
+    });
+    if (!copied) desktop.Shoot("crashrecovery-before-kill");
+    QVERIFY2(copied, "the edit never reached a recovery copy");
+    first.kill();
+    QVERIFY(first.waitForFinished(kWaitMs));
+    QVERIFY(testsupport::ReadFile(plan.toStdString()).find("afternoon") == std::string::npos);
+    QCOMPARE(ListRecoveryCopies(folder).at(0).originalPath, plan.toStdString());
+
+    QProcess second;
+    second.setProcessEnvironment(desktop.Environment());
+    second.start(TARVO_EXE, {"--config-dir", config});
+    // The main window and the question above it carry the same name.
+    const QString question = desktop.WaitForWindow("^Tarvo$", 2);
+    if (question.isEmpty()) desktop.Shoot("crashrecovery-no-question");
+    QVERIFY2(!question.isEmpty(), "no question about the copy");
+    desktop.Do({"windowfocus", "--sync", question});
+    desktop.Do({"key", "r"});
+    const QString recovered = desktop.WaitForWindow("plan.xml");
+    if (recovered.isEmpty()) desktop.Shoot("crashrecovery-not-recovered");
+    QVERIFY2(!recovered.isEmpty(), "the recovered document did not open");
+    desktop.Do({"mousemove", "--window", recovered, "200", "300", "click", "1"});
+    desktop.Do({"key", "ctrl+s"});
+    const bool saved = WaitFor(
+        [&] { return testsupport::ReadFile(plan.toStdString()).find("Work of the afternoon") != std::string::npos; });
+    if (!saved) desktop.Shoot("crashrecovery-not-saved");
+    QVERIFY2(saved, "the recovered edit was not saved to the document's own file");
+    QVERIFY2(WaitFor([&] { return ListRecoveryCopies(folder).empty(); }), "the copy outlived the save");
+    second.terminate();
+    QVERIFY(second.waitForFinished(kWaitMs));
+}
+
+QTEST_GUILESS_MAIN(TestCrashRecovery)
+#include "test_crashrecovery.moc"

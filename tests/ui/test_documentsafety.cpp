@@ -1,0 +1,223 @@
+// One document's safety on the real document window: the bar for changes other programs make to its file (with and
+// without unsaved edits), the question before a save writes over them, its own saves, and its recovery copy.
+#include "app/documentsafety.h"
+
+#include "outlinefixture.h"
+
+#include "data/recoverycopy.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kWaitMs = 8000;
+constexpr int kQuietMs = 800;
+
+void RunElsewhere(const QString& command) {
+    QProcess shell;
+    shell.start("/bin/sh", {"-c", command});
+    QVERIFY(shell.waitForFinished(kWaitMs));
+    QCOMPARE(shell.exitCode(), 0);
+}
+
+QStringList ShownButtons(const QWidget* bar) {
+    QStringList shown;
+    for (const QPushButton* button : bar->findChildren<QPushButton*>())
+        if (!button->isHidden()) shown << button->text();
+    return shown;
+}
+
+QPushButton* Button(const QWidget* bar, const QString& text) {
+    for (QPushButton* button : bar->findChildren<QPushButton*>())
+        if (button->text() == text) return button;
+    return nullptr;
+}
+
+// Answers the next message box, keeping its text; a box that never comes leaves the text empty.
+void AnswerNextQuestion(QMessageBox::StandardButton answer, QString* text) {
+    QTimer::singleShot(0, [answer, text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->button(answer)->click();
+        }
+    });
+}
+
+} // namespace
+
+class TestDocumentSafety : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void changedElsewhere_data();
+    void changedElsewhere();
+    void reloadAsksOnlyWhenUnsavedChangesWouldBeLost_data();
+    void reloadAsksOnlyWhenUnsavedChangesWouldBeLost();
+    void savingOverAChangeElsewhereAsksFirst_data();
+    void savingOverAChangeElsewhereAsksFirst();
+    void ownSavesShowNoBarAndAskNothing();
+    void copyWhileModifiedGoneOnSaveAndOnClose();
+
+private:
+    [[nodiscard]] QString Folder() const { return QString::fromStdString(RecoveryFolder(m_window->Folder().Path())); }
+    void MakeSafety() {
+        m_safety = std::make_unique<CDocumentSafety>(*m_window->doc, Folder());
+        m_safety->Bar()->setParent(m_window->window.get());
+    }
+    [[nodiscard]] FileChangedBar* Bar() const { return m_safety->Bar(); }
+
+    std::unique_ptr<outlinetest::Window> m_window;
+    std::unique_ptr<CDocumentSafety> m_safety;
+};
+
+void TestDocumentSafety::init() {
+    m_window = std::make_unique<outlinetest::Window>();
+    MakeSafety();
+}
+
+void TestDocumentSafety::cleanup() {
+    m_safety.reset();
+    m_window.reset();
+}
+
+void TestDocumentSafety::changedElsewhere_data() {
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("buttons");
+    const QString changed = "plan.xml was changed by another program";
+    QTest::newRow("written, no edits") << false << "printf x >> plan.xml" << changed
+                                       << QStringList{"&Reload", "&Ignore"};
+    QTest::newRow("written, unsaved edits")
+        << true << "printf x >> plan.xml" << changed << QStringList{"&Reload", "&Keep mine"};
+    QTest::newRow("replaced, no edits") << false << "cp plan.xml .p && printf x >> .p && mv .p plan.xml" << changed
+                                        << QStringList{"&Reload", "&Ignore"};
+    QTest::newRow("replaced, unsaved edits")
+        << true << "cp plan.xml .p && mv .p plan.xml" << changed << QStringList{"&Reload", "&Keep mine"};
+    QTest::newRow("removed, no edits") << false << "rm plan.xml"
+                                       << "plan.xml was removed by another program" << QStringList{"&Ignore"};
+    QTest::newRow("removed, unsaved edits") << true << "rm plan.xml"
+                                            << "plan.xml was removed by another program" << QStringList{"&Keep mine"};
+}
+
+void TestDocumentSafety::changedElsewhere() {
+    QFETCH(bool, unsaved);
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(QStringList, buttons);
+    if (unsaved) {
+        m_window->Item("Delta")->SetTitle("Delta, edited");
+        m_window->doc->SetModified();
+    }
+    QVERIFY(Bar()->isHidden());
+    RunElsewhere("cd '" + QString::fromStdString(m_window->Folder().Path()) + "' && " + command);
+    QTRY_VERIFY_WITH_TIMEOUT(!Bar()->isHidden(), kWaitMs);
+    QCOMPARE(Bar()->findChild<QLabel*>()->text(), text);
+    QCOMPARE(ShownButtons(Bar()), buttons);
+    QCOMPARE(m_window->Item("Delta") == nullptr, unsaved); // nothing reloaded by itself
+}
+
+void TestDocumentSafety::reloadAsksOnlyWhenUnsavedChangesWouldBeLost_data() {
+    QTest::addColumn<bool>("editAfterTheBar");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("reloads");
+    QTest::newRow("no edits") << false << QMessageBox::No << 1;
+    // The bar came up while the document had nothing unsaved; the edit made since is what the question protects.
+    QTest::newRow("edited since, yes") << true << QMessageBox::Yes << 1;
+    QTest::newRow("edited since, no") << true << QMessageBox::No << 0;
+}
+
+void TestDocumentSafety::reloadAsksOnlyWhenUnsavedChangesWouldBeLost() {
+    QFETCH(bool, editAfterTheBar);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, reloads);
+    QSignalSpy reload(m_safety.get(), &CDocumentSafety::ReloadRequested);
+    RunElsewhere("printf x >> '" + m_window->path + "'");
+    QTRY_VERIFY_WITH_TIMEOUT(!Bar()->isHidden(), kWaitMs);
+    if (editAfterTheBar) m_window->doc->SetModified();
+    QString asked;
+    AnswerNextQuestion(answer, &asked);
+    Button(Bar(), "&Reload")->click();
+    QCOMPARE(reload.size(), reloads);
+    QCOMPARE(asked.isEmpty(), !editAfterTheBar);
+    QCOMPARE(Bar()->isHidden(), reloads == 1);
+}
+
+void TestDocumentSafety::savingOverAChangeElsewhereAsksFirst_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("overwritten");
+    QTest::newRow("yes") << QMessageBox::Yes << true;
+    QTest::newRow("no") << QMessageBox::No << false;
+}
+
+void TestDocumentSafety::savingOverAChangeElsewhereAsksFirst() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, overwritten);
+    const std::string path = m_window->path.toStdString();
+    // Not a title: a save first writes the rows' texts back into the items.
+    m_window->Item("Delta")->SetAttribute("mine", "1");
+    m_window->doc->SetModified();
+    RunElsewhere("printf '<VedovoZovoVudo/>' > '" + m_window->path + "'");
+    QString asked;
+    AnswerNextQuestion(answer, &asked);
+    QCOMPARE(m_window->doc->Save(), overwritten);
+    QCOMPARE(asked, QString("plan.xml was changed by another program since you opened it. Overwrite it?"));
+    QCOMPARE(testsupport::ReadFile(path).find("mine") != std::string::npos, overwritten);
+    QCOMPARE(m_window->doc->IsModified(), !overwritten);
+    QVERIFY2(m_window->errors.isEmpty(), "a save the user declined is no error");
+    // Once written over, the file is the document's own again.
+    QString again;
+    AnswerNextQuestion(QMessageBox::No, &again);
+    m_window->doc->SetModified();
+    QCOMPARE(m_window->doc->Save(), overwritten);
+    QCOMPARE(again.isEmpty(), overwritten);
+}
+
+void TestDocumentSafety::ownSavesShowNoBarAndAskNothing() {
+    for (const char* value : {"first", "second"}) {
+        m_window->Item("Delta")->SetAttribute("edit", value);
+        m_window->doc->SetModified();
+        QString asked;
+        AnswerNextQuestion(QMessageBox::No, &asked);
+        QVERIFY(m_window->doc->Save());
+        QVERIFY(asked.isEmpty());
+    }
+    QVERIFY(m_window->doc->SaveAs(QString::fromStdString(m_window->Dir("elsewhere.xml"))));
+    QTest::qWait(kQuietMs);
+    QVERIFY(Bar()->isHidden());
+    // The watch followed the document to its new file.
+    RunElsewhere("printf x >> '" + QString::fromStdString(m_window->Dir("elsewhere.xml")) + "'");
+    QTRY_VERIFY_WITH_TIMEOUT(!Bar()->isHidden(), kWaitMs);
+    QCOMPARE(Bar()->findChild<QLabel*>()->text(), QString("elsewhere.xml was changed by another program"));
+}
+
+void TestDocumentSafety::copyWhileModifiedGoneOnSaveAndOnClose() {
+    const std::string folder = Folder().toStdString();
+    m_window->Item("Delta")->SetAttribute("unsaved", "work");
+    m_window->doc->SetModified();
+    QTRY_VERIFY_WITH_TIMEOUT(ListRecoveryCopies(folder).size() == 1, kWaitMs);
+    const RecoveryCopy copy = ListRecoveryCopies(folder).front();
+    QCOMPARE(QString::fromStdString(copy.originalPath), m_window->path);
+    QVERIFY(testsupport::ReadFile(copy.copyPath).find("unsaved=\"work\"") != std::string::npos);
+    QVERIFY(m_window->doc->Save());
+    QTRY_VERIFY_WITH_TIMEOUT(ListRecoveryCopies(folder).empty(), kWaitMs);
+    m_window->doc->SetModified();
+    QTRY_VERIFY_WITH_TIMEOUT(ListRecoveryCopies(folder).size() == 1, kWaitMs);
+    m_safety->DocumentClosed(); // the close prompt was answered No
+    // Also when the copy was still being flushed: it must not come back once the flush is done.
+    QTRY_VERIFY_WITH_TIMEOUT(ListRecoveryCopies(folder).empty(), kWaitMs);
+    QTest::qWait(300);
+    QVERIFY(ListRecoveryCopies(folder).empty());
+}
+
+QTEST_MAIN(TestDocumentSafety)
+#include "test_documentsafety.moc"
