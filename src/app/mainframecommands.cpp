@@ -131,6 +131,15 @@ void CMainFrame::CreateMenus() {
         m_documentMenus.push_back(BuildMenu(layout.title, layout.ids));
     for (QMenu* menu : m_noDocumentMenus)
         menuBar()->addMenu(menu);
+    // F10 opens the menus from the keyboard, also those whose letters the outline's accelerators take.
+    auto* openMenus = new QAction(this);
+    openMenus->setShortcut(Qt::Key_F10);
+    openMenus->setShortcutContext(Qt::WindowShortcut);
+    connect(openMenus, &QAction::triggered, this, [this] {
+        const QList<QAction*> menus = menuBar()->actions();
+        if (!menus.isEmpty()) menuBar()->setActiveAction(menus.first());
+    });
+    addAction(openMenus);
     connect(&m_app.RecentFiles(), &CRecentFileList::Changed, this, &CMainFrame::UpdateRecentFileMenu);
     UpdateRecentFileMenu();
 }

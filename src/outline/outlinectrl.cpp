@@ -381,19 +381,22 @@ void COutlineCtrl::ShowNote(COutlineItem* item) {
         m_noteItem = item;
         return;
     }
-    if (m_noteItem && m_noteEditor->document()->isModified()) {
-        const std::string text = m_noteEditor->toPlainText().toStdString();
-        // A linked item keeps its note; a stored note counts as a change of the document.
-        if (!m_noteItem->HasLink() && text != m_noteItem->GetNote()) {
-            const CHistoryStep step(m_history, tr("Note"));
-            m_noteItem->SetNote(text);
-            m_noteItem->SetDirty(1);
-            emit ItemsChanged();
-        }
-    }
+    StoreNote();
     m_noteEditor->setPlainText(item ? QString::fromStdString(item->GetNote()) : QString());
     m_noteEditor->document()->setModified(false);
     m_noteItem = item;
+}
+
+void COutlineCtrl::StoreNote() {
+    if (!m_noteEditor || !m_noteItem || !m_noteEditor->document()->isModified()) return;
+    const std::string text = m_noteEditor->toPlainText().toStdString();
+    m_noteEditor->document()->setModified(false);
+    // A linked item keeps its note; a stored note counts as a change of the document.
+    if (m_noteItem->HasLink() || text == m_noteItem->GetNote()) return;
+    const CHistoryStep step(m_history, tr("Note"));
+    m_noteItem->SetNote(text);
+    m_noteItem->SetDirty(1);
+    emit ItemsChanged();
 }
 
 void COutlineCtrl::ForgetNoteItem() {

@@ -54,6 +54,8 @@ public:
     void CommitRows();
     void Refresh(bool reload, COutlineItem* item);
     void ShowNote(COutlineItem* item);
+    // Writes what was typed into the note editor to the note item, leaving the editor as it is.
+    void StoreNote();
     // Drops the note binding without storing the editor's text: the note item is about to be destroyed.
     void ForgetNoteItem();
     [[nodiscard]] COutlineItem* GetNoteItem() const { return m_noteItem; }

@@ -135,8 +135,9 @@ bool CTarvoDoc::OnSaveDocument(const QString& path, QString* error) {
         return false;
     }
     if (m_ctrl) {
-        // What is still open in a cell editor belongs to the file too.
+        // What is still open in a cell editor or typed into the note pane belongs to the file too.
         m_ctrl->EndEditing();
+        m_ctrl->StoreNote();
         m_ctrl->CommitRows();
     }
     try {
@@ -188,6 +189,8 @@ bool CTarvoDoc::Save(QWidget* parent) {
 }
 
 bool CTarvoDoc::CanClose(QWidget* parent) {
+    // A note typed and not yet stored makes the document modified, so that the question is asked.
+    if (m_ctrl) m_ctrl->StoreNote();
     if (!m_root || !IsModified()) return true;
     if (m_ctrl) {
         m_ctrl->EndEditing();

@@ -109,6 +109,11 @@ bool CTarvoView::IsCommandEnabled(int id) const {
 bool CTarvoView::RunCommand(int id) {
     const CommandRow<CTarvoView>* row = FindOutlineCommand(id);
     if (!row || !IsCommandEnabled(id)) return false;
+    // A key can come from an open cell editor: what it holds is stored before the command acts, and the keys
+    // go back to the outline rather than to whatever follows the closed editor in the window.
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    if (QWidget* editor = ctrl->ActiveEditor(); editor && editor->hasFocus()) ctrl->setFocus(Qt::OtherFocusReason);
+    ctrl->EndEditing();
     OnDraw();
     {
         // Each command that changes items is one step of the history, named after the command.
@@ -128,9 +133,11 @@ void CTarvoView::BeginCommand() {
 }
 
 void CTarvoView::EndCommand(bool changed, COutlineItem* select) {
-    if (changed) m_doc->SetModified();
     GetOutlineCtrl()->Refresh(true, select);
     OnDraw();
+    // Those who follow the modified state may read the rows: they see them rebuilt, without an item the command
+    // removed.
+    if (changed) m_doc->SetModified();
 }
 
 COutlineItem* CTarvoView::TopItem() const {

@@ -4,6 +4,32 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+namespace {
+
+// The keys with Control that act on the typed text: the clipboard, select all, undo and redo, and the word moves
+// and word deletes.
+bool IsTextEditingKey(const QKeyEvent* k) {
+    if (!(k->modifiers() & Qt::ControlModifier)) return false;
+    for (QKeySequence::StandardKey standard : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                               QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
+        if (k->matches(standard)) return true;
+    switch (k->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 CCellEdit::CCellEdit(CTreeListCtrl* ctrl, int row, int column, const QString& initialText, TreeListEditorId id,
                      Qt::Alignment alignment)
     : QLineEdit(ctrl->viewport()), m_ctrl(ctrl), m_node(ctrl->GetNode(row)), m_row(row), m_column(column),
@@ -24,11 +50,16 @@ int CCellEdit::GetRow() const {
 
 bool CCellEdit::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
-        // Keys of the edit never reach the window's shortcuts: Enter, Escape, Delete and anything with Control.
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape ||
-            k->key() == Qt::Key_Delete || (k->modifiers() & Qt::ControlModifier)) {
+            k->key() == Qt::Key_Delete || IsTextEditingKey(k)) {
             e->accept();
+            return true;
+        }
+        // Every other key with Control belongs to the outline's commands (Ctrl+B, Ctrl+D, Ctrl+Q, ...), even
+        // where the line edit has a binding of its own for it.
+        if (k->modifiers() & Qt::ControlModifier) {
+            e->ignore();
             return true;
         }
     }

@@ -8,6 +8,7 @@
 #include "app/framecommands.h"
 #include "app/instancechecker.h"
 #include "app/recentfilelist.h"
+#include "data/outlineitem.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvonoteview.h"
 #include "outline/treebuffer.h"
@@ -95,6 +96,8 @@ private slots:
     void recentFilesReopen();
     void acceleratorsWinOverMenuMnemonics_data();
     void acceleratorsWinOverMenuMnemonics();
+    void commandFromACellEditorLeavesTheKeysWithTheOutline();
+    void f10OpensTheMenusFromTheOutline();
 };
 
 void TestMainFrame::startWithoutRecordedDocumentsShowsANewOne() {
@@ -572,6 +575,52 @@ void TestMainFrame::acceleratorsWinOverMenuMnemonics() {
     QTest::keyClick(ctrl, Qt::Key(key), Qt::AltModifier);
     QVERIFY(f.App().TreeBuffer().IsFilled());
     QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestMainFrame::commandFromACellEditorLeavesTheKeysWithTheOutline() {
+    // Ctrl+B while a title is edited stores the title and makes the item bold; the next key still moves in the
+    // outline, not among the buttons of the filter bar.
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1", "a2", "a3"})});
+    QVERIFY(QTest::qWaitForWindowActive(&f.Frame()));
+    CTarvoDoc* doc = f.App().Documents().front();
+    COutlineCtrl* ctrl = doc->GetOutlineCtrl();
+    ctrl->setFocus();
+    QTRY_VERIFY(ctrl->hasFocus());
+    ctrl->SelectRow(1);
+    QTest::keyClick(ctrl, Qt::Key_Return);
+    QWidget* editor = ctrl->ActiveEditor();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral(" bold"));
+    QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(!ctrl->ActiveEditor());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ctrl));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(ctrl->GetSelectedIndex(), 2);
+    const COutlineItem* first = doc->GetRoot()->ChildAt(0);
+    QCOMPARE(first->GetTitle(), std::string("a1 bold"));
+    QVERIFY(first->IsBold());
+}
+
+void TestMainFrame::f10OpensTheMenusFromTheOutline() {
+    // The keyboard's way into the menus, Commands and Expand among them, whose Alt letters the outline takes.
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    QVERIFY(QTest::qWaitForWindowActive(&f.Frame()));
+    COutlineCtrl* ctrl = f.App().Documents().front()->GetOutlineCtrl();
+    ctrl->setFocus();
+    QTRY_VERIFY(ctrl->hasFocus());
+    QTest::keyClick(ctrl, Qt::Key_F10);
+    QMenuBar* bar = f.Frame().menuBar();
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), bar->actions().first()->menu());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), bar->actions().at(2)->menu());
+    QCOMPARE(bar->actions().at(2)->text(), QStringLiteral("&Commands"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 QTEST_MAIN(TestMainFrame)

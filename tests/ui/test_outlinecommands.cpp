@@ -5,6 +5,8 @@
 
 #include "treelist/colourpopup.h"
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 using outlinetest::Window;
@@ -87,7 +89,12 @@ private slots:
     void enabledRule();
     void tableRowsAreComplete();
     void keysReachTheCommandFromAnOpenCellEditor();
+    void controlKeysReachTheCommandFromAnOpenCellEditor_data();
+    void controlKeysReachTheCommandFromAnOpenCellEditor();
+    void textKeysStayWithAnOpenCellEditor();
     void f3PicksTheColourThatCtrlQApplies();
+    void modifiedListenerSeesTheRebuiltSelection_data();
+    void modifiedListenerSeesTheRebuiltSelection();
 };
 
 void TestOutlineCommands::keys_data() {
@@ -350,6 +357,73 @@ void TestOutlineCommands::keysReachTheCommandFromAnOpenCellEditor() {
     QVERIFY(w.doc->IsModified());
 }
 
+void TestOutlineCommands::controlKeysReachTheCommandFromAnOpenCellEditor_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("facts");
+    const QString renamed = kBaseRows.left(kBaseRows.size() - 5) + QStringLiteral("Delta renamed");
+    QTest::newRow("Ctrl+B") << "Ctrl+B" << renamed << "bold:Delta renamed";
+    QTest::newRow("Ctrl+Q") << "Ctrl+Q" << renamed << "colour:Delta renamed=255";
+    QTest::newRow("Ctrl+D") << "Ctrl+D" << kBaseRows.left(kBaseRows.size() - 7) << "gone:Delta renamed;gone:Delta";
+    QTest::newRow("Ctrl+PgUp") << "Ctrl+PgUp"
+                               << "Delta renamed"
+                               << "zoom:2";
+    QTest::newRow("Ctrl+Alt+C") << "Ctrl+Alt+C" << renamed << "";
+}
+
+void TestOutlineCommands::controlKeysReachTheCommandFromAnOpenCellEditor() {
+    // The typed title is stored first, then the command acts on the row.
+    QFETCH(QString, key);
+    QFETCH(QString, rows);
+    QFETCH(QString, facts);
+    Window w;
+    w.view()->OnColourPicked(255);
+    QVERIFY(w.Click("Delta"));
+    QTest::keyClick(w.ctrl(), Qt::Key_Return);
+    QVERIFY(w.ctrl()->ActiveEditor());
+    QTest::keyClick(w.ctrl()->ActiveEditor(), Qt::Key_End);
+    QTest::keyClicks(w.ctrl()->ActiveEditor(), QStringLiteral(" renamed"));
+    QApplication::clipboard()->clear();
+    w.Key(QKeySequence(key));
+    QCoreApplication::processEvents();
+    QVERIFY(!w.ctrl()->ActiveEditor());
+    // The keys go on to the outline, as after Enter.
+    QCOMPARE(QApplication::focusWidget(), w.ctrl());
+    QCOMPARE(w.Rows(), rows);
+    QVERIFY(w.doc->IsModified());
+    for (const QString& fact : facts.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString wrong = CheckFact(w, fact, 0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    if (key == QLatin1String("Ctrl+Alt+C"))
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Delta renamed\n"));
+}
+
+void TestOutlineCommands::textKeysStayWithAnOpenCellEditor() {
+    // Select all, the clipboard keys, undo and the word moves act on the typed text, not on the items.
+    Window w;
+    QVERIFY(w.Click("Delta"));
+    QTest::keyClick(w.ctrl(), Qt::Key_Return);
+    auto* edit = qobject_cast<QLineEdit*>(w.ctrl()->ActiveEditor());
+    QVERIFY(edit);
+    QApplication::clipboard()->clear();
+    w.Key(QKeySequence(QStringLiteral("Ctrl+A")));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+C")));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Delta"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+X")));
+    QCOMPARE(edit->text(), QString());
+    w.Key(QKeySequence(QStringLiteral("Ctrl+V")));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+V")));
+    QCOMPARE(edit->text(), QStringLiteral("DeltaDelta"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(edit->text(), QStringLiteral("Delta"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+Left")));
+    QCOMPARE(edit->cursorPosition(), 0);
+    QCOMPARE(w.ctrl()->ActiveEditor(), edit);
+    QCOMPARE(w.Rows(), kBaseRows);
+    QVERIFY(w.Item("Delta"));
+}
+
 void TestOutlineCommands::f3PicksTheColourThatCtrlQApplies() {
     Window w;
     QVERIFY(w.Click("Delta"));
@@ -371,6 +445,33 @@ void TestOutlineCommands::f3PicksTheColourThatCtrlQApplies() {
     w.Key(QKeySequence(QStringLiteral("Ctrl+Q")));
     QCOMPARE(w.Item("Delta")->GetColour(w.config->ColourPalette()), picked);
     QVERIFY(w.doc->IsModified());
+}
+
+void TestOutlineCommands::modifiedListenerSeesTheRebuiltSelection_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Purge Item") << "Ctrl+D";
+    QTest::newRow("Cut Tree") << "Alt+X";
+    QTest::newRow("Cut") << "Ctrl+X";
+}
+
+void TestOutlineCommands::modifiedListenerSeesTheRebuiltSelection() {
+    // The caption and the tab follow the modified state and may read the selection while they do; by then the
+    // removed item must no longer be in the rows.
+    QFETCH(QString, key);
+    Window w;
+    QVERIFY(w.Click("Alpha one"));
+    QStringList seen;
+    QObject::connect(w.doc.get(), &CTarvoDoc::ModifiedChanged, w.doc.get(), [&](bool) {
+        const COutlineItem* selected = w.ctrl()->GetSelectedOutlineItem();
+        bool inDocument = false;
+        ForEachPreOrder(*w.doc->GetRoot(), [&](COutlineItem& item) { inDocument = inDocument || &item == selected; });
+        seen << (!selected    ? QStringLiteral("none")
+                 : inDocument ? QString::fromStdString(selected->GetTitle())
+                              : QStringLiteral("removed"));
+    });
+    w.Key(QKeySequence(key));
+    QCOMPARE(seen, QStringList{QStringLiteral("Alpha")});
+    QVERIFY(!w.Item("Alpha one"));
 }
 
 QTEST_MAIN(TestOutlineCommands)

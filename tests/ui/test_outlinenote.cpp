@@ -30,6 +30,8 @@ private slots:
     void typedTextIsStoredWhenThePaneIsLeft_data();
     void typedTextIsStoredWhenThePaneIsLeft();
     void leavingWithoutTypingStoresNothing();
+    void typedTextIsSavedWhileThePaneKeepsTheFocus();
+    void typedTextMakesTheCloseQuestionAsked();
     void linkedItemsKeepTheirNote();
     void noteSurvivesARebuild();
     void f7GoesBothWays();
@@ -98,6 +100,28 @@ void TestOutlineNote::typedTextIsStoredWhenThePaneIsLeft() {
     QVERIFY(w.doc->IsModified());
     QVERIFY(w.doc->Save());
     QVERIFY(testsupport::ReadFile(w.path.toStdString()).find("<note>Call Ünï</note>") != std::string::npos);
+}
+
+void TestOutlineNote::typedTextIsSavedWhileThePaneKeepsTheFocus() {
+    // Ctrl+S reaches the document from the note pane, which keeps the focus while it saves.
+    Window w;
+    QVERIFY(w.Click("Delta"));
+    TypeIntoNote(w, QStringLiteral("Saved at once"));
+    QVERIFY(w.doc->Save());
+    QVERIFY(w.note()->hasFocus());
+    QVERIFY(testsupport::ReadFile(w.path.toStdString()).find("<note>Saved at once</note>") != std::string::npos);
+    QVERIFY(!w.doc->IsModified());
+    QCOMPARE(w.note()->toPlainText(), QStringLiteral("Saved at once"));
+}
+
+void TestOutlineNote::typedTextMakesTheCloseQuestionAsked() {
+    Window w;
+    QVERIFY(w.Click("Delta"));
+    TypeIntoNote(w, QStringLiteral("Not lost"));
+    // The question is asked, and its Yes saves the note.
+    QVERIFY(w.doc->CanClose(nullptr));
+    QCOMPARE(w.asked.size(), 1);
+    QVERIFY(testsupport::ReadFile(w.path.toStdString()).find("<note>Not lost</note>") != std::string::npos);
 }
 
 void TestOutlineNote::leavingWithoutTypingStoresNothing() {
