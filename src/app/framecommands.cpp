@@ -79,7 +79,7 @@ const std::vector<MenuLayout>& DocumentMenus() {
         {"&File",
          {kNew, kOpen, kImport, framecmd::kClose, kSave, kSaveAs, kExport, 0, kPrint, kPrintPreview, kPrintSetup, 0,
           kRecentFile, 0, kExit}},
-        {"&Edit", {kCutTree, kCopyTree, kPasteTree, 0, kCut, kCopy, kPaste}},
+        {"&Edit", {kUndo, kRedo, 0, kCutTree, kCopyTree, kPasteTree, 0, kCut, kCopy, kPaste}},
         {"&Commands", {kPurgeItemButton, 0, kDeleteCheckedButton, kPurgeDeletedButton}},
         {"E&xpand",
          {kExpandAllButton, kExpandOneButton, kExpandTwoButton, kExpandThreeButton, kExpandFourButton,

@@ -211,6 +211,10 @@ void CMainFrame::UpdateCommandStates() {
     const CTarvoView* view = ActiveView();
     for (const CommandRow<CTarvoView>& row : OutlineCommands())
         m_actions.at(row.id)->setEnabled(view && view->IsCommandEnabled(row.id));
+    // Undo and Redo name the step they would replay, as the view's own entries do.
+    for (int id : {cmdid::kUndo, cmdid::kRedo}) {
+        if (const QAction* own = view ? view->GetAction(id) : nullptr) m_actions.at(id)->setText(own->text());
+    }
     const bool documentOpen = view != nullptr;
     for (int id : {framecmd::kClose, framecmd::kSave, framecmd::kSaveAs, framecmd::kExport})
         m_actions.at(id)->setEnabled(documentOpen);

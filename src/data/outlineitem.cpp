@@ -191,7 +191,7 @@ std::string COutlineItem::GetNote() const {
 void COutlineItem::SetNote(const std::string& text) {
     if (HasLink()) return;
     SetPropertyText("note", text);
-    SetFlag(kFlagHasNote, !text.empty());
+    SetDataFlag(kFlagHasNote, !text.empty());
 }
 
 void COutlineItem::SetColour(const std::string& text, const CColourPalette& palette) {
@@ -208,7 +208,7 @@ std::uint32_t COutlineItem::GetColour(const CColourPalette& palette) const {
 
 void COutlineItem::SetDeleted(bool on) {
     SetAttribute("deleted", on ? "1" : "0");
-    SetFlag(kFlagDeleted, on);
+    SetDataFlag(kFlagDeleted, on);
 }
 
 bool COutlineItem::IsContentDirty() const {

@@ -1,5 +1,6 @@
 #include "data/xmlitem.h"
 
+#include "data/changejournal.h"
 #include "data/treewalk.h"
 #include "data/xmldom.h"
 
@@ -166,6 +167,7 @@ std::string_view xml_item::ItemValue(std::string_view name) const {
 void xml_item::SetItemValue(const std::string& name, const std::string& value) {
     if (FindAttribute(name)) SetAttribute(name, value);
     if (xml_item* property = FindByName(name, /*isProperty=*/true)) {
+        if (property->m_journal) property->m_journal->TextChanging(*property, value);
         property->m_value = value;
         NoteEdit();
         ValuesChanged();
@@ -173,16 +175,17 @@ void xml_item::SetItemValue(const std::string& name, const std::string& value) {
 }
 
 void xml_item::SetChecked(bool on) {
-    SetFlag(kFlagChecked, on);
+    SetDataFlag(kFlagChecked, on);
 }
 void xml_item::SetBold(bool on) {
-    SetFlag(kFlagBold, on);
+    SetDataFlag(kFlagBold, on);
 }
 void xml_item::SetExpanded(bool on) {
-    SetFlag(kFlagExpanded, on);
+    SetDataFlag(kFlagExpanded, on);
 }
 
 void xml_item::SetName(std::string name) {
+    if (m_journal) m_journal->NameChanging(*this, name);
     m_name = std::move(name);
     NoteEdit();
     SetContentDirty(true);
@@ -190,6 +193,7 @@ void xml_item::SetName(std::string name) {
 }
 
 void xml_item::SetValue(std::string text) {
+    if (m_journal) m_journal->TextChanging(*this, text);
     m_value = std::move(text);
     NoteEdit();
     SetContentDirty(true);
@@ -242,9 +246,11 @@ int xml_item::IndexOf(const xml_item* object, bool isProperty) const {
 
 xml_item* xml_item::Add(Ptr object, bool isProperty) {
     xml_item* raw = object.get();
-    MutableList(isProperty).push_back(std::move(object));
+    List& list = MutableList(isProperty);
+    list.push_back(std::move(object));
     NoteEdit();
     if (isProperty) raw->m_owner = this;
+    ReportInserted(*raw, isProperty, static_cast<int>(list.size()) - 1);
     raw->SetParent(this);
     SetContentDirty(true);
     if (isProperty) ValuesChanged();
@@ -263,12 +269,21 @@ int xml_item::InsertChild(Ptr object, int where, const xml_item* reference) {
     if ((where == kInsertBefore || where == kInsertAfter) && found >= 0) {
         const int position = where == kInsertBefore ? found : found + 1;
         children.insert(children.begin() + position, std::move(object));
+        ReportInserted(*raw, /*isProperty=*/false, position);
         raw->SetParent(this);
         raw->SetContentDirty(true);
         return position;
     }
     children.push_back(std::move(object));
-    return static_cast<int>(children.size()) - 1;
+    const int last = static_cast<int>(children.size()) - 1;
+    ReportInserted(*raw, /*isProperty=*/false, last);
+    return last;
+}
+
+void xml_item::ReportInserted(xml_item& object, bool isProperty, int index) {
+    const bool joined = !object.m_journal;
+    if (object.m_journal != m_journal) object.SetJournal(m_journal);
+    if (m_journal) m_journal->Inserted(*this, isProperty, index, joined);
 }
 
 xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {
@@ -282,6 +297,11 @@ xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {
         taken->m_owner = nullptr;
         ValuesChanged();
     }
+    // A subtree the journal keeps for undo is not destroyed here.
+    if (m_journal) {
+        xml_item& removed = *taken;
+        m_journal->Removed(*this, isProperty, index, removed, destroy ? std::move(taken) : nullptr);
+    }
     if (destroy) taken.reset();
     return taken;
 }
@@ -292,10 +312,16 @@ std::size_t xml_item::RemoveChildrenWhere(const std::function<bool(const xml_ite
     List removed;
     std::size_t kept = 0;
     for (Ptr& child : children) {
-        if (doomed(*child))
-            removed.push_back(std::move(child));
-        else
+        if (!doomed(*child)) {
             children[kept++] = std::move(child);
+        } else if (m_journal) {
+            // The journal keeps the subtree for undo, at the place it has when the children go one at a time.
+            xml_item& gone = *child;
+            removed.push_back(nullptr);
+            m_journal->Removed(*this, /*isProperty=*/false, static_cast<int>(kept), gone, std::move(child));
+        } else {
+            removed.push_back(std::move(child));
+        }
     }
     children.resize(kept);
     if (!removed.empty()) {
@@ -328,6 +354,7 @@ void xml_item::MoveChild(int index, xml_item* child) {
     Ptr taken = std::move(children[static_cast<std::size_t>(from)]);
     children.erase(children.begin() + from);
     children.insert(children.begin() + index, std::move(taken));
+    if (m_journal) m_journal->Moved(*this, from, index);
     NoteEdit();
     child->SetPositionDirty();
 }
@@ -385,6 +412,27 @@ void xml_item::SetDirtyCallback(int* cell) {
     WalkPreOrder(*this, [cell](xml_item& item) { item.m_dirtyCell = cell; });
 }
 
+void xml_item::SetJournal(ChangeJournal* journal) {
+    // Properties too: their texts are item data.
+    std::vector<xml_item*> stack{this};
+    while (!stack.empty()) {
+        xml_item* object = stack.back();
+        stack.pop_back();
+        object->m_journal = journal;
+        for (const List* list : {object->m_children.get(), object->m_properties.get()}) {
+            if (!list) continue;
+            for (const Ptr& entry : *list)
+                stack.push_back(entry.get());
+        }
+    }
+}
+
+void xml_item::SetDataFlag(std::uint32_t mask, bool on) {
+    const std::uint32_t word = on ? (m_flags | mask) : (m_flags & ~mask);
+    if (m_journal) m_journal->FlagsChanging(*this, word);
+    m_flags = word;
+}
+
 std::optional<std::string_view> xml_item::FindAttribute(std::string_view name) const {
     return m_attributes.Find(name);
 }
@@ -401,12 +449,14 @@ bool xml_item::LookupAttribute(std::string_view name, std::string& out) const {
 }
 
 void xml_item::SetAttribute(std::string_view name, std::string_view value) {
+    if (m_journal) m_journal->AttributeChanging(*this, name, value);
     m_attributes.Set(name, value);
     NoteEdit();
     ValuesChanged();
 }
 
 void xml_item::AppendNewAttribute(std::string_view name, std::string_view value) {
+    if (m_journal) m_journal->AttributeChanging(*this, name, value);
     m_attributes.Append(name, value);
     ValuesChanged();
 }
@@ -420,12 +470,14 @@ void xml_item::ReserveList(bool isProperty, std::size_t count) {
 }
 
 void xml_item::RemoveAttribute(std::string_view name) {
+    if (m_journal && FindAttribute(name)) m_journal->AttributesReplacing(*this);
     m_attributes.Remove(name);
     NoteEdit();
     ValuesChanged();
 }
 
 void xml_item::RemoveAllAttributes() {
+    if (m_journal) m_journal->AttributesReplacing(*this);
     m_attributes.Destroy();
     NoteEdit();
     ValuesChanged();

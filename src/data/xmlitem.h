@@ -14,6 +14,7 @@
 namespace pugi {
 class xml_node;
 }
+class ChangeJournal;
 
 // One XML element held as an object: name, own text, attributes, ordered properties (sub-elements that carry data)
 // and ordered children of the same class. Every object of a tree shares one dirty cell, owned by the tree's owner.
@@ -100,6 +101,9 @@ public:
     void SetDirtyCallback(int* cell);
     [[nodiscard]] int* GetDirtyCallback() const { return m_dirtyCell; }
     [[nodiscard]] int IsDirty() const { return m_dirtyCell ? *m_dirtyCell : 0; }
+    // The recorder of the tree's changes, handed to this object, its properties and all below, like the cell.
+    void SetJournal(ChangeJournal* journal);
+    [[nodiscard]] ChangeJournal* GetJournal() const { return m_journal; }
 
     // Attributes, kept in the order they were first set.
     [[nodiscard]] std::string GetAttribute(std::string_view name) const;
@@ -130,6 +134,9 @@ public:
     [[nodiscard]] static std::uint64_t EditCount();
 
 protected:
+    // SetFlag for bits that are the object's data (checked, bold, expanded, deleted...), which the journal
+    // records; marks of how the tree is shown (a filter pass) go through SetFlag and cost nothing more.
+    void SetDataFlag(std::uint32_t mask, bool on);
     // Parses a whole file (encoding from its declaration) into this object.
     void LoadXmlFile(const std::string& path, const ChildNames* childNames);
     // Reports that an attribute of this object, or a property's name or text, may have changed; for derived
@@ -138,6 +145,8 @@ protected:
 
 private:
     friend class XmlLoader;
+    friend class ChangeJournal;
+    friend class JournalStep;
     static void NoteEdit();
     static const List& EmptyList();
     List& MutableList(bool isProperty);
@@ -151,6 +160,8 @@ private:
     // Parent link and change report of loading; the dirty cell was handed down when the object was made.
     void AttachLoaded(xml_item* parent);
     void AttachLoadedProperty(xml_item* owner);
+    // Hands this tree's recorder to an object just placed at index of a list, and reports the insertion.
+    void ReportInserted(xml_item& object, bool isProperty, int index);
     // A property's changes concern the object that holds it.
     void OwnerValuesChanged() {
         if (m_owner) m_owner->ValuesChanged();
@@ -163,6 +174,7 @@ private:
     std::unique_ptr<List> m_children;
     xml_item* m_parent = nullptr;
     int* m_dirtyCell = nullptr;
+    ChangeJournal* m_journal = nullptr;
     std::uint32_t m_flags = 0;
     // The object whose property list holds this one, for change reports only: a loaded property has no parent.
     xml_item* m_owner = nullptr;

@@ -75,6 +75,10 @@ std::vector<Row> BuildTable() {
         Make(kCopyWithNotes, 0, "", "", "", {"Ctrl+Alt+C"}, &V::OnCopyWithNotes),
         Make(kCut, 0, "Cu&t\tCtrl + X", "", "", {"Ctrl+X"}, &V::OnCut),
         Make(kPaste, 0, "&Paste\tCtrl + V", "", "", {"Ctrl+V"}, &V::OnPaste),
+        // History; the menu texts name the step once there is one.
+        Make(kUndo, 0, "&Undo\tCtrl+Z", "Undo the last action", "", {"Ctrl+Z", "Alt+Backspace"}, &V::OnUndo),
+        Make(kRedo, 0, "&Redo\tCtrl+Y", "Redo the previously undone action", "", {"Ctrl+Y", "Ctrl+Shift+Z"},
+             &V::OnRedo),
         // View and window.
         Make(kDisplayOptions, kDisplayOptionsButton, "", "Select Display Options", "Display Options (F5)", {"F5"},
              &V::OnDisplayOptions),
@@ -138,6 +142,10 @@ bool IsCommandEnabled(int id, const CommandState& s) {
         return HasSelection(s) && !s.selectedIsRoot;
     case kPasteTree:
         return HasSelection(s) && s.treeBufferFilled;
+    case kUndo:
+        return s.canUndo;
+    case kRedo:
+        return s.canRedo;
     case kExpandAll:
     case kExpandOne:
     case kExpandTwo:

@@ -64,6 +64,8 @@ inline constexpr int kCloseButton = 32794;
 inline constexpr int kTabShowChecked = 32776;
 inline constexpr int kFocusNote = 32827;
 inline constexpr int kStorePaneSize = 32835;
+inline constexpr int kUndo = 57643;
+inline constexpr int kRedo = 57644;
 } // namespace cmdid
 
 // What a menu, a toolbar and the accelerators need of one command: its identifiers, texts and keys. The same row
@@ -93,6 +95,8 @@ struct CommandState {
     // Entries of the zoom history (1: only the document root).
     int zoomDepth = 1;
     bool treeBufferFilled = false;
+    bool canUndo = false;
+    bool canRedo = false;
 };
 
 // The outline view's commands, one row each.

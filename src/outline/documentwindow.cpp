@@ -24,6 +24,7 @@ CDocumentWindow::CDocumentWindow(CTarvoDoc& doc, CConfiguration& config, CTreeBu
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
+    SetupFind();
     setFocusProxy(m_view);
 
     // Moving the bar stores both panes' sizes.

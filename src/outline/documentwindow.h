@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class CConfiguration;
+class CFindBar;
 class CTarvoDoc;
 class CTarvoNoteView;
 class CTarvoView;
@@ -24,12 +25,22 @@ public:
     [[nodiscard]] QSplitter* GetSplitter() const { return m_splitter; }
     // F7: from the outline to the note editor and back.
     void ToggleFocus();
+    [[nodiscard]] CFindBar* GetFindBar() const { return m_findBar; }
+    // Ctrl+F: the find bar, with the focus in its text.
+    void OpenFind();
+
+signals:
+    // A message for the status bar of the window that holds this one.
+    void StatusMessage(const QString& text);
 
 private:
     void PlacePanes();
+    // The find bar below the panes, Ctrl+F, and the searches it asks for.
+    void SetupFind();
 
     CTarvoDoc& m_doc;
     QSplitter* m_splitter = nullptr;
     CTarvoView* m_view = nullptr;
     CTarvoNoteView* m_noteView = nullptr;
+    CFindBar* m_findBar = nullptr;
 };

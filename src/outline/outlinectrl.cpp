@@ -1,5 +1,7 @@
 #include "outline/outlinectrl.h"
 
+#include "outline/documenthistory.h"
+
 #include "data/dates.h"
 #include "data/outlineitem.h"
 #include "data/texthelpers.h"
@@ -391,6 +393,7 @@ void COutlineCtrl::StoreNote() {
     m_noteEditor->document()->setModified(false);
     // A linked item keeps its note; a stored note counts as a change of the document.
     if (m_noteItem->HasLink() || text == m_noteItem->GetNote()) return;
+    const CHistoryStep step(m_history, tr("Note"));
     m_noteItem->SetNote(text);
     m_noteItem->SetDirty(1);
     emit ItemsChanged();
@@ -455,11 +458,15 @@ void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& r
     PrepareRow(node);
     const std::string before = result.column == 0 ? node->row->label : node->row->GetText(result.column);
     CTreeListCtrl::OnCellEdited(node, result);
-    // A changed cell is written at the next commit whatever editor it came from.
+    // A changed cell is written into its item whatever editor it came from.
     COutlineItem* item = ItemOf(node);
     if (item && !item->IsRoot() && result.text && *result.text != before) {
         static_cast<Row&>(*node->row).edited = true;
+        // Written at once, so that the finished edit is a step of its own.
+        const CHistoryStep step(m_history, tr("Edit"));
         item->SetDirty(1);
+        PlanColumns();
+        CommitNode(*node);
         emit ItemsChanged();
     }
 }
@@ -485,6 +492,7 @@ bool COutlineCtrl::OnCollapsing(CTreeListNode* node) {
 bool COutlineCtrl::OnDeleteKey(CTreeListNode* node, int /*rowIndex*/) {
     COutlineItem* item = ItemOf(node);
     if (!item) return true;
+    const CHistoryStep step(m_history, tr("Delete"));
     item->SetDirty(1);
     item->SetDeleted(!item->IsDeleted());
     emit ItemsChanged();
@@ -502,6 +510,7 @@ void COutlineCtrl::OnRowClicked(CTreeListNode* node) {
 void COutlineCtrl::OnNewChild(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
+    const CHistoryStep step(m_history, tr("New Child"));
     item->SetDirty(1);
     COutlineItem* created = item->AddChild(m_config.NewItemColourIndex());
     item->SetExpanded(true);
@@ -512,6 +521,7 @@ void COutlineCtrl::OnNewChild(CTreeListNode* node) {
 void COutlineCtrl::OnNewSibling(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
+    const CHistoryStep step(m_history, tr("New Sibling"));
     item->SetDirty(1);
     COutlineItem* created = item->InsertSibling(m_config.NewItemColourIndex());
     if (!created) return;
@@ -522,6 +532,7 @@ void COutlineCtrl::OnNewSibling(CTreeListNode* node) {
 void COutlineCtrl::OnCheckChanged(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
+    const CHistoryStep step(m_history, tr("Check"));
     node->row->checked = node->row->checked ? 0 : 1;
     item->SetChecked(node->row->checked != 0);
     item->SetDirty(1);
@@ -543,6 +554,12 @@ void COutlineCtrl::keyPressEvent(QKeyEvent* e) {
     // that the pane never shows one item's note under another item's row.
     COutlineItem* selected = GetSelectedOutlineItem();
     if (selected && selected != m_noteItem) ShowNote(selected);
+}
+
+void COutlineCtrl::mouseReleaseEvent(QMouseEvent* e) {
+    // A release may drop a dragged subtree under another item: one step.
+    const CHistoryStep step(m_history, tr("Drag and Drop"));
+    CTreeListCtrl::mouseReleaseEvent(e);
 }
 
 void COutlineCtrl::OnColumnsReordered() {

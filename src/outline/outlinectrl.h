@@ -14,6 +14,7 @@
 
 class CColumnItem;
 class CConfiguration;
+class CDocumentHistory;
 class COutlineItem;
 class CPropDocument;
 
@@ -42,6 +43,8 @@ public:
     // Called when the rows must be rebuilt after a hook changed items (the view's drawing routine).
     void SetOwnerView(std::function<void()> repaint) { m_repaintOwner = std::move(repaint); }
     void SetNoteEditor(QPlainTextEdit* editor);
+    // The document's undo history: each change the control makes of its own is one step there.
+    void SetHistory(CDocumentHistory* history) { m_history = history; }
     [[nodiscard]] QPlainTextEdit* GetNoteEditor() const { return m_noteEditor; }
 
     void SetupColumns();
@@ -120,6 +123,7 @@ protected:
     void OnColumnsReordered() override;
     void OnColumnResized() override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     struct ColumnPlan;
@@ -143,4 +147,5 @@ private:
     COutlineItem* m_noteItem = nullptr;
     std::vector<ColumnPlan> m_plan;
     std::string m_dateFormat;
+    CDocumentHistory* m_history = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "outline/tarvodoc.h"
 
+#include "outline/documenthistory.h"
 #include "outline/outlinectrl.h"
 
 #include "data/outlinefile.h"
@@ -52,17 +53,22 @@ CTarvoDoc::CTarvoDoc(CConfiguration& config, QObject* parent)
 CTarvoDoc::~CTarvoDoc() {
     // The control's rows point into the tree: the control goes first.
     m_ctrl.reset();
+    m_history.reset();
     m_root.reset();
 }
 
 void CTarvoDoc::ResetTree() {
     m_ctrl.reset();
+    m_history.reset();
     m_root.reset();
     m_dirty = 0;
 }
 
 void CTarvoDoc::MakeControl() {
     m_ctrl = std::make_unique<COutlineCtrl>(m_config);
+    m_history = std::make_unique<CDocumentHistory>(*m_root, &m_dirty);
+    m_ctrl->SetHistory(m_history.get());
+    connect(m_history.get(), &CDocumentHistory::ModifiedChanged, this, &CTarvoDoc::UpdateModified);
     m_ctrl->SetDocumentPath(m_ownPath.toStdString());
     m_ctrl->SetNeedsCreate(true);
     m_ctrl->Refresh(false, nullptr);
@@ -149,6 +155,7 @@ bool CTarvoDoc::OnSaveDocument(const QString& path, QString* error) {
     }
     try {
         SaveOutline(*m_root, path.toStdString());
+        m_history->MarkSaved();
     } catch (const std::exception& e) {
         if (error) *error = QStringLiteral("Cannot save %1: %2").arg(path, ReasonOf(e));
         UpdateModified();

@@ -10,6 +10,7 @@
 #include <string>
 
 class CConfiguration;
+class CDocumentHistory;
 class COutlineCtrl;
 class COutlineItem;
 class QTimer;
@@ -80,6 +81,8 @@ public:
 
     [[nodiscard]] COutlineCtrl* GetOutlineCtrl() const { return m_ctrl.get(); }
     [[nodiscard]] COutlineItem* GetRoot() const { return m_root.get(); }
+    // The undo history of the tree; null while there is no tree.
+    [[nodiscard]] CDocumentHistory* GetHistory() const { return m_history.get(); }
     [[nodiscard]] int* GetDirtyCell() { return &m_dirty; }
     [[nodiscard]] QPlainTextEdit* GetNoteEditor() const { return m_noteEditor; }
     void SetNoteEditor(QPlainTextEdit* editor) { m_noteEditor = editor; }
@@ -105,6 +108,7 @@ private:
     int m_dirty = 0;
     bool m_lastModified = false;
     std::unique_ptr<COutlineItem> m_root;
+    std::unique_ptr<CDocumentHistory> m_history; // holds subtrees taken out of m_root; goes before it
     std::unique_ptr<COutlineCtrl> m_ctrl;
     QPointer<QPlainTextEdit> m_noteEditor;
     QString m_ownPath;

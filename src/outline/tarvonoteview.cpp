@@ -1,5 +1,6 @@
 #include "outline/tarvonoteview.h"
 
+#include "outline/documenthistory.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 
@@ -48,6 +49,7 @@ void CTarvoNoteView::StoreNote() {
     const std::string text = m_editor->toPlainText().toStdString();
     m_editor->document()->setModified(false);
     if (text == item->GetNote()) return;
+    const CHistoryStep step(m_doc->GetHistory(), tr("Note"));
     item->SetNote(text);
     item->SetDirty(1);
     m_doc->UpdateModified();

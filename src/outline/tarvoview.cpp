@@ -1,6 +1,8 @@
 #include "outline/tarvoview.h"
 
+#include "outline/documenthistory.h"
 #include "outline/outlinectrl.h"
+#include "outline/stepname.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
 #include "outline/treebuffer.h"
@@ -92,6 +94,11 @@ CommandState CTarvoView::GetCommandState() const {
     }
     state.zoomDepth = std::max<int>(1, static_cast<int>(m_zoomHistory.size()));
     state.treeBufferFilled = m_treeBuffer.IsFilled();
+    if (const CDocumentHistory* history = m_doc ? m_doc->GetHistory() : nullptr) {
+        // An open cell editor may hold an edit that becomes a step as undo closes it.
+        state.canUndo = history->CanUndo() || (GetOutlineCtrl() && GetOutlineCtrl()->ActiveEditor());
+        state.canRedo = history->CanRedo();
+    }
     return state;
 }
 
@@ -108,7 +115,11 @@ bool CTarvoView::RunCommand(int id) {
     if (QWidget* editor = ctrl->ActiveEditor(); editor && editor->hasFocus()) ctrl->setFocus(Qt::OtherFocusReason);
     ctrl->EndEditing();
     OnDraw();
-    (this->*row->handler)();
+    {
+        // Each command that changes items is one step of the history, named after the command.
+        const CHistoryStep step(IsHistoryStep(row->id) ? m_doc->GetHistory() : nullptr, StepName(*row));
+        (this->*row->handler)();
+    }
     if (m_doc) m_doc->UpdateModified();
     NotifyStateChanged();
     return true;
@@ -145,6 +156,7 @@ void CTarvoView::OnDraw() {
         ctrl->SetNeedsCreate(false);
         ctrl->SetColumnsChanged(false);
         m_zoomHistory.assign(1, m_doc->GetRoot());
+        ConnectHistory();
     }
     // A later window of the document brings its own note editor and starts at the whole outline.
     if (ctrl->GetNoteEditor() != m_doc->GetNoteEditor()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outline/commandtable.h"
+#include "outline/quickfind.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
 #include "outline/viewprinter.h"
@@ -109,6 +110,12 @@ public:
     void OnCloseDocument();
     void OnTabShowChecked();
     void OnFocusNote();
+    void OnUndo();
+    void OnRedo();
+
+    // Quick find from the current row; the match is shown as the selected row with its note.
+    quickfind::Match FindText(const QString& text, quickfind::Direction direction, bool typing);
+
     // Printing of the subtree the view shows (viewprinting.cpp).
     void OnFilePrint(QPrinter& printer);
     void OnFilePrintPreview(QPrinter& printer);
@@ -141,6 +148,16 @@ private:
     void ForgetDeletedBelow(const COutlineItem* top);
     void NotifyStateChanged();
     [[nodiscard]] COutlineItem* TopItem() const;
+    // Undo and redo: the menu texts follow the history, and each replay shows the item it changed.
+    void ConnectHistory();
+    void UpdateHistoryActions();
+    void ShowReplayed(COutlineItem* item);
+    // Expands the ancestors of item below the top row, so that it gets a row; false when none was collapsed.
+    bool RevealItem(COutlineItem* item);
+    // Selects item's row, opening the collapsed rows above it as their buttons do; false when the rows do not
+    // hold it.
+    bool OpenRowsTo(COutlineItem* item);
+
     [[nodiscard]] CViewPrinter::Source PreparePrinting();
 
     QPointer<CTarvoDoc> m_doc;

@@ -398,11 +398,11 @@ void TestMainFrame::menusMatchTheirTexts_data() {
                                              "Recent File (57616)",
                                              "|",
                                              "E&xit (57665)"};
-    QTest::newRow("129 Edit") << true << "&Edit"
-                              << QStringList{"Cut Tree\tALT + X (32823)",   "Copy Tree\tALT + C (32824)",
-                                             "Paste Tree\tALT + V (32825)", "|",
-                                             "Cu&t\tCtrl + X (57635)",      "&Copy\tCtrl + C (57634)",
-                                             "&Paste\tCtrl + V (57637)"};
+    QTest::newRow("129 Edit")
+        << true << "&Edit"
+        << QStringList{"&Undo\tCtrl+Z (57643)",      "&Redo\tCtrl+Y (57644)",       "|", "Cut Tree\tALT + X (32823)",
+                       "Copy Tree\tALT + C (32824)", "Paste Tree\tALT + V (32825)", "|", "Cu&t\tCtrl + X (57635)",
+                       "&Copy\tCtrl + C (57634)",    "&Paste\tCtrl + V (57637)"};
     QTest::newRow("129 Commands") << true << "&Commands"
                                   << QStringList{"Purge &Item\tCtrl + D (32820)", "|",
                                                  "&Delete Checked\tCtrl + F7 (32810)",

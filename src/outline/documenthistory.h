@@ -1,0 +1,105 @@
+#pragma once
+
+#include "data/changejournal.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUndoStack>
+
+#include <cstddef>
+#include <functional>
+
+class COutlineItem;
+class CUndoStep;
+
+// The undo history of one document: a journal attached to its tree records each step, the steps sit on a
+// QUndoStack, the stack's clean state is the last save, and the steps together keep at most a memory cap.
+class CDocumentHistory final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t kDefaultMemoryCap = std::size_t{256} << 20;
+    using SelectionSource = std::function<COutlineItem*()>;
+
+    // The tree is the document's, with its dirty cell; the history writes the cell when undo or redo reaches
+    // or leaves the saved state.
+    CDocumentHistory(COutlineItem& root, int* dirtyCell, QObject* parent = nullptr);
+    ~CDocumentHistory() override;
+    CDocumentHistory(const CDocumentHistory&) = delete;
+    CDocumentHistory& operator=(const CDocumentHistory&) = delete;
+
+    // Where the item the user has selected is read, when a step begins and ends.
+    void SetSelectionSource(SelectionSource source) { m_selection = std::move(source); }
+
+    // Steps nest: only the outermost one names the step and pushes it, when it changed anything.
+    void BeginStep(const QString& name);
+    void EndStep();
+    [[nodiscard]] bool IsStepOpen() const { return m_depth > 0; }
+
+    void Undo();
+    void Redo();
+    [[nodiscard]] bool CanUndo() const { return m_stack.canUndo(); }
+    [[nodiscard]] bool CanRedo() const { return m_stack.canRedo(); }
+    // The step names, "" when there is nothing to undo or redo.
+    [[nodiscard]] QString UndoName() const { return m_stack.undoText(); }
+    [[nodiscard]] QString RedoName() const { return m_stack.redoText(); }
+    // "&Undo NAME\tCtrl+Z" and "&Redo NAME\tCtrl+Y", without the name when there is none.
+    [[nodiscard]] QString UndoMenuText() const;
+    [[nodiscard]] QString RedoMenuText() const;
+
+    // The tree was just saved: this is the state that undo and redo treat as unmodified.
+    void MarkSaved();
+    [[nodiscard]] bool IsAtSavedState() const { return m_stack.isClean(); }
+
+    void SetMemoryCap(std::size_t bytes);
+    [[nodiscard]] std::size_t Bytes() const { return m_bytes; }
+    [[nodiscard]] int StepCount() const { return m_stack.count(); }
+    [[nodiscard]] const QUndoStack& Stack() const { return m_stack; }
+
+signals:
+    // Undo or redo availability, or a step name, changed.
+    void Changed();
+    // An undo or redo changed the tree; item is the one to show (null when none is left to show).
+    void Replayed(COutlineItem* item);
+    // Undo or redo reached or left the saved state, and the dirty cell says so.
+    void ModifiedChanged(bool modified);
+
+private:
+    void Push(CUndoStep* step);
+    void Replay(bool undoing);
+    void OnUnrecorded(ChangeJournal::Unrecorded what);
+    void Forget();
+    void TrimToCap();
+    void SyncDirtyCell();
+    [[nodiscard]] COutlineItem* Selected() const { return m_selection ? m_selection() : nullptr; }
+
+    COutlineItem& m_root;
+    int* m_dirtyCell;
+    ChangeJournal m_journal;
+    std::size_t m_bytes = 0; // before the stack: its steps count themselves out of it as they go
+    QUndoStack m_stack;
+    SelectionSource m_selection;
+    std::size_t m_cap = kDefaultMemoryCap;
+    int m_depth = 0;
+    QString m_stepName;
+    COutlineItem* m_stepSelection = nullptr;
+    bool m_replaying = false;
+};
+
+// One step for the life of a scope; nothing when there is no history, or when the document went meanwhile (a
+// command that closes it).
+class CHistoryStep {
+public:
+    CHistoryStep(CDocumentHistory* history, const QString& name) : m_history(history) {
+        if (m_history) m_history->BeginStep(name);
+    }
+    ~CHistoryStep() {
+        if (m_history) m_history->EndStep();
+    }
+    CHistoryStep(const CHistoryStep&) = delete;
+    CHistoryStep& operator=(const CHistoryStep&) = delete;
+
+private:
+    QPointer<CDocumentHistory> m_history;
+};

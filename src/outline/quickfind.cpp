@@ -1,0 +1,177 @@
+#include "outline/quickfind.h"
+
+#include "data/outlineitem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quickfind {
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+    // No early exit, so that the loop runs on whole vectors.
+    unsigned char high = 0;
+    for (char c : text)
+        high |= static_cast<unsigned char>(c);
+    return high < 0x80;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The text looked for, prepared once per search. Folding an ASCII text gives its ASCII lower case, so when both
+// sides are ASCII the bytes are compared directly; any other text goes through QString's case folding, which
+// also matches letters such as the Kelvin sign against "k".
+class Query {
+public:
+    explicit Query(const QString& text) : m_text(text) {
+        m_ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (m_ascii)
+            for (QChar c : text)
+                m_lower.push_back(AsciiLower(static_cast<char>(c.unicode())));
+    }
+    [[nodiscard]] bool empty() const { return m_text.isEmpty(); }
+    [[nodiscard]] bool FoundIn(std::string_view text) const {
+        // ASCII bytes that fold together match under any folding; only a miss in a non-ASCII text needs more.
+        if (m_ascii) {
+            if (FoldedSearch(text)) return true;
+            if (IsAscii(text)) return false;
+        }
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+            .contains(m_text, Qt::CaseInsensitive);
+    }
+
+private:
+    // The ASCII query in text with ASCII case folded. Candidates are found with memchr, once for each case of
+    // the first letter.
+    [[nodiscard]] bool FoldedSearch(std::string_view text) const {
+        const std::size_t length = m_lower.size();
+        if (text.size() < length) return false;
+        const char lower = m_lower.front();
+        const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+        const char* const end = text.data() + text.size() - length + 1;
+        for (char first : {lower, upper}) {
+            for (const char* at = text.data(); at < end; ++at) {
+                at = static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
+                if (!at) break;
+                std::size_t k = 1;
+                while (k < length && AsciiLower(at[k]) == m_lower[k])
+                    ++k;
+                if (k == length) return true;
+            }
+            if (upper == lower) break;
+        }
+        return false;
+    }
+
+    QString m_text;
+    std::string m_lower;
+    bool m_ascii = false;
+};
+
+bool Holds(const COutlineItem& item, const Query& query) {
+    if (query.empty()) return false;
+    // One look at the properties for both texts; the first of each name counts, as for every other reader.
+    bool titleSeen = false;
+    bool noteSeen = false;
+    for (const xml_item::Ptr& property : item.Properties()) {
+        const std::string& name = property->GetName();
+        bool* seen = name == "title" ? &titleSeen : name == "note" ? &noteSeen : nullptr;
+        if (!seen || *seen) continue;
+        *seen = true;
+        if (!property->GetValue().empty() && query.FoundIn(property->GetValue())) return true;
+        if (titleSeen && noteSeen) break;
+    }
+    return false;
+}
+
+// The shown matches below top in outline order, and how many of them come before `from`.
+struct Scan {
+    std::vector<COutlineItem*> matches;
+    int before = 0;
+    bool fromFound = false;
+    bool fromMatches = false;
+};
+
+Scan ScanRows(COutlineItem& top, const RowRule& rule, const Query& query, const COutlineItem* from) {
+    Scan scan;
+    // Hidden items are walked too, without being matched, so that a hidden `from` still has its place.
+    struct Entry {
+        COutlineItem* item;
+        bool shown;
+    };
+    std::vector<Entry> stack{{&top, true}};
+    while (!stack.empty()) {
+        const Entry entry = stack.back();
+        stack.pop_back();
+        COutlineItem& item = *entry.item;
+        // The top row is there whatever the display states say.
+        const bool isTop = &item == &top;
+        const Row row = isTop ? Row::Show : entry.shown ? rule(item) : Row::SkipSubtree;
+        const bool isTopRoot = isTop && item.IsRoot();
+        const bool matches = row == Row::Show && !isTopRoot && Holds(item, query);
+        if (&item == from) {
+            scan.fromFound = true;
+            scan.before = static_cast<int>(scan.matches.size());
+            scan.fromMatches = matches;
+        }
+        if (matches) scan.matches.push_back(&item);
+        const bool childrenShown = entry.shown && row != Row::SkipSubtree;
+        const xml_item::List& children = item.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({static_cast<COutlineItem*>(it->get()), childrenShown});
+    }
+    return scan;
+}
+
+} // namespace
+
+RowRule MakeRowRule(bool showDeleted, bool showChecked, bool filterActive, bool flatView) {
+    return [=](const COutlineItem& item) {
+        if (filterActive && flatView) return item.TestFlag(COutlineItem::kFlagMatched) ? Row::Show : Row::Skip;
+        if (!showDeleted && item.IsDeleted()) return Row::SkipSubtree;
+        if (!showChecked && item.IsChecked()) return Row::SkipSubtree;
+        if (filterActive && !item.TestFlag(COutlineItem::kFlagShown)) return Row::SkipSubtree;
+        return Row::Show;
+    };
+}
+
+bool Matches(const COutlineItem& item, const QString& query) {
+    return Holds(item, Query(query));
+}
+
+Match Find(COutlineItem& top, const RowRule& rule, const QString& query, const COutlineItem* from, Direction direction,
+           bool includeFrom) {
+    const Scan scan = ScanRows(top, rule, Query(query), from);
+    Match match;
+    match.count = static_cast<int>(scan.matches.size());
+    if (match.count == 0) return match;
+    int index = 0;
+    if (!scan.fromFound) {
+        index = direction == Direction::Forward ? 0 : match.count - 1;
+    } else if (includeFrom && scan.fromMatches) {
+        index = scan.before;
+    } else if (direction == Direction::Forward) {
+        index = scan.before + (scan.fromMatches ? 1 : 0);
+        if (index >= match.count) {
+            index = 0;
+            match.wrapped = true;
+        }
+    } else {
+        index = scan.before - 1;
+        if (index < 0) {
+            index = match.count - 1;
+            match.wrapped = true;
+        }
+    }
+    match.item = scan.matches[static_cast<std::size_t>(index)];
+    match.position = index + 1;
+    return match;
+}
+
+} // namespace quickfind

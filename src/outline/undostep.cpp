@@ -1,0 +1,51 @@
+#include "outline/undostep.h"
+
+#include "data/journalstep.h"
+#include "data/outlineitem.h"
+
+CUndoStep::CUndoStep(const QString& name, std::unique_ptr<JournalStep> journal, const COutlineItem& root,
+                     COutlineItem* selectedBefore, COutlineItem* selectedAfter, std::size_t* total)
+    : QUndoCommand(name), m_journal(std::move(journal)), m_root(root), m_selectedBefore(selectedBefore),
+      m_selectedAfter(selectedAfter), m_total(total), m_bytes(m_journal ? m_journal->Bytes() : 0) {
+    *m_total += m_bytes;
+}
+
+CUndoStep::~CUndoStep() {
+    *m_total -= m_bytes;
+}
+
+void CUndoStep::undo() {
+    Replay(/*undoing=*/true);
+}
+
+void CUndoStep::redo() {
+    if (m_pending) {
+        m_pending = false;
+        return;
+    }
+    Replay(/*undoing=*/false);
+}
+
+void CUndoStep::Replay(bool undoing) {
+    if (!m_journal || m_failed) return;
+    try {
+        undoing ? m_journal->Undo() : m_journal->Redo();
+        m_undone = undoing;
+    } catch (const JournalMismatch&) {
+        // Nothing of a mismatched step is trusted again; the history drops it with the rest.
+        m_failed = true;
+    }
+}
+
+COutlineItem* CUndoStep::ItemToShow() const {
+    COutlineItem* selected = m_undone ? m_selectedBefore : m_selectedAfter;
+    if (StandsIn(m_root, selected)) return selected;
+    xml_item* changed = m_journal ? m_journal->ChangedItem() : nullptr;
+    return StandsIn(m_root, changed) ? static_cast<COutlineItem*>(changed) : nullptr;
+}
+
+CUndoStep* CUndoStep::MoveToNew() {
+    *m_total -= m_bytes;
+    m_bytes = 0;
+    return new CUndoStep(text(), std::move(m_journal), m_root, m_selectedBefore, m_selectedAfter, m_total);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+
+#include <cstddef>
+#include <memory>
+
+class COutlineItem;
+class JournalStep;
+
+// One entry of a document's undo stack: the journal of one command, cell edit, drop or stored note. The change
+// is already in the tree when the step is pushed, so the stack's first redo does nothing.
+class CUndoStep final : public QUndoCommand {
+public:
+    // total: the history's count of bytes, kept up to date while the step lives.
+    CUndoStep(const QString& name, std::unique_ptr<JournalStep> journal, const COutlineItem& root,
+              COutlineItem* selectedBefore, COutlineItem* selectedAfter, std::size_t* total);
+    ~CUndoStep() override;
+
+    void undo() override;
+    void redo() override;
+
+    [[nodiscard]] std::size_t Bytes() const { return m_bytes; }
+    // The item to select after the last undo or redo: the one selected before (undo) or after (redo) the change
+    // when it is still in the tree, else the item the change concerned; null when neither is.
+    [[nodiscard]] COutlineItem* ItemToShow() const;
+    // Whether the last replay found the tree in another shape than the step recorded (the step is then useless).
+    [[nodiscard]] bool Failed() const { return m_failed; }
+    // A step for a rebuilt stack, holding this step's journal; this one keeps nothing after.
+    [[nodiscard]] CUndoStep* MoveToNew();
+
+private:
+    void Replay(bool undoing);
+
+    std::unique_ptr<JournalStep> m_journal;
+    const COutlineItem& m_root;
+    COutlineItem* m_selectedBefore;
+    COutlineItem* m_selectedAfter;
+    std::size_t* m_total;
+    std::size_t m_bytes;
+    bool m_pending = true; // the next redo is the stack's call at push time
+    bool m_undone = false;
+    bool m_failed = false;
+};

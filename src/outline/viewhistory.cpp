@@ -1,0 +1,92 @@
+// Undo and redo in the outline view: the commands, their menu texts, and showing what a replay changed.
+#include "outline/documenthistory.h"
+#include "outline/outlinectrl.h"
+#include "outline/tarvodoc.h"
+#include "outline/tarvoview.h"
+
+#include "data/journalstep.h"
+#include "data/outlineitem.h"
+
+#include <QAction>
+#include <QPointer>
+
+void CTarvoView::OnUndo() {
+    // Typing still open in a cell or the note is stored first, as a step of its own. Finished cell edits are in
+    // the items already, so the rows need no writing back.
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    ctrl->EndEditing();
+    ctrl->ShowNote(ctrl->GetNoteItem());
+    m_doc->GetHistory()->Undo();
+}
+
+void CTarvoView::OnRedo() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    ctrl->EndEditing();
+    ctrl->ShowNote(ctrl->GetNoteItem());
+    m_doc->GetHistory()->Redo();
+}
+
+void CTarvoView::ConnectHistory() {
+    CDocumentHistory* history = m_doc->GetHistory();
+    if (!history) return;
+    history->SetSelectionSource([view = QPointer<CTarvoView>(this)]() -> COutlineItem* {
+        const COutlineCtrl* ctrl = view ? view->GetOutlineCtrl() : nullptr;
+        return ctrl ? ctrl->GetSelectedOutlineItem() : nullptr;
+    });
+    connect(history, &CDocumentHistory::Changed, this, &CTarvoView::UpdateHistoryActions, Qt::UniqueConnection);
+    connect(history, &CDocumentHistory::Replayed, this, &CTarvoView::ShowReplayed, Qt::UniqueConnection);
+    UpdateHistoryActions();
+}
+
+void CTarvoView::UpdateHistoryActions() {
+    const CDocumentHistory* history = m_doc ? m_doc->GetHistory() : nullptr;
+    QAction* undo = m_actions.at(cmdid::kUndo);
+    QAction* redo = m_actions.at(cmdid::kRedo);
+    undo->setText(history ? history->UndoMenuText() : QStringLiteral("&Undo\tCtrl+Z"));
+    redo->setText(history ? history->RedoMenuText() : QStringLiteral("&Redo\tCtrl+Y"));
+    undo->setEnabled(IsCommandEnabled(cmdid::kUndo));
+    redo->setEnabled(IsCommandEnabled(cmdid::kRedo));
+    emit CommandStateChanged();
+}
+
+namespace {
+
+// Whether the outline gives item a row below top, with the control's display states and expansions.
+bool HasRow(const COutlineCtrl& ctrl, const COutlineItem& top, const COutlineItem& item) {
+    if (&item == &top) return true;
+    if (ctrl.FilterActive() && ctrl.FlatView()) {
+        if (!item.TestFlag(COutlineItem::kFlagMatched)) return false;
+        return StandsIn(top, &item);
+    }
+    for (const COutlineItem* at = &item; at != &top; at = at->ParentItem()) {
+        if (!at || !at->GetParent()) return false;
+        if (!ctrl.ShowDeleted() && at->IsDeleted()) return false;
+        if (!ctrl.ShowChecked() && at->IsChecked()) return false;
+        if (ctrl.FilterActive() && !at->TestFlag(COutlineItem::kFlagShown)) return false;
+        if (at != &item && !at->IsExpanded()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CTarvoView::ShowReplayed(COutlineItem* item) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    const COutlineItem* root = m_doc ? m_doc->GetRoot() : nullptr;
+    if (!ctrl || !root) return;
+    // The replay may have taken zoomed items, or the note's item, out of the tree.
+    for (std::size_t i = 1; i < m_zoomHistory.size(); ++i) {
+        if (!StandsIn(*root, m_zoomHistory[i])) {
+            m_zoomHistory.resize(i);
+            break;
+        }
+    }
+    if (ctrl->GetNoteItem() && !StandsIn(*root, ctrl->GetNoteItem())) ctrl->ForgetNoteItem();
+    // The item's own row, else the nearest row above it; showing it changes no expansion.
+    const COutlineItem* top = TopItem();
+    while (item && !HasRow(*ctrl, *top, *item))
+        item = item->ParentItem();
+    ctrl->Refresh(true, item);
+    OnDraw();
+    NotifyStateChanged();
+}
