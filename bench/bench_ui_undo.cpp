@@ -115,7 +115,7 @@ void BM_Redo(benchmark::State& state) {
 void BM_PurgeDeletedStepMemory(benchmark::State& state) {
     Document& d = Doc();
     std::vector<COutlineItem*> leaves;
-    ForEachPreOrder(*d.doc->GetRoot(), [&leaves](COutlineItem& item) {
+    WalkPreOrder(*d.doc->GetRoot(), [&leaves](COutlineItem& item) {
         if (!item.IsRoot() && item.Children().empty() && !item.IsChecked()) leaves.push_back(&item);
     });
     leaves.resize(static_cast<std::size_t>(state.range(0)));

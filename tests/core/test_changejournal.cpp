@@ -4,7 +4,8 @@
 #include "data/palette.h"
 #include "data/treewalk.h"
 #include "filters/outlinefilter.h"
-#include "testsupport.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/testoutline.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Journal, EveryChange, testing::ValuesIn(kChanges), Case
 // The n-th item below the root in pre-order, counting round.
 COutlineItem* NthItem(COutlineItem& root, int n) {
     std::vector<COutlineItem*> items;
-    ForEachPreOrder(root, [&items](COutlineItem& item) { items.push_back(&item); });
+    WalkPreOrder(static_cast<xml_item&>(root),
+                 [&items](xml_item& item) { items.push_back(static_cast<COutlineItem*>(&item)); });
     return items.size() < 2 ? nullptr : items[1 + static_cast<std::size_t>(n) % (items.size() - 1)];
 }
 

@@ -49,7 +49,7 @@ struct Outline {
     }
     COutlineItem* Find(const QString& title) {
         COutlineItem* found = nullptr;
-        ForEachPreOrder(root, [&](COutlineItem& item) {
+        WalkPreOrder(root, [&](COutlineItem& item) {
             if (!found && !item.IsRoot() && QString::fromStdString(item.GetTitle()) == title) found = &item;
         });
         return found;
