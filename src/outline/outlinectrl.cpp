@@ -334,6 +334,9 @@ void COutlineCtrl::CommitNode(CTreeListNode& node) {
         const std::string& text = row.GetText(static_cast<int>(k));
         switch (plan[k].control) {
         case CColumnItem::kControlDate: {
+            // A cell that still shows the stored date keeps it whole: the shown text has no time of day.
+            const std::string_view stored = item->ItemValue(plan[k].type);
+            if (text == (stored.empty() ? kNoDateText : FormatHandheldDate(stored, dateFormat))) break;
             if (text.empty() || text == kNoDateText || text == "0") {
                 item->SetItemValue(plan[k].type, "0");
                 break;

@@ -194,6 +194,8 @@ void TestOutlineDisplay::dateCellsWriteBack_data() {
                            << "0";
     QTest::newRow("unreadable keeps the value") << "next week"
                                                 << "3849003600";
+    QTest::newRow("unchanged keeps the time of day")
+        << QString::fromStdString(FormatHandheldDate("3849003600", format)) << "3849003600";
 }
 
 void TestOutlineDisplay::dateCellsWriteBack() {
