@@ -72,3 +72,21 @@ int RunExportTextJob(const std::vector<std::string>& args) {
     std::cout << text;
     return FinishOutput();
 }
+
+bool ParseTwoArgJob(const std::vector<std::string>& args, TwoArgJob& parsed, bool acceptFlat) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (acceptFlat && args[i] == "--flat") {
+            parsed.flat = true;
+        } else if (args[i] == "--config-dir") {
+            if (++i == args.size() || args[i].empty()) return false;
+            parsed.configDir = args[i];
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2) return false;
+    parsed.first = positional[0];
+    parsed.second = positional[1];
+    return true;
+}

@@ -14,3 +14,13 @@ int RunImportJob(const std::vector<std::string>& args);
 // Flushes standard output and gives the job's exit status: 0, or 1 after "tarvo: cannot write output: REASON" on
 // standard error when any of the output could not be written (a full disk, a closed pipe).
 int FinishOutput();
+
+// What a job given two positional arguments and an optional "--config-dir DIR", in any order, was asked.
+struct TwoArgJob {
+    std::string first;
+    std::string second;
+    std::string configDir;
+    bool flat = false; // "--flat", for the jobs that take it
+};
+// False when the arguments are not two positional ones with the options the job takes.
+bool ParseTwoArgJob(const std::vector<std::string>& args, TwoArgJob& parsed, bool acceptFlat = false);

@@ -14,31 +14,6 @@
 
 namespace {
 
-struct FilterJobArgs {
-    std::string name;
-    std::string path;
-    std::string configDir;
-    bool flat = false;
-};
-
-bool ParseArgs(const std::vector<std::string>& args, FilterJobArgs& parsed) {
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--flat") {
-            parsed.flat = true;
-        } else if (args[i] == "--config-dir") {
-            if (++i == args.size() || args[i].empty()) return false;
-            parsed.configDir = args[i];
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
-    if (positional.size() != 2) return false;
-    parsed.name = positional[0];
-    parsed.path = positional[1];
-    return true;
-}
-
 // The outline as it shows under the filter by default: items with the shown mark, in outline order, one tab per
 // level below the top; deleted items and everything below them are left out, checked items stay.
 void PrintShown(const COutlineItem& root, std::ostream& out) {
@@ -57,8 +32,8 @@ void PrintShown(const COutlineItem& root, std::ostream& out) {
 } // namespace
 
 int RunFilterJob(const std::vector<std::string>& args) {
-    FilterJobArgs parsed;
-    if (!ParseArgs(args, parsed)) {
+    TwoArgJob parsed;
+    if (!ParseTwoArgJob(args, parsed, /*acceptFlat=*/true)) {
         std::cerr << "usage: tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n";
         return 2;
     }
@@ -67,22 +42,22 @@ int RunFilterJob(const std::vector<std::string>& args) {
         CreateConfiguration(ResolveSettingsFolder(parsed.configDir), SettingsUse::kReadOnly);
     for (const std::string& message : configuration.TakeMessages())
         std::cerr << "Tarvo: " << message << "\n";
-    const int position = configuration.FindListedFilter(parsed.name);
+    const int position = configuration.FindListedFilter(parsed.first);
     const CFilter* filter = configuration.GetListedFilter(position);
     if (!filter) {
-        std::cerr << "no listed filter named " << parsed.name << "\n";
+        std::cerr << "no listed filter named " << parsed.first << "\n";
         return 1;
     }
 
     int cell = 0;
     std::unique_ptr<COutlineItem> root;
     try {
-        root = LoadOutline(parsed.path, &cell);
+        root = LoadOutline(parsed.second, &cell);
     } catch (const std::exception& error) {
-        std::cerr << parsed.path << ": " << error.what() << "\n";
+        std::cerr << parsed.second << ": " << error.what() << "\n";
         return 1;
     }
-    configuration.NoteOpenedDocument(parsed.path);
+    configuration.NoteOpenedDocument(parsed.second);
     ClearFilterMarks(*root);
     ApplyFilter(*root, *filter, configuration.GetFilterContext());
 

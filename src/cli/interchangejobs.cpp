@@ -13,29 +13,6 @@
 
 namespace {
 
-// Two positional arguments and an optional settings folder, anywhere among them.
-struct JobArgs {
-    std::string first;
-    std::string second;
-    std::string configDir;
-};
-
-bool ParseArgs(const std::vector<std::string>& args, JobArgs& parsed) {
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--config-dir") {
-            if (++i == args.size() || args[i].empty()) return false;
-            parsed.configDir = args[i];
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
-    if (positional.size() != 2) return false;
-    parsed.first = positional[0];
-    parsed.second = positional[1];
-    return true;
-}
-
 // The file's name without its folder and its extension, as the title of an outline that has none.
 std::string DocumentName(const std::string& path) {
     return std::filesystem::path(path).stem().string();
@@ -55,8 +32,8 @@ bool Exists(const std::string& path) {
 } // namespace
 
 int RunExportJob(const std::vector<std::string>& args) {
-    JobArgs parsed;
-    const auto format = ParseArgs(args, parsed) ? FormatNamed(parsed.first) : std::nullopt;
+    TwoArgJob parsed;
+    const auto format = ParseTwoArgJob(args, parsed) ? FormatNamed(parsed.first) : std::nullopt;
     if (!format) {
         std::cerr << "usage: tarvo --export opml|markdown|text FILE [--config-dir DIR]\n";
         return 2;
@@ -81,8 +58,8 @@ int RunExportJob(const std::vector<std::string>& args) {
 }
 
 int RunImportJob(const std::vector<std::string>& args) {
-    JobArgs parsed;
-    const auto format = ParseArgs(args, parsed) ? FormatOfPath(parsed.first) : std::nullopt;
+    TwoArgJob parsed;
+    const auto format = ParseTwoArgJob(args, parsed) ? FormatOfPath(parsed.first) : std::nullopt;
     if (!format) {
         std::cerr << "usage: tarvo --import IN.opml|IN.md|IN.txt OUT.xml [--config-dir DIR]\n";
         return 2;
