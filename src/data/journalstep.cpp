@@ -1,5 +1,6 @@
 #include "data/journalstep.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -175,6 +176,20 @@ xml_item* JournalStep::ChangedItem() const {
     if (m_entries.empty()) return nullptr;
     // After Undo the entries were last applied backwards, so the first one describes where the step began.
     return Subject(m_undone ? m_entries.front() : m_entries.back());
+}
+
+std::optional<std::vector<xml_item*>> JournalStep::ValueChangesOnly(std::size_t limit) const {
+    std::vector<xml_item*> items;
+    for (const Entry& entry : m_entries) {
+        if (std::holds_alternative<Move>(entry)) return std::nullopt;
+        if (const auto* placement = std::get_if<Placement>(&entry); placement && !placement->isProperty)
+            return std::nullopt;
+        xml_item* subject = Subject(entry);
+        if (std::find(items.begin(), items.end(), subject) != items.end()) continue;
+        if (items.size() == limit) return std::nullopt;
+        items.push_back(subject);
+    }
+    return items;
 }
 
 bool StandsIn(const xml_item& root, const xml_item* item) {

@@ -35,6 +35,10 @@ public:
     [[nodiscard]] std::size_t Bytes() const { return m_bytes; }
     // The item the step's first change (undone) or last change (done) concerns, where it stands now.
     [[nodiscard]] xml_item* ChangedItem() const;
+    // The items whose own values the step changed (a property's change counts as its holder's), when it moved,
+    // added or removed no child anywhere and concerns at most limit items; nothing otherwise. A view can then
+    // mend those rows alone instead of building them all again.
+    [[nodiscard]] std::optional<std::vector<xml_item*>> ValueChangesOnly(std::size_t limit) const;
 
 private:
     friend class ChangeJournal;

@@ -57,11 +57,11 @@ void CDocumentHistory::Replay(bool undoing) {
     if (step->Failed()) {
         // The tree was changed behind the history's back; what is left of it cannot be trusted.
         Forget();
-        emit Replayed(nullptr);
+        emit Replayed(nullptr, {});
         return;
     }
     SyncDirtyCell();
-    emit Replayed(step->ItemToShow());
+    emit Replayed(step->ItemToShow(), step->ValueChangedItems());
 }
 
 void CDocumentHistory::OnUnrecorded(ChangeJournal::Unrecorded what) {

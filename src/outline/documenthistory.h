@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/changejournal.h"
+#include "data/outlineitem.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,8 +10,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
-class COutlineItem;
 class CUndoStep;
 
 // The undo history of one document: a journal attached to its tree records each step, the steps sit on a
@@ -60,8 +61,9 @@ public:
 signals:
     // Undo or redo availability, or a step name, changed.
     void Changed();
-    // An undo or redo changed the tree; item is the one to show (null when none is left to show).
-    void Replayed(COutlineItem* item);
+    // An undo or redo changed the tree; item is the one to show (null when none is left to show). valuesOnly
+    // lists the items whose values alone changed, when nothing else did; it is empty after any other change.
+    void Replayed(COutlineItem* item, const std::vector<COutlineItem*>& valuesOnly);
     // Undo or redo reached or left the saved state, and the dirty cell says so.
     void ModifiedChanged(bool modified);
 

@@ -53,6 +53,12 @@ public:
     void LoadFlat(COutlineItem* top, const std::vector<COutlineItem*>& items);
     void CommitRows();
     void Refresh(bool reload, COutlineItem* item);
+    // Mends the rows of items whose values alone changed (an undo, a redo): a row that must go goes, one that
+    // must come is built, the others show their items' values again. False, with nothing done, when the rows
+    // cannot be mended that way (a filter, the flat list, the top row itself): they must be built again.
+    bool MendValueRows(std::vector<COutlineItem*> items, const COutlineItem& top);
+    // The row that shows item below the top row; -1 when it has none.
+    [[nodiscard]] int FindItemRow(const COutlineItem& item, const COutlineItem& top) const;
     void ShowNote(COutlineItem* item);
     // Writes what was typed into the note editor to the note item, leaving the editor as it is.
     void StoreNote();
@@ -135,6 +141,14 @@ private:
     void FillCells(Row& row) const;
     [[nodiscard]] bool IsItemShown(const COutlineItem& item) const;
     void AddItemRow(COutlineItem* item, CTreeListNode* parent, bool recursive);
+    // Where item's node is, or would be, below the top row: parent is null when no ancestor gives it a place.
+    struct NodePlace {
+        CTreeListNode* parent = nullptr;
+        CTreeListNode* node = nullptr;
+    };
+    [[nodiscard]] NodePlace LocateNode(const COutlineItem& item, const COutlineItem& top) const;
+    [[nodiscard]] CTreeListNode::Ptr MakeItemSubtree(COutlineItem& item);
+    void MendValueRow(COutlineItem& item, const NodePlace& place);
     void FinishLoad(CTreeListNode* topNode);
     void CommitNode(CTreeListNode& node);
     void RequestRepaint();

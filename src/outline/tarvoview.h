@@ -151,7 +151,7 @@ private:
     // Undo and redo: the menu texts follow the history, and each replay shows the item it changed.
     void ConnectHistory();
     void UpdateHistoryActions();
-    void ShowReplayed(COutlineItem* item);
+    void ShowReplayed(COutlineItem* item, const std::vector<COutlineItem*>& valuesOnly);
     // Expands the ancestors of item below the top row, so that it gets a row; false when none was collapsed.
     bool RevealItem(COutlineItem* item);
     // Selects item's row, opening the collapsed rows above it as their buttons do; false when the rows do not

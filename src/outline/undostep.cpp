@@ -44,6 +44,18 @@ COutlineItem* CUndoStep::ItemToShow() const {
     return StandsIn(m_root, changed) ? static_cast<COutlineItem*>(changed) : nullptr;
 }
 
+std::vector<COutlineItem*> CUndoStep::ValueChangedItems() const {
+    // Past a few dozen rows a rebuild costs about as much as finding each of them.
+    constexpr std::size_t kMostItems = 64;
+    std::vector<COutlineItem*> items;
+    if (!m_journal || m_failed) return items;
+    if (const auto changed = m_journal->ValueChangesOnly(kMostItems)) {
+        for (xml_item* item : *changed)
+            items.push_back(static_cast<COutlineItem*>(item));
+    }
+    return items;
+}
+
 CUndoStep* CUndoStep::MoveToNew() {
     *m_total -= m_bytes;
     m_bytes = 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class COutlineItem;
 class JournalStep;
@@ -25,6 +26,9 @@ public:
     // The item to select after the last undo or redo: the one selected before (undo) or after (redo) the change
     // when it is still in the tree, else the item the change concerned; null when neither is.
     [[nodiscard]] COutlineItem* ItemToShow() const;
+    // The items whose values alone the step changed, when it changed no structure and few enough items that their
+    // rows are worth mending one by one; empty otherwise (the rows are then built again).
+    [[nodiscard]] std::vector<COutlineItem*> ValueChangedItems() const;
     // Whether the last replay found the tree in another shape than the step recorded (the step is then useless).
     [[nodiscard]] bool Failed() const { return m_failed; }
     // A step for a rebuilt stack, holding this step's journal; this one keeps nothing after.

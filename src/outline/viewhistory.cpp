@@ -70,7 +70,7 @@ bool HasRow(const COutlineCtrl& ctrl, const COutlineItem& top, const COutlineIte
 
 } // namespace
 
-void CTarvoView::ShowReplayed(COutlineItem* item) {
+void CTarvoView::ShowReplayed(COutlineItem* item, const std::vector<COutlineItem*>& valuesOnly) {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     const COutlineItem* root = m_doc ? m_doc->GetRoot() : nullptr;
     if (!ctrl || !root) return;
@@ -86,7 +86,15 @@ void CTarvoView::ShowReplayed(COutlineItem* item) {
     const COutlineItem* top = TopItem();
     while (item && !HasRow(*ctrl, *top, *item))
         item = item->ParentItem();
-    ctrl->Refresh(true, item);
+    if (!valuesOnly.empty() && ctrl->MendValueRows(valuesOnly, *top)) {
+        ctrl->Refresh(false, item);
+        if (const int row = item ? ctrl->FindItemRow(*item, *top) : -1; row >= 0) {
+            ctrl->SelectRow(row);
+            ctrl->EnsureVisible(row, /*partialOK=*/true);
+        }
+    } else {
+        ctrl->Refresh(true, item);
+    }
     OnDraw();
     NotifyStateChanged();
 }

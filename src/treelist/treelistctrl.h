@@ -123,6 +123,9 @@ public:
     // Nodes.
     CTreeListNode* AddRootNode(std::unique_ptr<CTreeListRow> row = nullptr);
     CTreeListNode* InsertNode(CTreeListNode* reference, std::unique_ptr<CTreeListRow> row, bool show, int where);
+    // Places a subtree built apart (its children and their collapsed states set) at index among parent's children,
+    // with the rows of its shown nodes when the parent shows its children.
+    CTreeListNode* InsertSubtree(CTreeListNode* parent, int index, CTreeListNode::Ptr subtree);
     [[nodiscard]] CTreeListRow* GetRow(const CTreeListNode* node) const { return node ? node->row.get() : nullptr; }
     void SetRow(CTreeListNode* node, std::unique_ptr<CTreeListRow> row, bool refresh);
     [[nodiscard]] static bool HasChildren(const CTreeListNode* node) { return node && node->HasChildren(); }

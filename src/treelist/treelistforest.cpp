@@ -61,6 +61,34 @@ CTreeListNode* CTreeListCtrl::InsertNode(CTreeListNode* reference, std::unique_p
     return raw;
 }
 
+CTreeListNode* CTreeListCtrl::InsertSubtree(CTreeListNode* parent, int index, CTreeListNode::Ptr subtree) {
+    if (!parent || !subtree) return nullptr;
+    std::vector<CTreeListNode::Ptr>& list = parent->children;
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    const bool parentShowsChildren =
+        parent->rowIndex >= 0 && parent->collapsed == 0 && (list.empty() || list.front()->rowIndex >= 0);
+    CTreeListNode* top = subtree.get();
+    top->parent = parent;
+    WalkPreOrder(*top, [&parent](CTreeListNode& n, std::size_t depth) {
+        n.level = parent->level + 1 + static_cast<int>(depth);
+        n.rowIndex = -1;
+    });
+    std::vector<CTreeListNode*> shown;
+    if (parentShowsChildren) {
+        WalkPreOrder(*top, [&shown](CTreeListNode& n) {
+            shown.push_back(&n);
+            return n.collapsed ? WalkStep::kSkipChildren : WalkStep::kContinue;
+        });
+    }
+    list.insert(list.begin() + index, std::move(subtree));
+    if (shown.empty()) return top;
+    const int position =
+        index == 0 ? parent->rowIndex + 1 : EndOfSubtreeRows(list[static_cast<std::size_t>(index) - 1]->rowIndex);
+    InsertRows(position, shown, /*applyChecks=*/true);
+    AfterRowsChanged();
+    return top;
+}
+
 void CTreeListCtrl::SetRow(CTreeListNode* node, std::unique_ptr<CTreeListRow> row, bool refresh) {
     if (!node || !row) return;
     node->row = std::move(row);

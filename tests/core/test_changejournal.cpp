@@ -322,6 +322,65 @@ TEST(JournalChangedItem, NamesTheItemWhoseChangeWasUndoneOrRedone) {
     EXPECT_EQ(purge->ChangedItem(), &doc.Root());
 }
 
+// Which steps a view may show by mending the rows of their items, and which items those are.
+struct ValueOnlyCase {
+    const char* name;
+    std::function<void(JournalledOutline&)> change;
+    std::vector<std::vector<int>> items; // paths of the items named, in order
+    bool valuesOnly;
+};
+
+class ValueChangesOnly : public testing::TestWithParam<ValueOnlyCase> {};
+
+TEST_P(ValueChangesOnly, NamesEachChangedItemOnceOrNothingAfterAStructureChange) {
+    JournalledOutline doc;
+    std::vector<xml_item*> expected;
+    for (const std::vector<int>& path : GetParam().items) {
+        COutlineItem* item = &doc.Root();
+        for (int index : path)
+            item = static_cast<COutlineItem*>(item->Children()[static_cast<std::size_t>(index)].get());
+        expected.push_back(item);
+    }
+    const auto step = doc.Record(GetParam().change);
+    ASSERT_TRUE(step && !step->empty());
+    const auto items = step->ValueChangesOnly(/*limit=*/3);
+    ASSERT_EQ(items.has_value(), GetParam().valuesOnly);
+    if (items) EXPECT_EQ(*items, expected);
+    // Replaying changes nothing of the answer.
+    step->Undo();
+    EXPECT_EQ(step->ValueChangesOnly(3).has_value(), GetParam().valuesOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ValueChangesOnly,
+    testing::Values(
+        ValueOnlyCase{"Flag", [](JournalledOutline& d) { d.At({0, 1})->SetDeleted(false); }, {{0, 1}}, true},
+        ValueOnlyCase{"TitleIsItsItems", [](JournalledOutline& d) { d.At({1, 0})->SetTitle("x"); }, {{1, 0}}, true},
+        ValueOnlyCase{"FirstNoteAddsAPropertyOnly", [](JournalledOutline& d) { d.At({2})->SetNote("new"); },
+                      {{2}},
+                      true},
+        ValueOnlyCase{"EachItemOnce",
+                      [](JournalledOutline& d) {
+                          d.At({0})->SetBold(true);
+                          d.At({2})->SetChecked(true);
+                          d.At({0})->SetTitle("again");
+                      },
+                      {{0}, {2}},
+                      true},
+        ValueOnlyCase{"MoreItemsThanTheLimit",
+                      [](JournalledOutline& d) {
+                          d.At({0})->SetBold(true);
+                          d.At({1})->SetBold(false);
+                          d.At({2})->SetBold(true);
+                          d.At({0, 0})->SetBold(true);
+                      },
+                      {},
+                      false},
+        ValueOnlyCase{"Move", [](JournalledOutline& d) { d.At({0, 2})->MoveUp(); }, {}, false},
+        ValueOnlyCase{"NewChild", [](JournalledOutline& d) { d.At({2})->AddChild(); }, {}, false},
+        ValueOnlyCase{"Removal", [](JournalledOutline& d) { d.Root().RemoveAt(2, false, true); }, {}, false}),
+    [](const testing::TestParamInfo<ValueOnlyCase>& info) { return std::string(info.param.name); });
+
 TEST(JournalMismatchTest, AStepReplayedOverAChangedShapeRaisesInsteadOfWritingAnywhere) {
     JournalledOutline doc;
     auto purge = doc.Record([](JournalledOutline& d) { d.Root().RemoveAt(0, false, true); });

@@ -38,6 +38,21 @@ QString State(const Window& w) {
     return QString::fromStdString(w.doc->GetRoot()->GetXml()) + QLatin1Char('\n') + w.Rows();
 }
 
+// Each row with what a rebuild decides for it: depth, label, branch state, check box, and the selection.
+QString RowDetails(const Window& w) {
+    COutlineCtrl* ctrl = w.ctrl();
+    QStringList rows;
+    for (int i = 0; i < ctrl->GetItemCount(); ++i) {
+        CTreeListNode* node = ctrl->GetNode(i);
+        QString row = QString(node->level - 1, QLatin1Char('.')) + QString::fromStdString(ctrl->GetRowLabel(i));
+        if (node->HasChildren()) row += node->collapsed ? QStringLiteral(" [+]") : QStringLiteral(" [-]");
+        if (node->IsListChecked()) row += QStringLiteral(" [x]");
+        if (i == ctrl->GetSelectedIndex()) row += QStringLiteral(" <");
+        rows << row;
+    }
+    return rows.join(QLatin1Char('|'));
+}
+
 QString UndoText(const Window& w) {
     return w.view()->GetAction(cmdid::kUndo)->text();
 }
@@ -54,6 +69,8 @@ class TestOutlineUndo : public QObject {
 private slots:
     void everyStep_data();
     void everyStep();
+    void mendedRowsMatchARebuild_data();
+    void mendedRowsMatchARebuild();
     void undoAndRedoKeys_data();
     void undoAndRedoKeys();
     void menuTextsGreyWhenEmpty();
@@ -154,6 +171,55 @@ void TestOutlineUndo::everyStep() {
         QCoreApplication::processEvents();
         QCOMPARE(State(w), after);
     }
+}
+
+void TestOutlineUndo::mendedRowsMatchARebuild_data() {
+    QTest::addColumn<bool>("showDeleted");
+    QTest::addColumn<bool>("showChecked");
+    QTest::addColumn<QString>("steps");
+
+    QTest::newRow("deleted leaf goes and comes back") << false << true << "click=Delta;key=Del";
+    QTest::newRow("deleted branch takes its rows along") << false << true << "click=Alpha;key=Del";
+    QTest::newRow("first child") << false << true << "click=Alpha one;key=Del";
+    QTest::newRow("last child of a branch") << false << true << "click=Alpha two;key=Del";
+    QTest::newRow("deleted item shown marked") << true << true << "click=Alpha;key=Del";
+    QTest::newRow("undeleted hidden child") << true << false << "click=Beta one;key=Del";
+    QTest::newRow("checked item hidden") << true << false << "click=Delta;key=Space";
+    QTest::newRow("branch with a hidden checked child") << false << false << "click=Alpha;key=Del";
+    QTest::newRow("row inside a branch collapsed since") << false << true
+                                                          << "click=Alpha one;key=Del;click=Alpha;key=Ctrl+Left";
+    QTest::newRow("collapsed branch") << false << true << "click=Alpha;key=Ctrl+Left;key=Del";
+    QTest::newRow("bold") << false << true << "click=Delta;key=Ctrl+B";
+    QTest::newRow("two steps back") << false << true << "click=Delta;key=Del;click=Beta;key=Space";
+}
+
+void TestOutlineUndo::mendedRowsMatchARebuild() {
+    QFETCH(bool, showDeleted);
+    QFETCH(bool, showChecked);
+    QFETCH(QString, steps);
+    Window w;
+    w.view()->OnShowDeleted(showDeleted);
+    w.view()->OnShowChecked(showChecked);
+    QVERIFY(Run(w, steps));
+    const int stepCount = w.doc->GetHistory()->StepCount();
+    QVERIFY(stepCount > 0);
+    const auto rebuilt = [&w] {
+        w.ctrl()->SetNeedsReload(true);
+        w.view()->OnDraw();
+        return RowDetails(w);
+    };
+    for (const char* key : {"Ctrl+Z", "Ctrl+Y", "Ctrl+Z"}) {
+        for (int i = 0; i < stepCount; ++i) {
+            // A row no step touched keeps its node: the rows were mended, not built again.
+            const CTreeListNode* top = w.ctrl()->GetNode(0);
+            w.Key(QKeySequence(QString::fromLatin1(key)));
+            QCoreApplication::processEvents();
+            QCOMPARE(w.ctrl()->GetNode(0), top);
+            const QString mended = RowDetails(w);
+            QCOMPARE(mended, rebuilt());
+        }
+    }
+    QVERIFY(!w.doc->GetHistory()->CanUndo());
 }
 
 void TestOutlineUndo::undoAndRedoKeys_data() {
