@@ -114,6 +114,9 @@ bool CTarvoView::RunCommand(int id) {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     if (QWidget* editor = ctrl->ActiveEditor(); editor && editor->hasFocus()) ctrl->setFocus(Qt::OtherFocusReason);
     ctrl->EndEditing();
+    // A note typed so far is stored as a step of its own, so that a command that takes its item away (Cut Tree,
+    // Purge) carries the note as typed, and undoing the command gives it back.
+    ctrl->StoreNote();
     OnDraw();
     {
         // Each command that changes items is one step of the history, named after the command.

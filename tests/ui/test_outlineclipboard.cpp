@@ -196,9 +196,15 @@ void TestOutlineClipboard::cutTreeOnTheNoteItem() {
     QVERIFY(!w.Item("Alpha"));
     QVERIFY(!w.Item("Alpha one"));
     QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|.Beta|.Gamma|.Delta"));
-    // The cut tree keeps the note it had in the document.
+    // The cut tree carries the note as typed, and so does the item that undoing the cut gives back.
     QVERIFY(w.Click("Delta"));
     w.Key(QKeySequence(QStringLiteral("Alt+V")));
+    QCOMPARE(w.Item("Alpha")->GetNote(), std::string("typed into a note about to go"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|.Alpha|..Alpha one|..Alpha two|.Beta|.Gamma|.Delta"));
+    QCOMPARE(w.Item("Alpha")->GetNote(), std::string("typed into a note about to go"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(w.Item("Alpha")->GetNote(), std::string("Alpha note"));
 }
 
