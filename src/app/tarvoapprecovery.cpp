@@ -27,6 +27,8 @@ QString CTarvoApp::RecoveryFolderPath() const {
 
 void CTarvoApp::RecoverLeftCopies() {
     const QString folder = RecoveryFolderPath();
+    // Nothing of this run has been written yet: any staged copy left there belongs to a run that ended mid-write.
+    RemoveUnfinishedCopies(QFile::encodeName(folder).toStdString(), std::filesystem::file_time_type::clock::now());
     if (!m_recoveryQuestion && !CanAskOnScreen()) {
         // The copies wait for a start that can ask; the user hears of them all the same.
         const std::size_t left = ListRecoveryCopies(QFile::encodeName(folder).toStdString()).size();

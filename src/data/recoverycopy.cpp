@@ -1,5 +1,6 @@
 #include "data/recoverycopy.h"
 
+#include "data/stagedfile.h"
 #include "data/xmlerror.h"
 
 #include <algorithm>
@@ -132,6 +133,17 @@ std::optional<std::string> ReadRecoveryOriginal(const std::string& copyPath) {
     if (encoded.empty()) return std::string();
     if (encoded.front() != ' ') return std::nullopt;
     return Decode(encoded.substr(1));
+}
+
+void RemoveUnfinishedCopies(const std::string& folder, fs::file_time_type before) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        std::error_code ignored;
+        if (!entry.is_regular_file(ignored) || !entry.path().filename().string().starts_with(kStagedFilePrefix))
+            continue;
+        const fs::file_time_type written = entry.last_write_time(ignored);
+        if (!ignored && written < before) fs::remove(entry.path(), ignored);
+    }
 }
 
 std::vector<RecoveryCopy> ListRecoveryCopies(const std::string& folder) {

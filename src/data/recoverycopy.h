@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,5 +23,8 @@ void MakeRecoveryFolder(const std::string& folder);
 [[nodiscard]] std::string RecoveryHeader(const std::string& originalPath);
 // The path a copy names, or nothing when the file is not a recovery copy.
 [[nodiscard]] std::optional<std::string> ReadRecoveryOriginal(const std::string& copyPath);
+// Removes the temporary files of copies that a run ended before finishing, those last written before `before`
+// (the start of this run, so that no copy being written now is touched); errors are passed over.
+void RemoveUnfinishedCopies(const std::string& folder, std::filesystem::file_time_type before);
 // The copies in folder, oldest first; other files are passed over and a missing folder has none.
 [[nodiscard]] std::vector<RecoveryCopy> ListRecoveryCopies(const std::string& folder);

@@ -31,7 +31,7 @@ void SyncFolder(const std::string& folder) {
 } // namespace
 
 StagedFile::StagedFile(std::string destination) : m_destination(std::move(destination)) {
-    m_temporary = FolderOf(m_destination) + "/.tarvo-stage-XXXXXX";
+    m_temporary = FolderOf(m_destination) + "/" + kStagedFilePrefix + "XXXXXX";
     const int descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (descriptor < 0) throw FileError(ErrorText("cannot create a file in " + FolderOf(m_destination), errno));
     ::fchmod(descriptor, S_IRUSR | S_IWUSR);

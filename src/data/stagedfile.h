@@ -7,6 +7,9 @@
 // A file written under a temporary name beside its destination and put in place by one rename, so that the
 // destination always holds either what it held before or the whole new text. Only its owner may read it (0600):
 // it is meant for copies of the user's work. Nothing of it is left behind unless it was committed.
+// How the temporary files begin: hidden, and known for what they are.
+inline constexpr const char* kStagedFilePrefix = ".tarvo-stage-";
+
 class StagedFile {
 public:
     // Creates the temporary file; raises FileError.

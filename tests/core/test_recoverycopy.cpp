@@ -66,6 +66,31 @@ TEST(RecoveryFolder, ListsOnlyCopiesOldestFirst) {
     EXPECT_EQ(copies[1].originalPath, "/b.xml");
 }
 
+TEST(RecoveryFolder, UnfinishedCopiesOfAnEarlierRunGoAndNothingElse) {
+    const testsupport::TempDir settings("tarvo-copy");
+    const std::string folder = RecoveryFolder(settings.Path());
+    MakeRecoveryFolder(folder);
+    const auto start = fs::file_time_type::clock::now();
+    const auto write = [&](const std::string& name, std::chrono::seconds age) {
+        const fs::path path = fs::path(folder) / name;
+        std::ofstream(path, std::ios::binary) << RecoveryHeader("/a.xml") << "<VedovoZovoVudo/>";
+        fs::last_write_time(path, start - age);
+        return path;
+    };
+    const fs::path left = write(".tarvo-stage-OLD123", std::chrono::seconds(60));
+    const fs::path writing = write(".tarvo-stage-NEW456", std::chrono::seconds(-1));
+    const fs::path copy = write("plan-1.xml", std::chrono::seconds(60));
+    const fs::path hidden = write(".other-hidden", std::chrono::seconds(60));
+    fs::create_directory(fs::path(folder) / ".tarvo-stage-dir");
+    RemoveUnfinishedCopies(folder, start);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(writing)) << "a copy being written by this run stays";
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(fs::exists(hidden));
+    EXPECT_TRUE(fs::exists(fs::path(folder) / ".tarvo-stage-dir"));
+    RemoveUnfinishedCopies(settings.Path("missing"), start); // no folder, no error
+}
+
 TEST(RecoveryFolder, NewCopyNamesAreFreshAndNamedAfterTheOriginal) {
     const testsupport::TempDir folder("tarvo-copy");
     std::set<std::string> names;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -84,6 +85,10 @@ void TestAppRecovery::startUpAsksAboutEachLeftCopy() {
     const std::string untitled = write("Untitled-2.xml", CopyText("", "never saved"));
     const std::string discarded = write("gone-3.xml", CopyText("/nowhere/gone.xml", "gone"));
     const std::string later = write("later-4.xml", CopyText("/nowhere/later.xml", "later"));
+    // What a run killed in the middle of writing a copy leaves; it is nobody's copy, and no question.
+    const std::string unfinished = write(".tarvo-stage-Ab12Cd", CopyText("/nowhere/half.xml", "half"));
+    std::filesystem::last_write_time(unfinished,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
     QStringList asked;
     app.recoveryQuestion = [&](QWidget*, const RecoveryCopy& copy) {
         asked << QString::fromStdString(copy.originalPath);
@@ -113,6 +118,7 @@ void TestAppRecovery::startUpAsksAboutEachLeftCopy() {
     QVERIFY(fresh->GetTitle().startsWith("Tarvo"));
     QVERIFY(!std::filesystem::exists(discarded));
     QVERIFY(std::filesystem::exists(later));
+    QVERIFY(!std::filesystem::exists(unfinished));
     QVERIFY2(std::filesystem::exists(recovered), "the copy stays until the recovered document is saved");
     QCOMPARE(app.App().SafetyOf(fromPlan)->Keeper().CopyPath().toStdString(), recovered);
     QVERIFY(fromPlan->Save());
