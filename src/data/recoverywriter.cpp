@@ -30,8 +30,17 @@ void RecoveryWriter::Start() {
     m_file->Restart();
     const std::string header = RecoveryHeader(m_originalPath);
     m_file->Write(header.data(), header.size());
-    m_pieces.emplace(m_root);
+    m_pieces.emplace(m_root, m_pendingValues);
     m_editCount = xml_item::EditCount();
+}
+
+void RecoveryWriter::SetPending(PendingValues values) {
+    if (values == m_pendingValues) return;
+    m_pendingValues = std::move(values);
+    // The text so far holds the values before; it is written again, even when it was complete.
+    if (m_pieces) ++m_restarts;
+    m_pieces.reset();
+    m_complete = false;
 }
 
 bool RecoveryWriter::WriteSlice(Clock::duration budget) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -138,6 +139,121 @@ INSTANTIATE_TEST_SUITE_P(
                                    }},
                       MidWriteEdit{"RootAttribute", [](auto& o) { o.root.SetAttribute("uniqueTime", "42"); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Text typed but not stored yet, given to the writer: the copy must be, byte for byte, what the tree would be
+// written as had the text been stored the way the program stores it.
+struct PendingEntry {
+    std::vector<int> path;
+    const char* name;
+    const char* value;
+};
+struct PendingCase {
+    const char* name;
+    std::vector<PendingEntry> values;
+    void (*prepare)(testsupport::TestOutline& outline) = nullptr; // run on the tree and on its stored twin
+};
+
+void PrintTo(const PendingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void Store(COutlineItem& item, const PendingEntry& entry) {
+    const std::string name = entry.name;
+    if (name == "note") {
+        item.SetNote(entry.value);
+    } else if (name == "title") {
+        item.SetTitle(entry.value);
+    } else {
+        item.SetItemValue(name, entry.value);
+    }
+}
+
+COutlineItem* ItemAt(COutlineItem& root, const std::vector<int>& path) {
+    COutlineItem* item = &root;
+    for (int index : path)
+        item = item->ChildAt(index);
+    return item;
+}
+
+class RecoveryPending : public RecoveryWriting, public ::testing::WithParamInterface<PendingCase> {};
+
+TEST_P(RecoveryPending, TheCopyHoldsPendingValuesAsIfStoredAndTheTreeKeepsItsOwn) {
+    testsupport::TestOutline stored{ManyItems()};
+    if (GetParam().prepare) {
+        GetParam().prepare(m_outline);
+        GetParam().prepare(stored);
+    }
+    const std::string before = XmlDocument::WriteText(m_outline.root, false);
+    PendingValues pending;
+    for (const PendingEntry& entry : GetParam().values) {
+        pending.push_back({ItemAt(m_outline.root, entry.path), entry.name, entry.value});
+        Store(*ItemAt(stored.root, entry.path), entry);
+    }
+    RecoveryWriter writer(m_outline.root, CopyPath(), m_original);
+    writer.SetPending(pending);
+    Finish(writer);
+    EXPECT_EQ(testsupport::ReadFile(CopyPath()),
+              RecoveryHeader(m_original) + XmlDocument::WriteText(stored.root, false));
+    EXPECT_EQ(XmlDocument::WriteText(m_outline.root, false), before) << "the tree is left as it was";
+    int cell = 0;
+    auto loaded = LoadOutline(CopyPath(), &cell);
+    for (const PendingEntry& entry : GetParam().values)
+        EXPECT_EQ(ItemAt(*loaded, entry.path)->ItemValue(entry.name), entry.value) << entry.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RecoveryPending,
+    ::testing::Values(
+        PendingCase{"AttributeReplaced",
+                    {{{0, 5}, "priority", "3"}},
+                    [](auto& o) {
+                        o.At({0, 5})->SetAttribute("priority", "1");
+                    }},
+        PendingCase{"PropertyTextReplacedWithSpecialCharacters", {{{2, 399, 1}, "title", "a <b> & \"c\" 'd' ]]>"}}},
+        PendingCase{"PropertyTextEmptied", {{{1, 3}, "title", ""}}},
+        PendingCase{"MissingNoteAdded", {{{0, 7}, "note", "Zeile eins\nÄrger über Größe ✓\r\n\tend"}}},
+        PendingCase{"PropertyAddedToAnEmptyElement",
+                    {{{0, 9, 0}, "note", "first words"}},
+                    [](auto& o) {
+                        o.At({0, 9, 0})->RemoveByName("title", true, true);
+                    }},
+        PendingCase{"PropertyAddedAfterOwnText",
+                    {{{0, 9, 0}, "note", "after the text"}},
+                    [](auto& o) {
+                        o.At({0, 9, 0})->RemoveByName("title", true, true);
+                        o.At({0, 9, 0})->SetValue("own text");
+                    }},
+        PendingCase{"DeepInASmallSubtree", {{{1, 200, 0}, "note", "deep"}}},
+        PendingCase{"ALargeSubtreesOwnItem", {{{1}, "note", "of a large subtree"}}},
+        PendingCase{"ItemAmongManyChildren", {{{2, 250}, "title", "renamed while typing"}}},
+        PendingCase{
+            "RootAttribute", {{{}, "uniqueTime", "42"}}, [](auto& o) { o.root.SetAttribute("uniqueTime", "7"); }},
+        PendingCase{"SeveralValuesOfOneItemAndOthers",
+                    {{{0, 1}, "note", "typed note"}, {{0, 1}, "title", "typed title"}, {{2, 0, 0}, "note", "x"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoveryWriting, APendingValueOfAnItemNoLongerInTheTreeIsPassedOver) {
+    xml_item::Ptr removed = m_outline.At({0})->RemoveAt(3, false, /*destroy=*/false);
+    RecoveryWriter writer(m_outline.root, CopyPath(), m_original);
+    writer.SetPending({{removed.get(), "note", "typed into a removed item"}});
+    Finish(writer);
+    EXPECT_EQ(testsupport::ReadFile(CopyPath()), Expected());
+}
+
+TEST_F(RecoveryWriting, ChangedPendingValuesBetweenSlicesStartTheWriteAgainAndTheSameOnesDoNot) {
+    RecoveryWriter writer(m_outline.root, CopyPath(), m_original);
+    writer.SetPending({{m_outline.At({0, 2}), "note", "first"}});
+    WriteSlices(writer, 300);
+    writer.SetPending({{m_outline.At({0, 2}), "note", "first"}});
+    WriteSlices(writer, 1);
+    EXPECT_EQ(writer.Restarts(), 0);
+    writer.SetPending({{m_outline.At({0, 2}), "note", "first and second"}});
+    Finish(writer);
+    EXPECT_EQ(writer.Restarts(), 1);
+    EXPECT_EQ(writer.Pending().at(0).value, "first and second");
+    m_outline.At({0, 2})->SetNote("first and second");
+    EXPECT_EQ(testsupport::ReadFile(CopyPath()), Expected());
+}
 
 TEST_F(RecoveryWriting, AChangeAfterTheTextIsCompleteLeavesTheCopyAWholeEarlierState) {
     RecoveryWriter writer(m_outline.root, CopyPath(), m_original);
