@@ -11,6 +11,11 @@ CDocumentSafety::CDocumentSafety(CTarvoDoc& doc, const QString& recoveryFolder, 
     m_keeper.SetBeforeWrite([&doc] {
         if (COutlineCtrl* ctrl = doc.GetOutlineCtrl()) ctrl->CommitRows();
     });
+    // Text still being typed goes into the copy as it stands, without being stored.
+    m_keeper.SetPendingSource([&doc] {
+        COutlineCtrl* ctrl = doc.GetOutlineCtrl();
+        return ctrl ? ctrl->PendingTexts() : PendingValues{};
+    });
     m_watcher.Watch(doc.GetPathName());
     m_doc.SetOverwriteCheck([this](const QString& path) { return MayOverwrite(path); });
     connect(&m_doc, &CTarvoDoc::PathChanged, this, &CDocumentSafety::OnPathChanged);

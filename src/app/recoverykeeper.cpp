@@ -45,6 +45,8 @@ RecoveryKeeper::RecoveryKeeper(RootSource root, QString folder, QString original
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
+    // The window that gives the pending values may be half gone by now: only the tree counts.
+    m_pendingSource = nullptr;
     WaitForCommit();
     if (!IsDirty()) RemoveFile();
 }
@@ -52,6 +54,14 @@ RecoveryKeeper::~RecoveryKeeper() {
 bool RecoveryKeeper::IsDirty() const {
     const xml_item* root = m_root();
     return root && root->IsDirty() != 0;
+}
+
+PendingValues RecoveryKeeper::Pending() const {
+    return m_pendingSource ? m_pendingSource() : PendingValues{};
+}
+
+bool RecoveryKeeper::IsCopyOf(std::uint64_t count, const PendingValues& pending) const {
+    return m_hasCopy && count == m_copiedCount && pending == m_copiedPending;
 }
 
 void RecoveryKeeper::SetOriginalPath(const QString& path) {
@@ -62,6 +72,7 @@ void RecoveryKeeper::AdoptCopy(const QString& copyPath) {
     m_copyPath = QFile::encodeName(copyPath).toStdString();
     m_hasCopy = true;
     m_copiedCount = m_lastSeenCount = xml_item::EditCount();
+    m_copiedPending = m_lastSeenPending = Pending();
     m_pendingSince = {};
 }
 
@@ -70,22 +81,26 @@ QString RecoveryKeeper::CopyPath() const {
 }
 
 bool RecoveryKeeper::IsCopyCurrent() const {
-    if (!IsDirty()) return true;
-    return m_hasCopy && !m_commit.valid() && xml_item::EditCount() == m_copiedCount;
+    const PendingValues pending = Pending();
+    if (!HasUnsaved(pending)) return true;
+    return !m_commit.valid() && IsCopyOf(xml_item::EditCount(), pending);
 }
 
 void RecoveryKeeper::Poll() {
-    if (!IsDirty()) {
+    PendingValues pending = Pending();
+    if (!HasUnsaved(pending)) {
         if (m_hasCopy || m_writer || m_commit.valid()) RemoveCopy();
         return;
     }
     const Clock::time_point now = Clock::now();
     const std::uint64_t count = xml_item::EditCount();
-    if (count != m_lastSeenCount) {
+    // A keystroke in an editor is a change like an edit of the tree.
+    if (count != m_lastSeenCount || pending != m_lastSeenPending) {
         m_lastSeenCount = count;
+        m_lastSeenPending = std::move(pending);
         m_lastChange = now;
     }
-    if (m_hasCopy && count == m_copiedCount) {
+    if (IsCopyOf(count, m_lastSeenPending)) {
         m_pendingSince = {};
         return;
     }
@@ -106,6 +121,11 @@ void RecoveryKeeper::MakeWriter() {
     m_writer = std::make_unique<RecoveryWriter>(*m_writerRoot, m_copyPath, m_originalPath);
 }
 
+void RecoveryKeeper::TakeWritten() {
+    m_committingCount = m_writer->EditCount();
+    m_committingPending = m_writer->Pending();
+}
+
 void RecoveryKeeper::StartWrite() {
     try {
         MakeWriter();
@@ -119,13 +139,15 @@ void RecoveryKeeper::StartWrite() {
 
 void RecoveryKeeper::WriteSlice() {
     if (!m_writer) return;
-    if (!IsDirty() || m_root() != m_writerRoot) {
+    PendingValues pending = Pending();
+    if (!HasUnsaved(pending) || m_root() != m_writerRoot) {
         m_writer.reset(); // saved or replaced meanwhile; the next poll sees to the copy
         return;
     }
     const Clock::time_point now = Clock::now();
     const bool late = now - m_pendingSince >= m_timing.deadline;
     const int restarts = m_writer->Restarts();
+    m_writer->SetPending(std::move(pending));
     bool complete = false;
     try {
         complete = m_writer->WriteSlice(late ? Clock::duration::max() : RecoveryWriter::kSliceBudget);
@@ -138,7 +160,7 @@ void RecoveryKeeper::WriteSlice() {
         m_sliceTimer.start();
         return;
     }
-    m_committingCount = m_writer->EditCount();
+    TakeWritten();
     StartCommit(m_writer->TakeStaged());
     m_writer.reset();
 }
@@ -174,12 +196,13 @@ void RecoveryKeeper::FinishCommit(const std::string& error) {
     }
     m_hasCopy = true;
     m_copiedCount = m_committingCount;
+    m_copiedPending = std::move(m_committingPending);
     if (remove) {
         RemoveFile();
         return;
     }
     // Changes made while the last attempt was being written are not in the copy; they are no older than that.
-    m_pendingSince = xml_item::EditCount() == m_copiedCount ? Clock::time_point{} : m_writeBegan;
+    m_pendingSince = IsCopyOf(xml_item::EditCount(), Pending()) ? Clock::time_point{} : m_writeBegan;
     emit CopyWritten(CopyPath());
 }
 
@@ -190,8 +213,9 @@ void RecoveryKeeper::WriteNow() {
         if (m_writer && m_root() != m_writerRoot) m_writer.reset();
         if (!m_writer) MakeWriter();
         m_sliceTimer.stop();
+        m_writer->SetPending(Pending());
         m_writer->WriteAll();
-        m_committingCount = m_writer->EditCount();
+        TakeWritten();
         std::unique_ptr<StagedFile> staged = m_writer->TakeStaged();
         m_writer.reset();
         staged->Commit();

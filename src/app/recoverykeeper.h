@@ -44,6 +44,10 @@ public:
 
     // Run before each copy is begun: edits the window still holds outside the tree go into it first.
     void SetBeforeWrite(std::function<void()> hook) { m_beforeWrite = std::move(hook); }
+    // What the user is typing and the tree does not hold yet: the copy holds it in place of the tree's values,
+    // without it being stored (which would be an undo step of its own). A document with pending values has
+    // something to keep even while its tree is unmodified.
+    void SetPendingSource(std::function<PendingValues()> source) { m_pendingSource = std::move(source); }
     // The path named in later copies (after Save As).
     void SetOriginalPath(const QString& path);
     // A recovered document goes on in the copy it came from, so the copy is never missing while it is open.
@@ -54,7 +58,8 @@ public:
     void RemoveCopy();
 
     [[nodiscard]] QString CopyPath() const;
-    // True when the copy on disk holds the tree as it is now (or the document has nothing unsaved).
+    // True when the copy on disk holds the tree and the pending values as they are now (or the document has
+    // nothing unsaved).
     [[nodiscard]] bool IsCopyCurrent() const;
 
 signals:
@@ -63,9 +68,15 @@ signals:
 
 private:
     [[nodiscard]] bool IsDirty() const;
+    [[nodiscard]] PendingValues Pending() const;
+    // Whether the document has something a copy must keep, given its pending values now.
+    [[nodiscard]] bool HasUnsaved(const PendingValues& pending) const { return IsDirty() || !pending.empty(); }
+    [[nodiscard]] bool IsCopyOf(std::uint64_t count, const PendingValues& pending) const;
     void Poll();
     [[nodiscard]] bool WriteIsDue(Clock::time_point now) const;
     void MakeWriter();
+    // Notes what the finished text of the writer holds, before it is committed.
+    void TakeWritten();
     void StartWrite();
     void WriteSlice();
     void StartCommit(std::unique_ptr<StagedFile> staged);
@@ -77,6 +88,7 @@ private:
 
     RootSource m_root;
     std::function<void()> m_beforeWrite;
+    std::function<PendingValues()> m_pendingSource;
     const xml_item* m_writerRoot = nullptr; // the tree the write in progress reads
     std::string m_folder;
     std::string m_originalPath;
@@ -92,6 +104,9 @@ private:
     bool m_hasCopy = false;
     bool m_removeAfterCommit = false;
     std::uint64_t m_lastSeenCount = 0;
+    PendingValues m_committingPending;
+    PendingValues m_copiedPending;
+    PendingValues m_lastSeenPending;
     Clock::time_point m_lastChange{};
     Clock::time_point m_pendingSince{}; // the oldest change not in the copy; unset when there is none
     Clock::time_point m_writeBegan{};

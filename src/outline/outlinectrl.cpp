@@ -324,35 +324,37 @@ void COutlineCtrl::CommitNode(CTreeListNode& node) {
     if (row.image == CImageStrip::TopRow || !row.edited) return;
     COutlineItem* item = ItemOf(&node);
     if (!item || item->IsRoot() || !item->IsContentDirty()) return;
-    const std::vector<ColumnPlan>& plan = m_plan;
-    const std::string& dateFormat = m_dateFormat;
     item->SetChecked(row.checked != 0);
     // A flat row has no child rows of its own: its item keeps the expansion it had.
     if (node.HasChildren() || !FlatView()) item->SetExpanded(node.collapsed == 0);
     item->SetTitle(row.label);
-    for (std::size_t k = 1; k < plan.size(); ++k) {
-        const std::string& text = row.GetText(static_cast<int>(k));
-        switch (plan[k].control) {
-        case CColumnItem::kControlDate: {
-            // A cell that still shows the stored date keeps it whole: the shown text has no time of day.
-            const std::string_view stored = item->ItemValue(plan[k].type);
-            if (text == (stored.empty() ? kNoDateText : FormatHandheldDate(stored, dateFormat))) break;
-            if (text.empty() || text == kNoDateText || text == "0") {
-                item->SetItemValue(plan[k].type, "0");
-                break;
-            }
-            // A date that cannot be read keeps the value the item had.
-            if (!IsReadableDate(text, dateFormat)) break;
-            if (const std::optional<std::time_t> parsed = ParseDisplayDate(text, dateFormat))
-                item->SetItemValue(plan[k].type, std::to_string(static_cast<std::uint32_t>(*parsed + kHandheldOffset)));
-            break;
-        }
-        case CColumnItem::kControlDateReadOnly:
-            break;
-        default:
-            item->SetItemValue(plan[k].type, text);
-            break;
-        }
+    for (std::size_t k = 1; k < m_plan.size(); ++k) {
+        if (const std::optional<PendingValue> value = CellValue(*item, k, row.GetText(static_cast<int>(k))))
+            item->SetItemValue(value->name, value->value);
+    }
+}
+
+std::optional<PendingValue> COutlineCtrl::CellValue(const COutlineItem& item, std::size_t column,
+                                                    const std::string& text) const {
+    if (column == 0) return PendingValue{&item, "title", text};
+    if (column >= m_plan.size()) return std::nullopt;
+    const ColumnPlan& plan = m_plan[column];
+    switch (plan.control) {
+    case CColumnItem::kControlDate: {
+        // A cell that still shows the stored date keeps it whole: the shown text has no time of day.
+        const std::string_view stored = item.ItemValue(plan.type);
+        if (text == (stored.empty() ? kNoDateText : FormatHandheldDate(stored, m_dateFormat))) return std::nullopt;
+        if (text.empty() || text == kNoDateText || text == "0") return PendingValue{&item, plan.type, "0"};
+        // A date that cannot be read keeps the value the item had.
+        if (!IsReadableDate(text, m_dateFormat)) return std::nullopt;
+        const std::optional<std::time_t> parsed = ParseDisplayDate(text, m_dateFormat);
+        if (!parsed) return std::nullopt;
+        return PendingValue{&item, plan.type, std::to_string(static_cast<std::uint32_t>(*parsed + kHandheldOffset))};
+    }
+    case CColumnItem::kControlDateReadOnly:
+        return std::nullopt;
+    default:
+        return PendingValue{&item, plan.type, text};
     }
 }
 

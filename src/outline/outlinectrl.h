@@ -3,12 +3,15 @@
 #include "treelist/imagestrip.h"
 #include "treelist/treelistctrl.h"
 
+#include "data/pendingvalue.h"
+
 #include <QPlainTextEdit>
 #include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,9 @@ public:
     // Drops the note binding without storing the editor's text: the note item is about to be destroyed.
     void ForgetNoteItem();
     [[nodiscard]] COutlineItem* GetNoteItem() const { return m_noteItem; }
+    // What the user is typing and no item holds yet: the note pane's text and an open cell editor's, as the
+    // values storing them would write. Neither the items nor the editors change.
+    [[nodiscard]] PendingValues PendingTexts();
     void ApplyColumnWidths();
     void StoreColumnWidths();
     [[nodiscard]] COutlineItem* GetSelectedOutlineItem() const;
@@ -151,6 +157,12 @@ private:
     void MendValueRow(COutlineItem& item, const NodePlace& place);
     void FinishLoad(CTreeListNode* topNode);
     void CommitNode(CTreeListNode& node);
+    // What a cell's text stores into item for a column of the plan (0 is the title); nothing when the item keeps
+    // its value: a read-only date, a date that cannot be read, a cell that still shows the stored date.
+    [[nodiscard]] std::optional<PendingValue> CellValue(const COutlineItem& item, std::size_t column,
+                                                        const std::string& text) const;
+    [[nodiscard]] std::optional<PendingValue> PendingNote() const;
+    [[nodiscard]] std::optional<PendingValue> PendingCell();
     void RequestRepaint();
 
     CConfiguration& m_config;

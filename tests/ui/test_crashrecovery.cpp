@@ -1,5 +1,5 @@
-// The real program killed after edits and started again: its recovery copy brings the edits back. Runs on an X
-// server of its own (Xvfb), driven with xdotool as a user would.
+// The real program killed after edits and started again: its recovery copy brings the edits back, a note still
+// being typed among them. Runs on an X server of its own (Xvfb), driven with xdotool as a user would.
 #include "data/recoverycopy.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/testoutline.h"
@@ -139,6 +139,17 @@ void TestCrashRecovery::editsSurviveAKill() {
     });
     if (!copied) desktop.Shoot("crashrecovery-before-kill");
     QVERIFY2(copied, "the edit never reached a recovery copy");
+    // F7 goes to the note pane; what is typed there stays in the pane until it is left, and is never left here.
+    desktop.Do({"key", "F7"});
+    QTest::qWait(300);
+    desktop.Do({"type", "--delay", "30", "Typed in the note pane"});
+    const bool noted = WaitFor([&] {
+        const auto copies = ListRecoveryCopies(folder);
+        return copies.size() == 1 &&
+               testsupport::ReadFile(copies[0].copyPath).find("Typed in the note pane") != std::string::npos;
+    });
+    if (!noted) desktop.Shoot("crashrecovery-note-before-kill");
+    QVERIFY2(noted, "the note being typed never reached the recovery copy");
     first.kill();
     QVERIFY(first.waitForFinished(kWaitMs));
     QVERIFY(testsupport::ReadFile(plan.toStdString()).find("afternoon") == std::string::npos);
@@ -162,6 +173,8 @@ void TestCrashRecovery::editsSurviveAKill() {
         [&] { return testsupport::ReadFile(plan.toStdString()).find("Work of the afternoon") != std::string::npos; });
     if (!saved) desktop.Shoot("crashrecovery-not-saved");
     QVERIFY2(saved, "the recovered edit was not saved to the document's own file");
+    QVERIFY2(testsupport::ReadFile(plan.toStdString()).find("<note>Typed in the note pane</note>") != std::string::npos,
+             "the recovered note was not saved with the document");
     QVERIFY2(WaitFor([&] { return ListRecoveryCopies(folder).empty(); }), "the copy outlived the save");
     second.terminate();
     QVERIFY(second.waitForFinished(kWaitMs));

@@ -4,6 +4,10 @@
 
 #include "outlinefixture.h"
 
+#include "outline/documenthistory.h"
+#include "treelist/celledit.h"
+
+#include "data/outlinefile.h"
 #include "data/recoverycopy.h"
 
 #include <QLabel>
@@ -66,6 +70,8 @@ private slots:
     void savingOverAChangeElsewhereAsksFirst();
     void ownSavesShowNoBarAndAskNothing();
     void copyWhileModifiedGoneOnSaveAndOnClose();
+    void textBeingTypedIsCopiedWithoutBeingStored_data();
+    void textBeingTypedIsCopiedWithoutBeingStored();
 
 private:
     [[nodiscard]] QString Folder() const { return QString::fromStdString(RecoveryFolder(m_window->Folder().Path())); }
@@ -217,6 +223,49 @@ void TestDocumentSafety::copyWhileModifiedGoneOnSaveAndOnClose() {
     QTRY_VERIFY_WITH_TIMEOUT(ListRecoveryCopies(folder).empty(), kWaitMs);
     QTest::qWait(300);
     QVERIFY(ListRecoveryCopies(folder).empty());
+}
+
+void TestDocumentSafety::textBeingTypedIsCopiedWithoutBeingStored_data() {
+    QTest::addColumn<bool>("inNote");
+    QTest::newRow("note pane") << true;
+    QTest::newRow("title editor") << false;
+}
+
+// A long note typed into an unmodified document without leaving it, or a title not yet entered: a crash must not
+// lose it, and keeping it must not store it (the whole note is to be one undo step once it is stored).
+void TestDocumentSafety::textBeingTypedIsCopiedWithoutBeingStored() {
+    QFETCH(bool, inNote);
+    const std::string folder = Folder().toStdString();
+    QVERIFY(m_window->Click("Delta"));
+    QWidget* editor = inNote ? static_cast<QWidget*>(m_window->note())
+                             : static_cast<QWidget*>(m_window->ctrl()->OpenLabelEditor(m_window->RowOf("Delta"), 0));
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClicks(editor, "Tom & <Jerry> said");
+    const auto copied = [&] {
+        int cell = 0;
+        const auto copy = LoadOutline(ListRecoveryCopies(folder).at(0).copyPath, &cell);
+        const COutlineItem* delta = copy->ChildAt(3);
+        return inNote ? delta->GetNote() : delta->GetTitle();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ListRecoveryCopies(folder).size() == 1, kWaitMs);
+    QCOMPARE(copied(), std::string("Tom & <Jerry> said"));
+    QTest::keyClicks(editor, " and more");
+    m_safety->Keeper().WriteNow(); // what the session's request to save its data does
+    QCOMPARE(copied(), std::string("Tom & <Jerry> said and more"));
+
+    QVERIFY(!m_window->doc->IsModified());
+    QVERIFY2(!m_window->doc->GetHistory()->CanUndo(), "keeping the text made an undo step");
+    QCOMPARE(m_window->Item("Delta")->GetNote(), std::string());
+    if (inNote) {
+        QVERIFY(m_window->note()->document()->isModified());
+        // Stored once the user leaves it: one step for all that was typed.
+        m_window->ctrl()->setFocus();
+        QCOMPARE(m_window->doc->GetHistory()->UndoName(), QString("Note"));
+        QCOMPARE(m_window->Item("Delta")->GetNote(), std::string("Tom & <Jerry> said and more"));
+    } else {
+        QCOMPARE(m_window->ctrl()->ActiveEditor(), editor);
+    }
 }
 
 QTEST_MAIN(TestDocumentSafety)

@@ -53,6 +53,8 @@ private slots:
     void writeNowNeedsNoEventLoop();
     void anAdoptedCopyIsKeptAndRemovedOnSave();
     void aFolderThatCannotBeMadeIsReported();
+    void pendingValuesOfAnUnmodifiedTreeAreKeptLikeEdits();
+    void theEndOfTheKeeperDoesNotAskForPendingValues();
 
 private:
     [[nodiscard]] std::string Expected(const std::string& original) const {
@@ -200,6 +202,51 @@ void TestRecoveryKeeper::aFolderThatCannotBeMadeIsReported() {
     QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), kWaitMs);
     QVERIFY(failed.first().first().toString().contains("recovery"));
     QVERIFY(!keeper->IsCopyCurrent());
+}
+
+// Text being typed into a document whose tree is as it was saved: the copy holds it, follows it and goes when it
+// is gone, and the session's request to save includes it at once.
+void TestRecoveryKeeper::pendingValuesOfAnUnmodifiedTreeAreKeptLikeEdits() {
+    auto keeper = MakeKeeper();
+    PendingValues pending;
+    keeper->SetPendingSource([&pending] { return pending; });
+    const std::string tree = XmlDocument::WriteText(m_outline->root, false);
+    const auto copiedNote = [&keeper] {
+        int cell = 0;
+        return LoadOutline(keeper->CopyPath().toStdString(), &cell)->ChildAt(3)->GetNote();
+    };
+    for (const char* typed : {"typed", "typed on"}) {
+        pending = {{m_outline->At({3}), "note", typed}};
+        QVERIFY(!keeper->IsCopyCurrent());
+        QTRY_VERIFY_WITH_TIMEOUT(keeper->IsCopyCurrent(), kWaitMs);
+        QCOMPARE(copiedNote(), std::string(typed));
+    }
+    QCOMPARE(XmlDocument::WriteText(m_outline->root, false), tree);
+    QCOMPARE(m_outline->root.IsDirty(), 0);
+    const std::string copy = keeper->CopyPath().toStdString();
+    pending.clear(); // typed back to what the item holds
+    QTRY_VERIFY_WITH_TIMEOUT(!std::filesystem::exists(copy), kWaitMs);
+    pending = {{m_outline->At({3}), "note", "just before the session ends"}};
+    keeper->WriteNow();
+    QVERIFY(keeper->IsCopyCurrent());
+    QCOMPARE(copiedNote(), std::string("just before the session ends"));
+}
+
+void TestRecoveryKeeper::theEndOfTheKeeperDoesNotAskForPendingValues() {
+    auto keeper = MakeKeeper();
+    bool windowGone = false;
+    int askedAfter = 0;
+    keeper->SetPendingSource([&] {
+        if (windowGone) ++askedAfter;
+        return PendingValues{{m_outline->At({1}), "note", "typed"}};
+    });
+    Edit(*m_outline, 1, "changed");
+    keeper->WriteNow();
+    const std::string copy = keeper->CopyPath().toStdString();
+    windowGone = true;
+    keeper.reset();
+    QCOMPARE(askedAfter, 0);
+    QVERIFY2(std::filesystem::exists(copy), "the modified tree keeps its copy");
 }
 
 QTEST_MAIN(TestRecoveryKeeper)
