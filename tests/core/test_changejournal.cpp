@@ -345,7 +345,9 @@ TEST_P(ValueChangesOnly, NamesEachChangedItemOnceOrNothingAfterAStructureChange)
     ASSERT_TRUE(step && !step->empty());
     const auto items = step->ValueChangesOnly(/*limit=*/3);
     ASSERT_EQ(items.has_value(), GetParam().valuesOnly);
-    if (items) EXPECT_EQ(*items, expected);
+    if (items) {
+        EXPECT_EQ(*items, expected);
+    }
     // Replaying changes nothing of the answer.
     step->Undo();
     EXPECT_EQ(step->ValueChangesOnly(3).has_value(), GetParam().valuesOnly);
