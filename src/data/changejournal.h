@@ -28,6 +28,8 @@ public:
     // The changes since OpenStep; empty when nothing changed.
     [[nodiscard]] std::unique_ptr<JournalStep> CloseStep();
     [[nodiscard]] bool IsOpen() const { return m_step != nullptr; }
+    // The open step's changes so far; null while no step is open.
+    [[nodiscard]] const JournalStep* CurrentStep() const { return m_step.get(); }
 
     // Reports from xml_item: values before they change, structure after it changed.
     void NameChanging(xml_item& object, std::string_view name);

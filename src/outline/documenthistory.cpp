@@ -35,6 +35,11 @@ void CDocumentHistory::EndStep() {
     Push(new CUndoStep(m_stepName, std::move(journal), m_root, m_stepSelection, Selected(), &m_bytes));
 }
 
+std::vector<COutlineItem*> CDocumentHistory::OpenStepValueChanges() const {
+    const JournalStep* open = m_journal.CurrentStep();
+    return open ? CUndoStep::MendableItems(*open) : std::vector<COutlineItem*>{};
+}
+
 void CDocumentHistory::Push(CUndoStep* step) {
     m_stack.push(step);
     TrimToCap();

@@ -37,6 +37,8 @@ public:
     void BeginStep(const QString& name);
     void EndStep();
     [[nodiscard]] bool IsStepOpen() const { return m_depth > 0; }
+    // The items whose values alone the open step changed so far (see CUndoStep::ValueChangedItems).
+    [[nodiscard]] std::vector<COutlineItem*> OpenStepValueChanges() const;
 
     void Undo();
     void Redo();

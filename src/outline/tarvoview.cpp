@@ -136,7 +136,10 @@ void CTarvoView::BeginCommand() {
 }
 
 void CTarvoView::EndCommand(bool changed, COutlineItem* select) {
-    GetOutlineCtrl()->Refresh(true, select);
+    // A command that changed only a few items' values (Bold, Colour) mends their rows; any other rebuilds them.
+    const CDocumentHistory* history = m_doc->GetHistory();
+    if (!changed || !history || !MendRows(history->OpenStepValueChanges(), select))
+        GetOutlineCtrl()->Refresh(true, select);
     OnDraw();
     // Those who follow the modified state may read the rows: they see them rebuilt, without an item the command
     // removed.

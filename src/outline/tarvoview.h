@@ -152,6 +152,9 @@ private:
     void ConnectHistory();
     void UpdateHistoryActions();
     void ShowReplayed(COutlineItem* item, const std::vector<COutlineItem*>& valuesOnly);
+    // Mends the rows of items whose values alone changed and selects select's row (or its nearest shown
+    // ancestor's); false, with nothing done, when the rows must be built again instead.
+    bool MendRows(const std::vector<COutlineItem*>& items, COutlineItem* select);
     // Expands the ancestors of item below the top row, so that it gets a row; false when none was collapsed.
     bool RevealItem(COutlineItem* item);
     // Selects item's row, opening the collapsed rows above it as their buttons do; false when the rows do not

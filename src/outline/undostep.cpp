@@ -45,11 +45,15 @@ COutlineItem* CUndoStep::ItemToShow() const {
 }
 
 std::vector<COutlineItem*> CUndoStep::ValueChangedItems() const {
+    if (!m_journal || m_failed) return {};
+    return MendableItems(*m_journal);
+}
+
+std::vector<COutlineItem*> CUndoStep::MendableItems(const JournalStep& journal) {
     // Past a few dozen rows a rebuild costs about as much as finding each of them.
     constexpr std::size_t kMostItems = 64;
     std::vector<COutlineItem*> items;
-    if (!m_journal || m_failed) return items;
-    if (const auto changed = m_journal->ValueChangesOnly(kMostItems)) {
+    if (const auto changed = journal.ValueChangesOnly(kMostItems)) {
         for (xml_item* item : *changed)
             items.push_back(static_cast<COutlineItem*>(item));
     }

@@ -29,6 +29,8 @@ public:
     // The items whose values alone the step changed, when it changed no structure and few enough items that their
     // rows are worth mending one by one; empty otherwise (the rows are then built again).
     [[nodiscard]] std::vector<COutlineItem*> ValueChangedItems() const;
+    // The same of any journal step, the one still being recorded too.
+    [[nodiscard]] static std::vector<COutlineItem*> MendableItems(const JournalStep& journal);
     // Whether the last replay found the tree in another shape than the step recorded (the step is then useless).
     [[nodiscard]] bool Failed() const { return m_failed; }
     // A step for a rebuilt stack, holding this step's journal; this one keeps nothing after.

@@ -86,15 +86,22 @@ void CTarvoView::ShowReplayed(COutlineItem* item, const std::vector<COutlineItem
     const COutlineItem* top = TopItem();
     while (item && !HasRow(*ctrl, *top, *item))
         item = item->ParentItem();
-    if (!valuesOnly.empty() && ctrl->MendValueRows(valuesOnly, *top)) {
-        ctrl->Refresh(false, item);
-        if (const int row = item ? ctrl->FindItemRow(*item, *top) : -1; row >= 0) {
-            ctrl->SelectRow(row);
-            ctrl->EnsureVisible(row, /*partialOK=*/true);
-        }
-    } else {
-        ctrl->Refresh(true, item);
-    }
+    if (!MendRows(valuesOnly, item)) ctrl->Refresh(true, item);
     OnDraw();
     NotifyStateChanged();
+}
+
+bool CTarvoView::MendRows(const std::vector<COutlineItem*>& items, COutlineItem* select) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    const COutlineItem* top = TopItem();
+    if (items.empty() || !top || !ctrl->MendValueRows(items, *top)) return false;
+    // The item's own row, else the nearest one above it.
+    int row = -1;
+    for (; select && (row = ctrl->FindItemRow(*select, *top)) < 0; select = select->ParentItem()) {}
+    ctrl->Refresh(false, select);
+    if (row >= 0) {
+        ctrl->SelectRow(row);
+        ctrl->EnsureVisible(row, /*partialOK=*/true);
+    }
+    return true;
 }

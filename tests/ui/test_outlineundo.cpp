@@ -190,6 +190,9 @@ void TestOutlineUndo::mendedRowsMatchARebuild_data() {
                                                           << "click=Alpha one;key=Del;click=Alpha;key=Ctrl+Left";
     QTest::newRow("collapsed branch") << false << true << "click=Alpha;key=Ctrl+Left;key=Del";
     QTest::newRow("bold") << false << true << "click=Delta;key=Ctrl+B";
+    QTest::newRow("colour") << false << true << "click=Alpha;key=Ctrl+Q";
+    QTest::newRow("delete checked, shown") << true << true << "click=Alpha;key=Ctrl+F7";
+    QTest::newRow("delete checked, hidden") << false << true << "click=Alpha two;key=Ctrl+F7";
     QTest::newRow("two steps back") << false << true << "click=Delta;key=Del;click=Beta;key=Space";
 }
 
@@ -200,14 +203,18 @@ void TestOutlineUndo::mendedRowsMatchARebuild() {
     Window w;
     w.view()->OnShowDeleted(showDeleted);
     w.view()->OnShowChecked(showChecked);
-    QVERIFY(Run(w, steps));
-    const int stepCount = w.doc->GetHistory()->StepCount();
-    QVERIFY(stepCount > 0);
     const auto rebuilt = [&w] {
         w.ctrl()->SetNeedsReload(true);
         w.view()->OnDraw();
         return RowDetails(w);
     };
+    // The commands themselves mend rows too where they change values alone.
+    for (const QString& step : steps.split(QLatin1Char(';'))) {
+        QVERIFY(Run(w, step));
+        QCOMPARE(RowDetails(w), rebuilt());
+    }
+    const int stepCount = w.doc->GetHistory()->StepCount();
+    QVERIFY(stepCount > 0);
     for (const char* key : {"Ctrl+Z", "Ctrl+Y", "Ctrl+Z"}) {
         for (int i = 0; i < stepCount; ++i) {
             // A row no step touched keeps its node: the rows were mended, not built again.
