@@ -165,6 +165,18 @@ void DeleteToggle(benchmark::State& state) {
         [](OpenDocument& open, bool) { Run(open, cmdid::kDelete); });
 }
 
+// Ticking an item while checked items are hidden: its row goes. Every other round first brings the last one back.
+void CheckToggleHidden(benchmark::State& state) {
+    RunTimed(
+        state,
+        [](OpenDocument& open, bool odd) {
+            if (open.Ctrl().ShowChecked()) open.View().OnShowChecked(false);
+            if (odd) Run(open, cmdid::kUndo);
+            open.Select(open.TopLevelRow(1));
+        },
+        [](OpenDocument& open, bool) { SendKey(&open.Ctrl(), Qt::Key_Space, QStringLiteral(" ")); });
+}
+
 void MoveUp(benchmark::State& state) {
     RunTimed(
         state, [](OpenDocument& open, bool odd) { open.Select(open.TopLevelRow(odd ? 0 : 1)); },
@@ -328,6 +340,7 @@ BENCHMARK(LoadFile)->Apply(Sizes)->Iterations(3);
 BENCHMARK(Open)->Apply(Sizes)->Iterations(3);
 BENCHMARK(NewChild)->Apply(CommandSizes);
 BENCHMARK(DeleteToggle)->Apply(CommandSizes);
+BENCHMARK(CheckToggleHidden)->Apply(CommandSizes);
 BENCHMARK(MoveUp)->Apply(CommandSizes);
 BENCHMARK(Indent)->Apply(CommandSizes);
 BENCHMARK(Bold)->Apply(CommandSizes);

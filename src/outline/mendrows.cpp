@@ -92,6 +92,19 @@ bool COutlineCtrl::MendValueRows(std::vector<COutlineItem*> items, const COutlin
     return true;
 }
 
+void COutlineCtrl::MendAfterInput(COutlineItem* item) {
+    RunAfterInput([this, item] {
+        const COutlineItem* top = GetRoots().empty() ? nullptr : ItemOf(GetRoots().front().get());
+        if (top && MendValueRows({item}, *top)) {
+            // A row that went leaves the next one selected, and the note pane follows it.
+            ShowNote(GetSelectedOutlineItem());
+            return;
+        }
+        Refresh(true, item);
+        if (m_repaintOwner) m_repaintOwner();
+    });
+}
+
 int COutlineCtrl::FindItemRow(const COutlineItem& item, const COutlineItem& top) const {
     if (&item == &top) return GetRoots().empty() ? -1 : GetRoots().front()->rowIndex;
     const CTreeListNode* node = LocateNode(item, top).node;

@@ -411,13 +411,6 @@ void COutlineCtrl::ForgetNoteItem() {
     m_noteEditor->document()->setModified(false);
 }
 
-void COutlineCtrl::RequestRepaint() {
-    // A hook may run inside the press or key that reached it; the rebuild waits until the control is done.
-    RunAfterInput([this] {
-        if (m_repaintOwner) m_repaintOwner();
-    });
-}
-
 // Hooks -------------------------------------------------------------------------------------------------------------
 
 int COutlineCtrl::GetRowImage(CTreeListNode* node) {
@@ -502,8 +495,7 @@ bool COutlineCtrl::OnDeleteKey(CTreeListNode* node, int /*rowIndex*/) {
     item->SetDeleted(!item->IsDeleted());
     emit ItemsChanged();
     if (!ShowDeleted()) return true;
-    Refresh(true, item);
-    RequestRepaint();
+    MendAfterInput(item);
     return false;
 }
 
@@ -543,8 +535,7 @@ void COutlineCtrl::OnCheckChanged(CTreeListNode* node) {
     item->SetDirty(1);
     emit ItemsChanged();
     if (ShowChecked()) return;
-    Refresh(true, item);
-    RequestRepaint();
+    MendAfterInput(item);
 }
 
 void COutlineCtrl::OnUpDownKey(int rowIndex, int key) {

@@ -155,6 +155,8 @@ private:
     [[nodiscard]] NodePlace LocateNode(const COutlineItem& item, const COutlineItem& top) const;
     [[nodiscard]] CTreeListNode::Ptr MakeItemSubtree(COutlineItem& item);
     void MendValueRow(COutlineItem& item, const NodePlace& place);
+    // Once the press or key being handled is done: item's row mended, else every row built again.
+    void MendAfterInput(COutlineItem* item);
     void FinishLoad(CTreeListNode* topNode);
     void CommitNode(CTreeListNode& node);
     // What a cell's text stores into item for a column of the plan (0 is the title); nothing when the item keeps
@@ -163,7 +165,6 @@ private:
                                                         const std::string& text) const;
     [[nodiscard]] std::optional<PendingValue> PendingNote() const;
     [[nodiscard]] std::optional<PendingValue> PendingCell();
-    void RequestRepaint();
 
     CConfiguration& m_config;
     CImageStrip m_images;

@@ -210,7 +210,9 @@ void TestOutlineUndo::mendedRowsMatchARebuild() {
     };
     // The commands themselves mend rows too where they change values alone.
     for (const QString& step : steps.split(QLatin1Char(';'))) {
+        const CTreeListNode* top = w.ctrl()->GetNode(0);
         QVERIFY(Run(w, step));
+        QCOMPARE(w.ctrl()->GetNode(0), top);
         QCOMPARE(RowDetails(w), rebuilt());
     }
     const int stepCount = w.doc->GetHistory()->StepCount();
