@@ -15,12 +15,6 @@ std::size_t DepthOf(const COutlineItem& item) {
     return depth;
 }
 
-CTreeListNode* ChildNodeOf(const CTreeListNode& parent, const COutlineItem& item) {
-    for (const CTreeListNode::Ptr& child : parent.children)
-        if (COutlineCtrl::ItemOf(child.get()) == &item) return child.get();
-    return nullptr;
-}
-
 // Where a node for item goes among its parent's child nodes: after the nodes of the siblings before it. The child
 // nodes are the shown children in item order, so one pass over both lists finds it.
 int ChildIndexFor(const CTreeListNode& parent, const COutlineItem& item) {
@@ -34,6 +28,12 @@ int ChildIndexFor(const CTreeListNode& parent, const COutlineItem& item) {
 }
 
 } // namespace
+
+CTreeListNode* COutlineCtrl::ChildNodeOf(const CTreeListNode& parent, const COutlineItem& item) {
+    for (const CTreeListNode::Ptr& child : parent.children)
+        if (ItemOf(child.get()) == &item) return child.get();
+    return nullptr;
+}
 
 COutlineCtrl::NodePlace COutlineCtrl::LocateNode(const COutlineItem& item, const COutlineItem& top) const {
     if (GetRoots().empty() || ItemOf(GetRoots().front().get()) != &top) return {};

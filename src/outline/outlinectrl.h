@@ -109,6 +109,10 @@ public:
 
     // The item a row shows.
     [[nodiscard]] static COutlineItem* ItemOf(const CTreeListNode* node);
+    // The child node of parent that shows item; null when it has none.
+    [[nodiscard]] static CTreeListNode* ChildNodeOf(const CTreeListNode& parent, const COutlineItem& item);
+    // Whether item's own marks let it have a row under the display states (its ancestors are not asked).
+    [[nodiscard]] bool IsItemShown(const COutlineItem& item) const;
 
 signals:
     // An item changed through a hook of the control (the document's modified state may follow).
@@ -145,7 +149,6 @@ private:
     [[nodiscard]] std::unique_ptr<CTreeListRow> MakeTopRow(COutlineItem* top) const;
     [[nodiscard]] static std::unique_ptr<CTreeListRow> MakeItemRow(COutlineItem& item);
     void FillCells(Row& row) const;
-    [[nodiscard]] bool IsItemShown(const COutlineItem& item) const;
     void AddItemRow(COutlineItem* item, CTreeListNode* parent, bool recursive);
     // Where item's node is, or would be, below the top row: parent is null when no ancestor gives it a place.
     struct NodePlace {

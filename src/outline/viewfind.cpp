@@ -6,7 +6,6 @@
 #include "data/outlineitem.h"
 #include "treelist/treelistnode.h"
 
-#include <algorithm>
 #include <vector>
 
 quickfind::Match CTarvoView::FindText(const QString& text, quickfind::Direction direction, bool typing) {
@@ -51,11 +50,8 @@ bool CTarvoView::OpenRowsTo(COutlineItem* item) {
             }
             ctrl->ExpandNode(node, node->rowIndex, /*force=*/false);
         }
-        const auto child = std::find_if(node->children.begin(), node->children.end(), [wanted = *it](const auto& n) {
-            return COutlineCtrl::ItemOf(n.get()) == wanted;
-        });
-        if (child == node->children.end()) return false;
-        node = child->get();
+        node = COutlineCtrl::ChildNodeOf(*node, **it);
+        if (!node) return false;
     }
     if (node->rowIndex < 0) return false;
     if (opened) m_doc->UpdateModified();

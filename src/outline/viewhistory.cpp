@@ -59,10 +59,7 @@ bool HasRow(const COutlineCtrl& ctrl, const COutlineItem& top, const COutlineIte
         return StandsIn(top, &item);
     }
     for (const COutlineItem* at = &item; at != &top; at = at->ParentItem()) {
-        if (!at || !at->GetParent()) return false;
-        if (!ctrl.ShowDeleted() && at->IsDeleted()) return false;
-        if (!ctrl.ShowChecked() && at->IsChecked()) return false;
-        if (ctrl.FilterActive() && !at->TestFlag(COutlineItem::kFlagShown)) return false;
+        if (!at || !at->GetParent() || !ctrl.IsItemShown(*at)) return false;
         if (at != &item && !at->IsExpanded()) return false;
     }
     return true;
