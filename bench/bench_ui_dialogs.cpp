@@ -1,11 +1,11 @@
 // Opening the Filters dialog on a large filter tree and the Preferences sheet: the dialogs' own set-up and first
 // paint, beside the cost of building the filter rows alone.
 #include "filters/filter.h"
-#include "filters/filterlistctrl.h"
-#include "filters/filtersdlg.h"
+#include "dialogs/filterlistctrl.h"
+#include "dialogs/filtersdlg.h"
 #include "settings/configuration.h"
-#include "settings/preferences.h"
-#include "settings/treepropsheet.h"
+#include "dialogs/preferences.h"
+#include "dialogs/treepropsheet.h"
 
 #include <benchmark/benchmark.h>
 

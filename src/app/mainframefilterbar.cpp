@@ -4,7 +4,7 @@
 #include "app/filterbar.h"
 #include "app/mainframe.h"
 #include "filters/filter.h"
-#include "filters/filtersdlg.h"
+#include "dialogs/filtersdlg.h"
 #include "outline/tarvoview.h"
 #include "settings/configuration.h"
 

@@ -5,11 +5,11 @@
 #include "data/dates.h"
 #include "data/outlineitem.h"
 #include "data/texthelpers.h"
+#include "dialogs/tagwizarddlg.h"
 #include "settings/columnitem.h"
 #include "settings/configuration.h"
 #include "settings/propdocument.h"
 #include "settings/tags.h"
-#include "settings/tagwizarddlg.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -169,6 +169,23 @@ int COutlineCtrl::GetColumnEditKind(int column) {
     const CPropDocument* settings = GetDocumentSettings();
     const CColumnItem* entry = settings ? settings->Columns().GetColumn(column) : nullptr;
     return entry ? entry->GetControl() : CColumnItem::kControlText;
+}
+
+std::vector<std::string> COutlineCtrl::GetComboEntries(CTreeListNode& node, int column,
+                                                       const std::vector<std::string>& choices) {
+    const COutlineItem* item = ItemOf(&node);
+    if (!item || GetColumnType(column) != "tags") return choices;
+    return TagCellEntries(*item, *this);
+}
+
+std::string COutlineCtrl::ApplyComboChoice(CTreeListNode& node, int column, std::string text) {
+    COutlineItem* item = ItemOf(&node);
+    if (!item || GetColumnType(column) != "tags") return text;
+    return ApplyTagCellChoice(*item, text, *this);
+}
+
+std::string COutlineCtrl::GetDateFormat() const {
+    return m_config.AppSettings().GetDateFormat();
 }
 
 std::string COutlineCtrl::LookupTagName(const std::string& id) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outline/tagcell.h"
 #include "treelist/imagestrip.h"
 #include "treelist/treelistctrl.h"
 
@@ -23,7 +24,7 @@ class CPropDocument;
 
 // The tree-list control of one document: rows built from the document's items through its column settings, and
 // the control's hooks turned into changes of those items. Rows point to items without owning them.
-class COutlineCtrl : public CTreeListCtrl {
+class COutlineCtrl : public CTreeListCtrl, public CTagCellOwner {
     Q_OBJECT
 
 public:
@@ -100,8 +101,12 @@ public:
     void SetFlatView(bool on) { SetDisplayFlag(kFlatView, on); }
     [[nodiscard]] std::uint32_t GetDisplayFlags() const { return TestDisplayFlag(0xFFFFFFFFu); }
 
-    // Answers of the drop-down list, from the configuration.
-    [[nodiscard]] std::string GetColumnType(int column) const override;
+    // Answers of the drop-down list and the date cells, from the configuration.
+    [[nodiscard]] std::string GetColumnType(int column) const;
+    [[nodiscard]] std::vector<std::string> GetComboEntries(CTreeListNode& node, int column,
+                                                           const std::vector<std::string>& choices) override;
+    [[nodiscard]] std::string ApplyComboChoice(CTreeListNode& node, int column, std::string text) override;
+    [[nodiscard]] std::string GetDateFormat() const override;
     [[nodiscard]] std::string LookupTagName(const std::string& id) const override;
     [[nodiscard]] std::string LookupTagID(const std::string& name) const override;
     [[nodiscard]] std::vector<std::string> RunTagWizard(const std::vector<std::string>& ids) override;

@@ -7,7 +7,7 @@
 #include "data/outlineitem.h"
 #include "data/treewalk.h"
 #include "settings/configuration.h"
-#include "settings/preferences.h"
+#include "dialogs/preferences.h"
 #include "treelist/colourpopup.h"
 
 #include <QApplication>

@@ -1,21 +1,13 @@
 #include "treelist/cellcombo.h"
 
 #include "treelist/editorkeys.h"
-#include "treelist/filterrowrules.h"
 
-#include "data/outlineitem.h"
+#include "data/xmlitem.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
-
-#include <algorithm>
-#include <cstring>
-
-namespace {
-const char* const kTagWizard = "Tag Wizard";
-}
 
 CCellCombo::CCellCombo(CTreeListCtrl* ctrl, int row, int column, const std::vector<std::string>* choices)
     : QComboBox(ctrl->viewport()), m_ctrl(ctrl), m_node(ctrl->GetNode(row)), m_row(row), m_column(column) {
@@ -46,25 +38,7 @@ int CCellCombo::GetRow() const {
 
 std::vector<std::string> CCellCombo::Entries() const {
     if (!m_node || !m_node->row->item || !m_ctrl) return {};
-    const CTreeListRow& row = *m_node->row;
-    const xml_item* item = row.item;
-    const char* kind = item->GetClassName();
-    if (std::strcmp(kind, "COutlineItem") == 0) {
-        if (m_ctrl->GetColumnType(m_column) != "tags") return m_choices;
-        std::vector<std::string> ids;
-        static_cast<const COutlineItem*>(item)->GetTagIDs(ids);
-        std::vector<std::string> entries;
-        for (const std::string& id : ids)
-            entries.push_back(m_ctrl->LookupTagName(id));
-        entries.emplace_back(kTagWizard);
-        return entries;
-    }
-    if (std::strcmp(kind, "CFilter") == 0) {
-        CTreeListRow view = row;
-        view.cellChoices[m_column] = m_choices;
-        return filterrow::CellEntries(m_column, m_node->HasChildren(), view, item->GetAttribute("value"));
-    }
-    return {};
+    return m_ctrl->GetComboEntries(*m_node, m_column, m_choices);
 }
 
 void CCellCombo::SelectString(const QString& text) {
@@ -111,30 +85,8 @@ void CCellCombo::focusOutEvent(QFocusEvent* e) {
 }
 
 std::string CCellCombo::ApplyChoice(std::string text) {
-    CTreeListRow& row = *m_node->row;
-    xml_item* item = row.item;
-    if (!item || !m_ctrl) return text;
-    const char* kind = item->GetClassName();
-    if (std::strcmp(kind, "COutlineItem") == 0 && m_ctrl->GetColumnType(m_column) == "tags") {
-        auto* outline = static_cast<COutlineItem*>(item);
-        std::vector<std::string> ids;
-        outline->GetTagIDs(ids);
-        if (text == kTagWizard) {
-            ids = m_ctrl->RunTagWizard(ids);
-            outline->SetTagIDs(ids);
-            return ids.empty() ? std::string() : m_ctrl->LookupTagName(ids.front());
-        }
-        // The chosen tag becomes the item's first one; a name without a tag changes nothing.
-        const std::string id = m_ctrl->LookupTagID(text);
-        const auto it = std::find(ids.begin(), ids.end(), id);
-        if (!id.empty() && it != ids.end()) {
-            std::rotate(ids.begin(), it, it + 1);
-            outline->SetTagIDs(ids);
-        }
-        return text;
-    }
-    if (std::strcmp(kind, "CFilter") == 0 && m_column == filterrow::kAttribute) filterrow::ApplyAttribute(row, text);
-    return text;
+    if (!m_node->row->item || !m_ctrl) return text;
+    return m_ctrl->ApplyComboChoice(*m_node, m_column, std::move(text));
 }
 
 void CCellCombo::EndEdit() {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-// The drop-down list laid over a cell. Its entries depend on what the row shows: an outline item (the column's
-// choices, or the item's tags and "Tag Wizard") or a filter node (the Filters dialog's rules). Choosing an entry
-// or dismissing the list ends the edit; the selected entry is reported once, none after Escape.
+// The drop-down list laid over a cell. The control's owner says what it lists and what a choice stores
+// (GetComboEntries, ApplyComboChoice). Choosing an entry or dismissing the list ends the edit; the selected entry
+// is reported once, none after Escape.
 class CCellCombo final : public QComboBox {
     Q_OBJECT
 

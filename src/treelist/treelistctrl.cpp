@@ -468,16 +468,14 @@ void CTreeListCtrl::OnUpDownKey(int /*rowIndex*/, int /*key*/) {}
 void CTreeListCtrl::OnColumnsReordered() {}
 void CTreeListCtrl::OnColumnResized() {}
 
-std::string CTreeListCtrl::GetColumnType(int /*column*/) const {
-    return {};
+std::vector<std::string> CTreeListCtrl::GetComboEntries(CTreeListNode& /*node*/, int /*column*/,
+                                                        const std::vector<std::string>& choices) {
+    return choices;
 }
-std::string CTreeListCtrl::LookupTagName(const std::string& /*id*/) const {
-    return {};
+std::string CTreeListCtrl::ApplyComboChoice(CTreeListNode& /*node*/, int /*column*/, std::string text) {
+    return text;
 }
-std::string CTreeListCtrl::LookupTagID(const std::string& /*name*/) const {
-    return {};
-}
-std::vector<std::string> CTreeListCtrl::RunTagWizard(const std::vector<std::string>& ids) {
-    return ids;
+std::string CTreeListCtrl::GetDateFormat() const {
+    return "mmddyyyy";
 }
 void CTreeListCtrl::ReorderColumns(const std::vector<std::string>& /*titles*/) {}

@@ -227,11 +227,13 @@ public:
     // all rows use it so that the press never touches a destroyed node.
     void RunAfterInput(std::function<void()> fn);
 
-    // Lookups the drop-down list needs for outline rows; the outline control answers them from its settings.
-    [[nodiscard]] virtual std::string GetColumnType(int column) const;
-    [[nodiscard]] virtual std::string LookupTagName(const std::string& id) const;
-    [[nodiscard]] virtual std::string LookupTagID(const std::string& name) const;
-    [[nodiscard]] virtual std::vector<std::string> RunTagWizard(const std::vector<std::string>& ids);
+    // What a drop-down cell lists and what choosing an entry stores; the owner answers for its own rows. By
+    // default the cell lists the column's choices and shows the chosen text.
+    [[nodiscard]] virtual std::vector<std::string> GetComboEntries(CTreeListNode& node, int column,
+                                                                   const std::vector<std::string>& choices);
+    [[nodiscard]] virtual std::string ApplyComboChoice(CTreeListNode& node, int column, std::string text);
+    // The date format setting in which the date dialog writes its day ("mmddyyyy", "ddmmyyyy", "yyyymmdd").
+    [[nodiscard]] virtual std::string GetDateFormat() const;
     // Receives the header titles in their new order (SaveColumnOrder).
     virtual void ReorderColumns(const std::vector<std::string>& titles);
 

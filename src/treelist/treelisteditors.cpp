@@ -6,7 +6,6 @@
 
 #include "data/dates.h"
 #include "data/xmlitem.h"
-#include "settings/configuration.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -100,8 +99,7 @@ void CTreeListCtrl::OpenDateDialog(int rowIndex, int column) {
         text = kNoDateText;
         break;
     case CDueDateDlg::Outcome::Date:
-        text = FormatCalendarDate(static_cast<std::time_t>(dialog.GetDate().toSecsSinceEpoch()),
-                                  GetConfiguration().AppSettings().GetDateFormat());
+        text = FormatCalendarDate(static_cast<std::time_t>(dialog.GetDate().toSecsSinceEpoch()), GetDateFormat());
         break;
     case CDueDateDlg::Outcome::Cancelled:
         // Escape keeps the date the cell had.

@@ -2,8 +2,8 @@
 // Helpers for tests that drive Tarvo's dialogs: answering a modal window, and editing tree-list cells through
 // their real in-place editors.
 
-#include "filters/filterlistctrl.h"
-#include "filters/filtersdlg.h"
+#include "dialogs/filterlistctrl.h"
+#include "dialogs/filtersdlg.h"
 #include "treelist/cellcombo.h"
 #include "treelist/celledit.h"
 #include "treelist/treelistctrl.h"

@@ -9,10 +9,10 @@
 #include "outline/outlinectrl.h"
 #include "settings/columnitem.h"
 #include "settings/propdocument.h"
-#include "settings/propertypage.h"
-#include "settings/taglistbox.h"
-#include "settings/tagwizarddlg.h"
-#include "settings/treepropsheet.h"
+#include "dialogs/propertypage.h"
+#include "dialogs/taglistbox.h"
+#include "dialogs/tagwizarddlg.h"
+#include "dialogs/treepropsheet.h"
 
 #include <QAction>
 #include <QComboBox>

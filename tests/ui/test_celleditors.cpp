@@ -1,10 +1,11 @@
 // The in-place editors: each edit ends exactly once, with the right text or none.
 #include "treelistfixture.h"
 
+#include "dialogs/filterlistctrl.h"
+#include "dialogs/filterrowrules.h"
 #include "treelist/cellcombo.h"
 #include "treelist/celledit.h"
 #include "treelist/duedatedlg.h"
-#include "treelist/filterrowrules.h"
 
 #include "data/dates.h"
 #include "filters/filter.h"
@@ -308,17 +309,24 @@ void TestCellEditors::filterAttributeRules() {
 }
 
 void TestCellEditors::filterAttributeChoiceUpdatesTheRow() {
-    // A condition row of the Filters dialog, bound to a filter node.
+    // A condition row of the Filters dialog's list, bound to a filter node: the list applies the dialog's rules.
+    CFilter root;
+    CFilterListCtrl list(root);
+    list.InitFilterList();
+    list.resize(560, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
     CFilter filter;
     filter.SetAttribute("attr", "item");
-    CTreeListNode* a1 = (*m_f)["A1"];
-    a1->row->item = &filter;
+    CTreeListNode* a1 = list.InsertNode(list.GetNode(0), CFilterListCtrl::SetupFilterRow(filter), /*show=*/true,
+                                        CTreeListCtrl::kAppend);
+    QVERIFY(a1);
     a1->row->texts = {"", "-", "item", "contains", "milk"};
     a1->row->cellKinds = {{1, 1}, {2, 1}, {3, 1}};
     a1->row->cellChoices[2] = {"item",     "check box",  "priority",    "progress",    "todo link", "date link", "note",
                                "due date", "start date", "finish date", "create date", "tags",      ""};
-    m_ctrl->SelectRow(a1->rowIndex);
-    CCellCombo* combo = m_ctrl->OpenCellCombo(a1->rowIndex, 2, a1->row->FindChoices(2));
+    list.SelectRow(a1->rowIndex);
+    CCellCombo* combo = list.OpenCellCombo(a1->rowIndex, 2, a1->row->FindChoices(2));
     QVERIFY(combo);
     QCOMPARE(combo->currentText(), QStringLiteral("item"));
     combo->setCurrentIndex(2);

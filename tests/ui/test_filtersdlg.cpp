@@ -3,8 +3,8 @@
 #include "dialogfixture.h"
 
 #include "filters/filter.h"
-#include "filters/filterlistctrl.h"
-#include "filters/filtersdlg.h"
+#include "dialogs/filterlistctrl.h"
+#include "dialogs/filtersdlg.h"
 #include "settings/configuration.h"
 
 #include <QMessageBox>

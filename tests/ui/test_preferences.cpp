@@ -4,9 +4,9 @@
 
 #include "settings/columnitem.h"
 #include "settings/configuration.h"
-#include "settings/preferences.h"
-#include "settings/propcolumnspage.h"
-#include "settings/treepropsheet.h"
+#include "dialogs/preferences.h"
+#include "dialogs/propcolumnspage.h"
+#include "dialogs/treepropsheet.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The Tag Wizard dialog and its list box: keys, clicks, groups, and which ways of closing it change the tags.
 #include "dialogfixture.h"
 
-#include "settings/taglistbox.h"
+#include "dialogs/taglistbox.h"
 #include "settings/tags.h"
-#include "settings/tagwizarddlg.h"
+#include "dialogs/tagwizarddlg.h"
 
 #include <QPushButton>
 #include <QtTest>

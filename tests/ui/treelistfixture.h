@@ -1,6 +1,7 @@
 #pragma once
 // A small tree-list control bound to a few outline items, with hooks that record what the base asks.
 
+#include "outline/tagcell.h"
 #include "treelist/imagestrip.h"
 #include "treelist/treelistctrl.h"
 
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class TestTreeList : public CTreeListCtrl {
+class TestTreeList : public CTreeListCtrl, public CTagCellOwner {
 public:
     TestTreeList() {
         SetImageList(&m_strip);
@@ -53,9 +54,19 @@ public:
 
     using CTreeListCtrl::CopySubtree;
 
-    std::string GetColumnType(int column) const override {
+    std::string GetColumnType(int column) const {
         const auto it = columnTypes.find(column);
         return it == columnTypes.end() ? std::string() : it->second;
+    }
+    // Outline rows of a tags column answer as the outline does.
+    std::vector<std::string> GetComboEntries(CTreeListNode& node, int column,
+                                             const std::vector<std::string>& choices) override {
+        if (GetColumnType(column) != "tags") return choices;
+        return TagCellEntries(*static_cast<COutlineItem*>(node.row->item), *this);
+    }
+    std::string ApplyComboChoice(CTreeListNode& node, int column, std::string text) override {
+        if (GetColumnType(column) != "tags") return text;
+        return ApplyTagCellChoice(*static_cast<COutlineItem*>(node.row->item), text, *this);
     }
     std::string LookupTagName(const std::string& id) const override {
         const auto it = tagNames.find(id);

@@ -1,4 +1,4 @@
-#include "settings/propcolumnspage.h"
+#include "dialogs/propcolumnspage.h"
 
 #include "settings/propcolumns.h"
 

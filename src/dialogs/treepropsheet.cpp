@@ -1,6 +1,6 @@
-#include "settings/treepropsheet.h"
+#include "dialogs/treepropsheet.h"
 
-#include "settings/propertypage.h"
+#include "dialogs/propertypage.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

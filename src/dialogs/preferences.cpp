@@ -1,10 +1,10 @@
-#include "settings/preferences.h"
+#include "dialogs/preferences.h"
 
 #include "settings/configuration.h"
-#include "settings/propcolumnspage.h"
-#include "settings/propdocumentpage.h"
-#include "settings/proptarvopage.h"
-#include "settings/treepropsheet.h"
+#include "dialogs/propcolumnspage.h"
+#include "dialogs/propdocumentpage.h"
+#include "dialogs/proptarvopage.h"
+#include "dialogs/treepropsheet.h"
 
 std::unique_ptr<CTreePropSheet> MakePreferencesSheet(CConfiguration& configuration, const std::string& documentName,
                                                      QWidget* parent, PreferencesPage start) {

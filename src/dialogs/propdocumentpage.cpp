@@ -1,4 +1,4 @@
-#include "settings/propdocumentpage.h"
+#include "dialogs/propdocumentpage.h"
 
 #include "settings/propdocument.h"
 

@@ -1,4 +1,4 @@
-#include "settings/proptarvopage.h"
+#include "dialogs/proptarvopage.h"
 
 #include "settings/proptarvo.h"
 

@@ -1,4 +1,4 @@
-#include "settings/taglistbox.h"
+#include "dialogs/taglistbox.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "treelist/filterrowrules.h"
+#include "dialogs/filterrowrules.h"
 
 #include <algorithm>
 #include <initializer_list>

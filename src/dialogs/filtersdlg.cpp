@@ -1,6 +1,6 @@
-#include "filters/filtersdlg.h"
+#include "dialogs/filtersdlg.h"
 
-#include "filters/filterlistctrl.h"
+#include "dialogs/filterlistctrl.h"
 #include "settings/configuration.h"
 
 #include <QApplication>

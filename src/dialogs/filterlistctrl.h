@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFilter;
 
@@ -41,6 +42,10 @@ protected:
     bool CanEditRow(CTreeListNode* node) override;
     bool OnDeleteKey(CTreeListNode* node, int rowIndex) override;
     void OnCheckChanged(CTreeListNode* node) override;
+    // A filter row's cells list and apply the Filters dialog's rules.
+    std::vector<std::string> GetComboEntries(CTreeListNode& node, int column,
+                                             const std::vector<std::string>& choices) override;
+    std::string ApplyComboChoice(CTreeListNode& node, int column, std::string text) override;
 
 private:
     static void StoreRow(const CTreeListNode& node);

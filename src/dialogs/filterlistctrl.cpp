@@ -1,7 +1,7 @@
-#include "filters/filterlistctrl.h"
+#include "dialogs/filterlistctrl.h"
 
+#include "dialogs/filterrowrules.h"
 #include "filters/filter.h"
-#include "treelist/filterrowrules.h"
 
 #include <utility>
 #include <vector>
@@ -175,4 +175,16 @@ bool CFilterListCtrl::OnDeleteKey(CTreeListNode* node, int /*rowIndex*/) {
 void CFilterListCtrl::OnCheckChanged(CTreeListNode* node) {
     node->row->checked = node->row->checked ? 0 : 1;
     if (CFilter* filter = NodeFilter(node)) filter->SetListed(node->row->checked != 0);
+}
+
+std::vector<std::string> CFilterListCtrl::GetComboEntries(CTreeListNode& node, int column,
+                                                          const std::vector<std::string>& choices) {
+    CTreeListRow view = *node.row;
+    view.cellChoices[column] = choices;
+    return filterrow::CellEntries(column, node.HasChildren(), view, node.row->item->GetAttribute("value"));
+}
+
+std::string CFilterListCtrl::ApplyComboChoice(CTreeListNode& node, int column, std::string text) {
+    if (column == filterrow::kAttribute) filterrow::ApplyAttribute(*node.row, text);
+    return text;
 }

@@ -1,6 +1,6 @@
-#include "settings/tagwizarddlg.h"
+#include "dialogs/tagwizarddlg.h"
 
-#include "settings/taglistbox.h"
+#include "dialogs/taglistbox.h"
 #include "settings/tags.h"
 
 #include <QCloseEvent>

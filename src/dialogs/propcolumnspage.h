@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/propertypage.h"
+#include "dialogs/propertypage.h"
 
 #include <array>
 
