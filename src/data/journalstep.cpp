@@ -26,6 +26,7 @@ std::size_t ObjectBytes(const xml_item& object) {
 } // namespace
 
 std::size_t SubtreeBytes(const xml_item& top) {
+    // Properties hold memory too; the tree walk follows children only, so the count keeps its own stack.
     std::size_t bytes = 0;
     std::vector<const xml_item*> stack{&top};
     while (!stack.empty()) {

@@ -267,6 +267,7 @@ void XmlLoader::Load(xml_item& target, const XmlDocument& document, const xml_it
     // A walk over the parsed document, not over an item tree: it makes the objects as it goes, each one owned by
     // its frame until it is complete and handed to its parent.
     const pugi::xml_node element = document.Root();
+    // A walk over the parsed pugixml nodes, not over items: the items are made as it goes.
     struct Frame {
         xml_item* object;
         xml_item::Ptr owned; // null for the target itself

@@ -413,7 +413,7 @@ void xml_item::SetDirtyCallback(int* cell) {
 }
 
 void xml_item::SetJournal(ChangeJournal* journal) {
-    // Properties too: their texts are item data.
+    // Properties too: their texts are item data. Its own stack, since the tree walk follows children only.
     std::vector<xml_item*> stack{this};
     while (!stack.empty()) {
         xml_item* object = stack.back();
