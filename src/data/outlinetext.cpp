@@ -1,6 +1,7 @@
 #include "data/outlineitem.h"
 
 #include "data/dates.h"
+#include "data/textsink.h"
 #include "data/treewalk.h"
 
 #include <algorithm>
@@ -33,21 +34,26 @@ PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string
 
 } // namespace
 
-std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const {
-    // One buffer, appended to in pre-order; an item's indent is its depth in tabs after the given prefix.
+void COutlineItem::WriteOutlineText(TextSink& out, const std::string& indent, bool includeNotes) const {
+    // Appended in pre-order; an item's indent is its depth in tabs after the given prefix.
     WalkPreOrder(*this, [&](const COutlineItem& item, std::size_t depth) {
-        text += indent;
-        text.append(depth, '\t');
-        text += item.GetTitle();
-        text += '\n';
+        out += indent;
+        out.Append(depth, '\t');
+        out += item.GetTitle();
+        out += '\n';
         if (includeNotes) {
             const std::string note = item.GetNote();
             if (!note.empty()) {
-                text += note;
-                text += '\n';
+                out += note;
+                out += '\n';
             }
         }
     });
+}
+
+std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const {
+    TextSink sink(text);
+    WriteOutlineText(sink, indent, includeNotes);
     return text;
 }
 

@@ -83,7 +83,15 @@ std::string WriteTemporary(const std::string& target, const std::string& folder,
         Fail("cannot write " + temporary, error);
     }
     errno = 0;
-    bool ok = writer(file);
+    bool ok = false;
+    try {
+        ok = writer(file);
+    } catch (...) {
+        // A writer that gives up (out of memory, say) leaves no half-written file behind.
+        std::fclose(file);
+        ::unlink(temporary.c_str());
+        throw;
+    }
     ok = ok && std::fflush(file) == 0 && CopyOwnership(descriptor, target) && ::fsync(descriptor) == 0;
     const int error = errno;
     ok = std::fclose(file) == 0 && ok;

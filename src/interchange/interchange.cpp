@@ -47,7 +47,7 @@ std::optional<InterchangeFormat> FormatOfPath(std::string_view path) {
     return std::nullopt;
 }
 
-void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, std::string& out) {
+void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, TextSink& out) {
     switch (format) {
     case InterchangeFormat::kOpml:
         return WriteOpml(root, {options.title, options.tags}, out);
@@ -55,9 +55,14 @@ void ExportOutline(const COutlineItem& root, InterchangeFormat format, const Exp
         return WriteMarkdown(root, out);
     case InterchangeFormat::kText:
         for (const xml_item::Ptr& top : root.Children())
-            static_cast<const COutlineItem&>(*top).BuildOutlineText(out, "", /*includeNotes=*/false);
+            static_cast<const COutlineItem&>(*top).WriteOutlineText(out, "", /*includeNotes=*/false);
         return;
     }
+}
+
+void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, std::string& out) {
+    TextSink sink(out);
+    ExportOutline(root, format, options, sink);
 }
 
 std::unique_ptr<COutlineItem> ImportOutline(std::string_view text, InterchangeFormat format, int* cell,
