@@ -1,6 +1,7 @@
 #include "data/outlineitem.h"
 
 #include "data/dates.h"
+#include "data/texthelpers.h"
 #include "data/textsink.h"
 #include "data/treewalk.h"
 
@@ -64,18 +65,12 @@ void COutlineItem::AddItemsFromText(const std::string& text, std::string_view co
     // to: the new item becomes the last child of the item on the rightmost path at the level above.
     std::vector<COutlineItem*> rightmost;
     std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-
+    std::string_view line;
+    while (NextLine(text, start, line)) {
         std::size_t tabs = 0;
         while (tabs < line.size() && line[tabs] == '\t')
             ++tabs;
         line.remove_prefix(tabs);
-        while (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         const std::size_t level = std::min(tabs, rightmost.size());
         COutlineItem* parent = level == 0 ? &holder : rightmost[level - 1];
 

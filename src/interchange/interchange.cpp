@@ -1,5 +1,7 @@
 #include "interchange/interchange.h"
 
+#include "data/texthelpers.h"
+
 #include "interchange/markdownreader.h"
 #include "interchange/markdownwriter.h"
 #include "interchange/opmlreader.h"
@@ -26,7 +28,7 @@ std::unique_ptr<COutlineItem> ReadOutlineText(std::string_view text, int* cell, 
     RequireStorableText(text);
     auto root = std::make_unique<COutlineItem>();
     root->InitRoot(cell);
-    root->AddItemsFromText(std::string(text), colourIndex);
+    root->AddItemsFromText(std::string(WithoutByteOrderMark(text)), colourIndex);
     return root;
 }
 

@@ -344,6 +344,14 @@ private:
             Fail(element, std::string(entry.qualifiedName) + " does not hold XML elements (" +
                               std::string(after == std::string_view::npos ? reason : reason.substr(after + 2)) + ")");
         }
+        // A Tarvo file reads an element of these names as an item wherever it stands, so held as a property it would
+        // come back from the next save as an item of its own.
+        const xml_item::ChildNames& itemNames = OutlineChildNames();
+        for (const xml_item::Ptr& property : holder.Children()) {
+            if (std::find(itemNames.begin(), itemNames.end(), property->GetName()) != itemNames.end())
+                Fail(element, std::string(entry.qualifiedName) + " holds an <" + property->GetName() +
+                                  "> element, which only an outline element can stand for");
+        }
         std::vector<xml_item::Ptr> properties;
         for (int i = holder.GetCount(/*isProperty=*/false) - 1; i >= 0; --i)
             properties.push_back(holder.RemoveAt(i, /*isProperty=*/false, /*destroy=*/false));

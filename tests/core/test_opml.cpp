@@ -340,6 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 3, column 19: duplicate attribute tarvo:a"},
         BadCase{"DeclarationGivenTwice", "<opml xmlns:t=\"urn:x\" xmlns:t=\"urn:x\"><body/></opml>",
                 "line 1, column 23: duplicate attribute xmlns:t"},
+        BadCase{"PropertiesHoldingAnItem",
+                kHead + "<body>\n<outline text=\"a\" "
+                        "tarvo:properties=\"&lt;item&gt;&lt;title&gt;b&lt;/title&gt;&lt;/item&gt;\"/>"
+                        "</body></opml>",
+                "line 4, column 1: tarvo:properties holds an <item> element, which only an outline element can stand "
+                "for"},
+        BadCase{"BodyPropertiesHoldingTheDocumentElement",
+                kHead + "<body tarvo:properties=\"&lt;VedovoZovoVudo/&gt;\"/></opml>",
+                "line 3, column 1: tarvo:properties holds an <VedovoZovoVudo> element, which only an outline element "
+                "can stand for"},
         BadCase{"PropertiesThatAreNoXml", kHead + "<body>\n<outline tarvo:properties=\"&lt;a&gt;\"/></body></opml>",
                 "line 4, column 1: tarvo:properties does not hold XML elements (Start-end tags mismatch)"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
