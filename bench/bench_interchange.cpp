@@ -89,6 +89,42 @@ void MarkdownImport(benchmark::State& state) {
     Import(state, InterchangeFormat::kMarkdown, "md");
 }
 
+// One outline element with that many attributes, of another program (range(1) 0) or of Tarvo's namespace (1).
+std::string WideOpml(std::int64_t attributes, bool ours) {
+    std::string text = "<?xml version=\"1.0\"?><opml version=\"2.0\" xmlns:t=\"urn:x-tarvo:opml:1\"><head/><body>"
+                       "<outline text=\"wide\"";
+    for (std::int64_t i = 0; i < attributes; ++i)
+        text += (ours ? " t:a" : " a") + std::to_string(i) + "=\"v\"";
+    return text + "/></body></opml>";
+}
+
+// Importing one very wide element costs what loading an item of as many attributes does: linear in their number.
+void OpmlWideImport(benchmark::State& state) {
+    const std::string text = WideOpml(state.range(0), state.range(1) != 0);
+    for (auto _ : state) {
+        int cell = 0;
+        auto root = ImportOutline(text, InterchangeFormat::kOpml, &cell);
+        benchmark::DoNotOptimize(root.get());
+    }
+}
+
+// The same number of attributes on one item of Tarvo's own file.
+void LoadWideFile(benchmark::State& state) {
+    std::string text = "<?xml version=\"1.0\"?><VedovoZovoVudo><item";
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        text += " a" + std::to_string(i) + "=\"v\"";
+    WriteText(Scratch("wide.xml"), text + "><title>wide</title></item></VedovoZovoVudo>");
+    for (auto _ : state) {
+        int cell = 0;
+        auto root = LoadOutline(Scratch("wide.xml"), &cell);
+        benchmark::DoNotOptimize(root.get());
+    }
+}
+
+void WideSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 // Three repetitions, reported by their fastest, since the machines these run on are shared.
 void Sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(10000)->Arg(100000);
@@ -103,6 +139,8 @@ BENCHMARK(OpmlExport)->Apply(Sizes);
 BENCHMARK(OpmlImport)->Apply(Sizes);
 BENCHMARK(MarkdownExport)->Apply(Sizes);
 BENCHMARK(MarkdownImport)->Apply(Sizes);
+BENCHMARK(LoadWideFile)->Arg(10000)->Arg(100000)->Apply(WideSizes);
+BENCHMARK(OpmlWideImport)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Apply(WideSizes);
 
 } // namespace
 
@@ -110,7 +148,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    for (const char* extension : {"xml", "opml", "md"})
+    for (const char* extension : {"xml", "opml", "md", "wide.xml"})
         std::filesystem::remove(Scratch(extension));
     return 0;
 }

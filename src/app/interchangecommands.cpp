@@ -6,6 +6,7 @@
 #include "app/tarvoapp.h"
 #include "data/outlineitem.h"
 #include "data/safefile.h"
+#include "data/textsink.h"
 #include "interchange/interchange.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -127,12 +129,17 @@ void CMainFrame::OnFileExport() {
     ExportOptions options;
     options.title = base.toStdString();
     options.tags = &m_configuration.GetTags();
-    std::string text;
-    ExportOutline(*doc.GetRoot(), choice.format, options, text);
     try {
-        WriteFileAtomically(path.toStdString(), [&text](std::FILE* file) {
-            return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        // Streamed into the file: the text of a deep outline can be far larger than memory.
+        WriteFileAtomically(path.toStdString(), [&](std::FILE* file) {
+            TextSink out([file](std::string_view piece) {
+                return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+            });
+            ExportOutline(*doc.GetRoot(), choice.format, options, out);
+            return out.Flush();
         });
+    } catch (const std::bad_alloc&) {
+        m_app.ShowMessage(QStringLiteral("Cannot export %1: not enough memory").arg(path));
     } catch (const std::exception& error) {
         m_app.ShowMessage(QStringLiteral("Cannot export %1: %2").arg(path, ReasonOf(error)));
     }

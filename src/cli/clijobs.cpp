@@ -1,6 +1,7 @@
 #include "cli/clijobs.h"
 
 #include "data/outlinefile.h"
+#include "data/textsink.h"
 #include "data/xmlerror.h"
 
 #include <cerrno>
@@ -22,6 +23,11 @@ std::unique_ptr<COutlineItem> LoadOrReport(const std::string& path, int* cell) {
 }
 
 } // namespace
+
+TextSink::PieceWriter StandardOutput() {
+    std::cout.flush();
+    return [](std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size(); };
+}
 
 int FinishOutput() {
     // The streams write through the C library's standard output, which marks a failed write; errno still holds
@@ -66,10 +72,10 @@ int RunExportTextJob(const std::vector<std::string>& args) {
     int cell = 0;
     const auto root = LoadOrReport(path, &cell);
     if (!root) return 1;
-    std::string text;
+    TextSink out(StandardOutput());
     for (const xml_item::Ptr& top : root->Children())
-        static_cast<const COutlineItem&>(*top).BuildOutlineText(text, "", notes);
-    std::cout << text;
+        static_cast<const COutlineItem&>(*top).WriteOutlineText(out, "", notes);
+    out.Flush();
     return FinishOutput();
 }
 

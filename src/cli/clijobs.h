@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/textsink.h"
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,10 @@ int RunExportTextJob(const std::vector<std::string>& args);
 int RunFilterJob(const std::vector<std::string>& args);
 int RunExportJob(const std::vector<std::string>& args);
 int RunImportJob(const std::vector<std::string>& args);
+
+// Writes the pieces of a job's output to standard output, as they come, so that output far larger than the
+// document (the outline text of a very deep outline) is never held whole.
+TextSink::PieceWriter StandardOutput();
 
 // Flushes standard output and gives the job's exit status: 0, or 1 after "tarvo: cannot write output: REASON" on
 // standard error when any of the output could not be written (a full disk, a closed pipe).

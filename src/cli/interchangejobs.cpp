@@ -51,9 +51,9 @@ int RunExportJob(const std::vector<std::string>& args) {
     ExportOptions options;
     options.title = DocumentName(parsed.second);
     options.tags = &configuration.GetTags();
-    std::string text;
-    ExportOutline(*root, *format, options, text);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    TextSink out(StandardOutput());
+    ExportOutline(*root, *format, options, out);
+    out.Flush();
     return FinishOutput();
 }
 

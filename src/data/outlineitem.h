@@ -10,6 +10,7 @@
 
 class CColourPalette;
 class COutlineItem;
+class TextSink;
 
 // One row of a printout: column bit to text.
 using PrintRow = std::map<std::uint16_t, std::string>;
@@ -113,6 +114,8 @@ public:
 
     // Outline text and print rows.
     std::string& BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const;
+    // The same text into a sink, which may hand it on in pieces.
+    void WriteOutlineText(TextSink& out, const std::string& indent, bool includeNotes) const;
     void AddItemsFromText(const std::string& text, std::string_view colourIndex);
     // Dates are written in the date format setting ("mmddyyyy", "ddmmyyyy", "yyyymmdd").
     void CollectPrintRows(PrintRows* rows, unsigned columnMask, const std::string& indent,

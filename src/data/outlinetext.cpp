@@ -1,6 +1,8 @@
 #include "data/outlineitem.h"
 
 #include "data/dates.h"
+#include "data/texthelpers.h"
+#include "data/textsink.h"
 #include "data/treewalk.h"
 
 #include <algorithm>
@@ -33,21 +35,26 @@ PrintRow MakePrintRow(const COutlineItem& item, unsigned mask, const std::string
 
 } // namespace
 
-std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const {
-    // One buffer, appended to in pre-order; an item's indent is its depth in tabs after the given prefix.
+void COutlineItem::WriteOutlineText(TextSink& out, const std::string& indent, bool includeNotes) const {
+    // Appended in pre-order; an item's indent is its depth in tabs after the given prefix.
     WalkPreOrder(*this, [&](const COutlineItem& item, std::size_t depth) {
-        text += indent;
-        text.append(depth, '\t');
-        text += item.GetTitle();
-        text += '\n';
+        out += indent;
+        out.Append(depth, '\t');
+        out += item.GetTitle();
+        out += '\n';
         if (includeNotes) {
             const std::string note = item.GetNote();
             if (!note.empty()) {
-                text += note;
-                text += '\n';
+                out += note;
+                out += '\n';
             }
         }
     });
+}
+
+std::string& COutlineItem::BuildOutlineText(std::string& text, const std::string& indent, bool includeNotes) const {
+    TextSink sink(text);
+    WriteOutlineText(sink, indent, includeNotes);
     return text;
 }
 
@@ -58,18 +65,12 @@ void COutlineItem::AddItemsFromText(const std::string& text, std::string_view co
     // to: the new item becomes the last child of the item on the rightmost path at the level above.
     std::vector<COutlineItem*> rightmost;
     std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-
+    std::string_view line;
+    while (NextLine(text, start, line)) {
         std::size_t tabs = 0;
         while (tabs < line.size() && line[tabs] == '\t')
             ++tabs;
         line.remove_prefix(tabs);
-        while (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         const std::size_t level = std::min(tabs, rightmost.size());
         COutlineItem* parent = level == 0 ? &holder : rightmost[level - 1];
 

@@ -2,10 +2,14 @@
 
 #include "data/xmlerror.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +23,49 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+// A save's temporary file is named after the document (".plan.xml.tarvo-save-Ab12Cd"), so that one left behind by
+// a save that was killed is known for whose it is. A name too long for that gets the bare prefix, never removed.
+constexpr const char* kSaveInfix = ".tarvo-save-";
+constexpr std::size_t kTemporaryRandomChars = 6; // the XXXXXX of mkstemp
+constexpr std::size_t kLongestNamedDocument = 200;
+
+std::string BaseNameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What the temporary files of saves of target begin with; empty when they are not named after it.
+std::string TemporaryPrefix(const std::string& target) {
+    const std::string base = BaseNameOf(target);
+    if (base.empty() || base.size() > kLongestNamedDocument) return {};
+    return "." + base + kSaveInfix;
+}
+
+bool IsTemporaryOf(std::string_view name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kTemporaryRandomChars || !name.starts_with(prefix)) return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Holds a lock on a temporary file while a save writes and renames it, so that a cleaner sees it is in use. The
+// lock belongs to the open file, so it outlasts the stream's own descriptor until this one is closed.
+class SaveLock {
+public:
+    SaveLock() = default;
+    ~SaveLock() {
+        if (m_descriptor >= 0) ::close(m_descriptor);
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    void Take(int descriptor) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    }
+
+private:
+    int m_descriptor = -1;
+};
 
 [[noreturn]] void Fail(const std::string& what, int error) {
     errno = error;
@@ -71,10 +118,12 @@ void SyncFolder(const std::string& folder) {
 // Writes a complete, flushed temporary file in folder with the ownership that target has (or that a new file would
 // get) and returns its name. Raises FileError and leaves nothing behind on any failure.
 std::string WriteTemporary(const std::string& target, const std::string& folder,
-                           const std::function<bool(std::FILE*)>& writer) {
-    std::string temporary = folder + "/.tarvo-save-XXXXXX";
+                           const std::function<bool(std::FILE*)>& writer, SaveLock& lock) {
+    const std::string prefix = TemporaryPrefix(target);
+    std::string temporary = folder + "/" + (prefix.empty() ? std::string(kSaveInfix) : prefix) + "XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) Fail("cannot create a temporary file in " + folder, errno);
+    lock.Take(descriptor);
     std::FILE* file = ::fdopen(descriptor, "wb");
     if (!file) {
         const int error = errno;
@@ -83,7 +132,15 @@ std::string WriteTemporary(const std::string& target, const std::string& folder,
         Fail("cannot write " + temporary, error);
     }
     errno = 0;
-    bool ok = writer(file);
+    bool ok = false;
+    try {
+        ok = writer(file);
+    } catch (...) {
+        // A writer that gives up (out of memory, say) leaves no half-written file behind.
+        std::fclose(file);
+        ::unlink(temporary.c_str());
+        throw;
+    }
     ok = ok && std::fflush(file) == 0 && CopyOwnership(descriptor, target) && ::fsync(descriptor) == 0;
     const int error = errno;
     ok = std::fclose(file) == 0 && ok;
@@ -116,7 +173,9 @@ bool RenameWithoutReplacing(const std::string& temporary, const std::string& pat
 void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writer) {
     const std::string target = ResolveLinks(path);
     const std::string folder = FolderOf(target);
-    const std::string temporary = WriteTemporary(target, folder, writer);
+    RemoveSaveLeftovers(target);
+    SaveLock lock;
+    const std::string temporary = WriteTemporary(target, folder, writer, lock);
     if (::rename(temporary.c_str(), target.c_str()) != 0) Discard(temporary, "cannot replace " + target);
     SyncFolder(folder);
 }
@@ -124,9 +183,46 @@ void WriteFileAtomically(const std::string& path, const std::function<bool(std::
 void WriteNewFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writer) {
     // The new file is made where path names it: a link there, even one that points nowhere, is a file that exists.
     const std::string folder = FolderOf(path);
-    const std::string temporary = WriteTemporary(path, folder, writer);
+    SaveLock lock;
+    const std::string temporary = WriteTemporary(path, folder, writer, lock);
     if (!RenameWithoutReplacing(temporary, path)) Discard(temporary, "cannot create " + path);
     SyncFolder(folder);
+}
+
+void RemoveSaveLeftovers(const std::string& path) {
+    std::string target;
+    try {
+        target = ResolveLinks(path);
+    } catch (const FileError&) {
+        return;
+    }
+    const std::string prefix = TemporaryPrefix(target);
+    if (prefix.empty()) return;
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+        ::close(folder);
+        return;
+    }
+    struct stat document {};
+    const bool hasDocument = ::stat(target.c_str(), &document) == 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!IsTemporaryOf(entry->d_name, prefix)) continue;
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (hasDocument && info.st_dev == document.st_dev && info.st_ino == document.st_ino) continue;
+        const int file = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file < 0) continue;
+        // A save still running holds its file locked; a killed one holds nothing.
+        struct stat opened {};
+        const bool same = ::fstat(file, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino;
+        if (same && ::flock(file, LOCK_EX | LOCK_NB) == 0) ::unlinkat(folder, entry->d_name, 0);
+        ::close(file);
+    }
+    ::closedir(listing);
 }
 
 std::string ReadWholeFile(const std::string& path) {

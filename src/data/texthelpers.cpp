@@ -72,3 +72,22 @@ std::uint32_t ParseUnsigned32(std::string_view text) {
 std::int32_t ParseSigned32(std::string_view text) {
     return static_cast<std::int32_t>(ParseUnsigned32(text));
 }
+
+bool NextLine(std::string_view text, std::size_t& start, std::string_view& line) {
+    if (start >= text.size()) return false;
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(start, end - start);
+    // Returns before a line feed are one line end with it (some conversions double them); a return followed by
+    // anything else ends its line alone.
+    std::size_t after = end;
+    while (after < text.size() && text[after] == '\r')
+        ++after;
+    start = after < text.size() && text[after] == '\n' ? after + 1 : end + 1;
+    return true;
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
+}

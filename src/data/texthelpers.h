@@ -34,3 +34,9 @@ long ParseDecimal(std::string_view text);
 std::uint32_t ParseUnsigned32(std::string_view text);
 // The same reading as a signed 32-bit number, for priorities, progress, widths and positions.
 std::int32_t ParseSigned32(std::string_view text);
+
+// The line of text that starts at start, without its end, and moves start past that end. A line ends at a line
+// feed (with any returns before it) or at a return alone, as older programs wrote them; false once text is used up.
+bool NextLine(std::string_view text, std::size_t& start, std::string_view& line);
+// text without a UTF-8 byte order mark at its start, which is no part of its first line.
+std::string_view WithoutByteOrderMark(std::string_view text);

@@ -27,16 +27,16 @@ const char* ReferenceFor(char c, bool inAttribute) {
     }
 }
 
-void AppendEscaped(std::string& out, std::string_view text, bool inAttribute) {
+void AppendEscaped(TextSink& out, std::string_view text, bool inAttribute) {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char* reference = ReferenceFor(text[i], inAttribute);
         if (!reference) continue;
-        out.append(text.data() + run, i - run);
+        out += text.substr(run, i - run);
         out += reference;
         run = i + 1;
     }
-    out.append(text.data() + run, text.size() - run);
+    out += text.substr(run);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ void XmlTextWriter::EndStartTag() {
 
 void XmlTextWriter::Open(std::string_view name) {
     EndStartTag();
-    if (!m_out.empty() && m_out.back() != '\n') m_out += '\n';
+    if (!m_out.Empty() && m_out.Back() != '\n') m_out += '\n';
     m_out += '<';
     m_out += name;
     m_startTagOpen = true;

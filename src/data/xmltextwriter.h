@@ -1,14 +1,15 @@
 #pragma once
 
-#include <string>
+#include "data/textsink.h"
+
 #include <string_view>
 
-// Writes XML text element by element into a string, for formats that are written straight from a tree of another
+// Writes XML text element by element into a sink, for formats that are written straight from a tree of another
 // shape: one element per line, no indentation (which would grow with the square of the depth). Attribute values
 // keep tabs and line breaks (as character references), so they read back unchanged.
 class XmlTextWriter {
 public:
-    explicit XmlTextWriter(std::string& out) : m_out(out) {}
+    explicit XmlTextWriter(TextSink& out) : m_out(out) {}
 
     void Declaration() { m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
     // Starts an element; attributes follow until text, a child or the end of the element.
@@ -25,7 +26,7 @@ public:
 private:
     void EndStartTag();
 
-    std::string& m_out;
+    TextSink& m_out;
     bool m_startTagOpen = false;
     bool m_afterText = false; // an end tag right after text stays on the text's line
 };

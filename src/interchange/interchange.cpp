@@ -1,5 +1,7 @@
 #include "interchange/interchange.h"
 
+#include "data/texthelpers.h"
+
 #include "interchange/markdownreader.h"
 #include "interchange/markdownwriter.h"
 #include "interchange/opmlreader.h"
@@ -26,7 +28,7 @@ std::unique_ptr<COutlineItem> ReadOutlineText(std::string_view text, int* cell, 
     RequireStorableText(text);
     auto root = std::make_unique<COutlineItem>();
     root->InitRoot(cell);
-    root->AddItemsFromText(std::string(text), colourIndex);
+    root->AddItemsFromText(std::string(WithoutByteOrderMark(text)), colourIndex);
     return root;
 }
 
@@ -47,7 +49,7 @@ std::optional<InterchangeFormat> FormatOfPath(std::string_view path) {
     return std::nullopt;
 }
 
-void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, std::string& out) {
+void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, TextSink& out) {
     switch (format) {
     case InterchangeFormat::kOpml:
         return WriteOpml(root, {options.title, options.tags}, out);
@@ -55,9 +57,14 @@ void ExportOutline(const COutlineItem& root, InterchangeFormat format, const Exp
         return WriteMarkdown(root, out);
     case InterchangeFormat::kText:
         for (const xml_item::Ptr& top : root.Children())
-            static_cast<const COutlineItem&>(*top).BuildOutlineText(out, "", /*includeNotes=*/false);
+            static_cast<const COutlineItem&>(*top).WriteOutlineText(out, "", /*includeNotes=*/false);
         return;
     }
+}
+
+void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, std::string& out) {
+    TextSink sink(out);
+    ExportOutline(root, format, options, sink);
 }
 
 std::unique_ptr<COutlineItem> ImportOutline(std::string_view text, InterchangeFormat format, int* cell,

@@ -2,6 +2,7 @@
 
 #include "data/outlineitem.h"
 #include "data/tagvocabulary.h"
+#include "data/textsink.h"
 
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@ struct ExportOptions {
 };
 
 // Appends the whole outline below root in the format. Text is the outline text without notes.
+void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, TextSink& out);
 void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, std::string& out);
 
 // A new document root bound to cell, made from text in the format; new items take the palette index colourIndex.

@@ -1,5 +1,7 @@
 #include "interchange/markdownreader.h"
 
+#include "data/texthelpers.h"
+
 #include "interchange/markdownescape.h"
 #include "interchange/storabletext.h"
 
@@ -135,14 +137,9 @@ public:
 
     std::unique_ptr<COutlineItem> Read(std::string_view text) {
         std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view line;
+        while (NextLine(text, start, line))
             ReadLine(line);
-            start = end + 1;
-        }
         FlushNote();
         for (const xml_item::Ptr& item : m_root->Children())
             static_cast<COutlineItem&>(*item).ApplyAttributesToFlags();
@@ -260,5 +257,5 @@ private:
 
 std::unique_ptr<COutlineItem> ReadMarkdown(std::string_view text, int* cell, std::string_view colourIndex) {
     RequireStorableText(text);
-    return MarkdownReader(cell, colourIndex).Read(text);
+    return MarkdownReader(cell, colourIndex).Read(WithoutByteOrderMark(text));
 }

@@ -44,23 +44,32 @@ void WriteNote(std::string& out, std::string_view note, std::size_t indent) {
 
 } // namespace
 
-void WriteMarkdown(const COutlineItem& root, std::string& out) {
-    WalkPreOrder(root, [&out](const COutlineItem& item, std::size_t depth) {
+void WriteMarkdown(const COutlineItem& root, TextSink& out) {
+    // Each item is made in one buffer and handed on, so memory follows the largest item, not the whole text.
+    std::string piece;
+    WalkPreOrder(root, [&out, &piece](const COutlineItem& item, std::size_t depth) {
         if (depth == 0) return;
         const std::size_t indent = (depth - 1) * kLevelIndent;
-        out.append(indent, ' ');
-        out += item.IsChecked() ? "- [x]" : "- [ ]";
+        piece.clear();
+        piece.append(indent, ' ');
+        piece += item.IsChecked() ? "- [x]" : "- [ ]";
         const std::string title = item.GetTitle();
         if (item.IsDeleted()) {
-            out += " ~~";
-            AppendMarkdownLine(out, title, /*atLineStart=*/false);
-            out += "~~";
+            piece += " ~~";
+            AppendMarkdownLine(piece, title, /*atLineStart=*/false);
+            piece += "~~";
         } else if (!title.empty()) {
-            out += ' ';
-            AppendMarkdownLine(out, title, /*atLineStart=*/false);
+            piece += ' ';
+            AppendMarkdownLine(piece, title, /*atLineStart=*/false);
         }
-        out += '\n';
+        piece += '\n';
         const std::string note = item.GetNote();
-        if (!note.empty()) WriteNote(out, note, indent + kLevelIndent);
+        if (!note.empty()) WriteNote(piece, note, indent + kLevelIndent);
+        out += piece;
     });
+}
+
+void WriteMarkdown(const COutlineItem& root, std::string& out) {
+    TextSink sink(out);
+    WriteMarkdown(root, sink);
 }

@@ -8,6 +8,7 @@
 #include "interchange/opmldialect.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,6 +49,40 @@ public:
 private:
     std::unordered_map<std::string_view, std::vector<std::string_view>> m_bindings; // innermost last
     std::vector<std::string_view> m_declared; // in the order of declaration, to undo them
+};
+
+// Attributes set one after another as SetAttribute sets them (a later value of a name replaces the earlier one in its
+// place), then given to the item in one go. SetAttribute looks each name up in the item's list, which would make one
+// element of 10^5 attributes cost 10^10 steps; here each costs one hash lookup.
+class AttributeBatch {
+public:
+    // Starts from what target holds already (the defaults of a new item, say).
+    explicit AttributeBatch(const xml_item& target) {
+        for (const xml_item::Attribute& attribute : target.Attributes()) {
+            const std::string_view name = m_owned.emplace_back(attribute.name);
+            Set(name, m_owned.emplace_back(attribute.value));
+        }
+    }
+    // name and value must outlive the batch.
+    void Set(std::string_view name, std::string_view value) {
+        const auto [at, added] = m_index.try_emplace(name, m_entries.size());
+        if (added) {
+            m_entries.push_back({name, value});
+        } else {
+            m_entries[at->second].value = value;
+        }
+    }
+    [[nodiscard]] bool Has(std::string_view name) const { return m_index.contains(name); }
+    void ReplaceAttributesOf(xml_item& target) const {
+        target.RemoveAllAttributes();
+        for (const xml_item::Attribute& entry : m_entries)
+            target.AppendNewAttribute(entry.name, entry.value);
+    }
+
+private:
+    std::deque<std::string> m_owned; // copies of the target's own, which the replacement frees
+    std::vector<xml_item::Attribute> m_entries;
+    std::unordered_map<std::string_view, std::size_t> m_index;
 };
 
 void AddProperty(xml_item& owner, std::string_view name, std::string_view value) {
@@ -117,7 +152,7 @@ public:
     std::unique_ptr<COutlineItem> Read() {
         const XmlElement top = m_document.RootElement();
         if (top.Name() != "opml") Fail(top, "not an OPML document (root element " + std::string(top.Name()) + ")");
-        m_attributes.Read(top, m_scope);
+        ReadAttributes(top);
         XmlElement head;
         XmlElement body;
         for (XmlElement child = top.FirstChildElement(); child; child = child.NextSiblingElement()) {
@@ -137,6 +172,20 @@ private:
         throw ImportError(m_text, static_cast<std::size_t>(std::max<std::ptrdiff_t>(element.Offset(), 0)), reason);
     }
 
+    // An attribute given twice is not well-formed XML, though the parser lets it pass; a document is refused for it
+    // too. Checked in one pass, however many attributes the element has.
+    void ReadAttributes(const XmlElement& element) {
+        m_attributes.Read(element, m_scope);
+        if (m_attributes.entries.size() < 2) return;
+        UniqueNames names(m_attributes.entries.size());
+        for (const ElementAttributes::Entry& entry : m_attributes.entries) {
+            if (names.Add(entry.qualifiedName)) continue;
+            const std::size_t offset = m_document.OffsetOf(entry.qualifiedName.data());
+            if (offset == std::string::npos) Fail(element, "duplicate attribute " + std::string(entry.qualifiedName));
+            throw ImportError(m_text, offset, "duplicate attribute " + std::string(entry.qualifiedName));
+        }
+    }
+
     static std::string_view HeadTitle(const XmlElement& head) {
         if (!head) return {};
         for (XmlElement child = head.FirstChildElement(); child; child = child.NextSiblingElement()) {
@@ -146,7 +195,7 @@ private:
     }
 
     void ReadBody(const XmlElement& head, const XmlElement& body) {
-        m_attributes.Read(body, m_scope);
+        ReadAttributes(body);
         const std::string_view title = HeadTitle(head);
         if (!m_attributes.ours) {
             if (!title.empty()) AddProperty(*m_root, "title", title);
@@ -184,7 +233,7 @@ private:
                 continue;
             }
             if (!element.Text().empty()) Fail(element, "unexpected text inside an outline element");
-            m_attributes.Read(element, m_scope);
+            ReadAttributes(element);
             COutlineItem* item = ReadItem(element, *parent);
             if (const XmlElement first = element.FirstChildElement()) {
                 stack.push_back({first, item, mark});
@@ -214,34 +263,37 @@ private:
     void ReadForeignAttributes(COutlineItem& item) const {
         using Kind = ElementAttributes::Kind;
         for (const ElementAttributes::Entry& entry : m_attributes.entries) {
-            if (entry.kind == Kind::kText) {
-                item.SetTitle(std::string(entry.value));
-            } else if (entry.kind == Kind::kNote) {
-                item.SetNote(std::string(entry.value));
-            } else if (entry.kind == Kind::kStatus && entry.value == opml::kChecked) {
-                item.SetChecked(true);
-            } else if (entry.kind != Kind::kDeclaration) {
-                item.SetAttribute(entry.kind == Kind::kStatus ? entry.qualifiedName : entry.name, entry.value);
+            if (entry.kind == Kind::kText) item.SetTitle(std::string(entry.value));
+            if (entry.kind == Kind::kNote) item.SetNote(std::string(entry.value));
+        }
+        AttributeBatch batch(item);
+        for (const ElementAttributes::Entry& entry : m_attributes.entries) {
+            if (entry.kind == Kind::kStatus && entry.value == opml::kChecked) {
+                batch.Set("checked", "yes");
+            } else if (entry.kind == Kind::kStatus || entry.kind == Kind::kOther) {
+                batch.Set(entry.kind == Kind::kStatus ? entry.qualifiedName : entry.name, entry.value);
             }
         }
+        batch.ReplaceAttributesOf(item);
     }
 
     // The item's own attributes from Tarvo's namespace, then any other program's attributes that do not name one of
     // those.
     void ReadOurAttributes(xml_item& target) const {
         using Kind = ElementAttributes::Kind;
+        AttributeBatch batch(target);
         for (const ElementAttributes::Entry& entry : m_attributes.entries) {
             if (entry.kind != Kind::kOurs) continue;
             if (entry.name.starts_with(opml::kEscapedAttribute)) {
-                target.SetAttribute(entry.name.substr(opml::kEscapedAttribute.size()), entry.value);
+                batch.Set(entry.name.substr(opml::kEscapedAttribute.size()), entry.value);
             } else if (!opml::IsReservedName(entry.name)) {
-                target.SetAttribute(entry.name, entry.value);
+                batch.Set(entry.name, entry.value);
             }
         }
         for (const ElementAttributes::Entry& entry : m_attributes.entries) {
-            if (entry.kind == Kind::kOther && !target.FindAttribute(entry.name))
-                target.SetAttribute(entry.name, entry.value);
+            if (entry.kind == Kind::kOther && !batch.Has(entry.name)) batch.Set(entry.name, entry.value);
         }
+        batch.ReplaceAttributesOf(target);
     }
 
     // The element's properties, in the order their attributes stand.
@@ -291,6 +343,14 @@ private:
             const std::size_t after = reason.find(": ");
             Fail(element, std::string(entry.qualifiedName) + " does not hold XML elements (" +
                               std::string(after == std::string_view::npos ? reason : reason.substr(after + 2)) + ")");
+        }
+        // A Tarvo file reads an element of these names as an item wherever it stands, so held as a property it would
+        // come back from the next save as an item of its own.
+        const xml_item::ChildNames& itemNames = OutlineChildNames();
+        for (const xml_item::Ptr& property : holder.Children()) {
+            if (std::find(itemNames.begin(), itemNames.end(), property->GetName()) != itemNames.end())
+                Fail(element, std::string(entry.qualifiedName) + " holds an <" + property->GetName() +
+                                  "> element, which only an outline element can stand for");
         }
         std::vector<xml_item::Ptr> properties;
         for (int i = holder.GetCount(/*isProperty=*/false) - 1; i >= 0; --i)

@@ -189,7 +189,7 @@ void WriteBody(XmlTextWriter& xml, const COutlineItem& root, const CTagVocabular
 
 } // namespace
 
-void WriteOpml(const COutlineItem& root, const OpmlExportOptions& options, std::string& out) {
+void WriteOpml(const COutlineItem& root, const OpmlExportOptions& options, TextSink& out) {
     XmlTextWriter xml(out);
     xml.Declaration();
     xml.Open("opml");
@@ -199,4 +199,9 @@ void WriteOpml(const COutlineItem& root, const OpmlExportOptions& options, std::
     WriteBody(xml, root, options.tags);
     xml.Close("opml");
     out += '\n';
+}
+
+void WriteOpml(const COutlineItem& root, const OpmlExportOptions& options, std::string& out) {
+    TextSink sink(out);
+    WriteOpml(root, options, sink);
 }

@@ -2,6 +2,7 @@
 
 #include "data/outlineitem.h"
 #include "data/tagvocabulary.h"
+#include "data/textsink.h"
 
 #include <string>
 
@@ -15,4 +16,5 @@ struct OpmlExportOptions {
 // Appends the whole outline below root as an OPML 2.0 document: one outline element per item with its title as
 // "text" and its note as "_note", and everything else the item holds in Tarvo's namespace, so that ReadOpml gives
 // the same outline back.
+void WriteOpml(const COutlineItem& root, const OpmlExportOptions& options, TextSink& out);
 void WriteOpml(const COutlineItem& root, const OpmlExportOptions& options, std::string& out);

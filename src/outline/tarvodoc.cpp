@@ -5,6 +5,7 @@
 
 #include "data/outlinefile.h"
 #include "data/outlineitem.h"
+#include "data/safefile.h"
 #include "settings/configuration.h"
 #include "settings/propdocument.h"
 
@@ -116,6 +117,8 @@ bool CTarvoDoc::OnOpenDocument(const QString& path, QString* error) {
         return false;
     }
     m_ownPath = path;
+    // What a save of this document that was killed left beside it goes now; the next save would remove it too.
+    RemoveSaveLeftovers(path.toStdString());
     m_config.NoteOpenedDocument(path.toStdString());
     MakeControl();
     m_title = GetFileName(path);

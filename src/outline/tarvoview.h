@@ -141,7 +141,8 @@ private:
     void Rebuild();
     void RebuildDisplay(std::uint32_t flag, bool on);
     void ExpandLevels(int levels);
-    void CopyText(bool withNotes);
+    // False, after saying so, when the text was too large for the clipboard.
+    bool CopyText(bool withNotes);
     void RemoveSelectedItem();
     // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.
     void ForgetRemovedSubtree(const COutlineItem* item);

@@ -5,18 +5,57 @@
 #include "outline/treebuffer.h"
 
 #include "data/outlineitem.h"
+#include "data/textsink.h"
 #include "settings/configuration.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-void CTarvoView::CopyText(bool withNotes) {
+#include <new>
+#include <optional>
+
+namespace {
+
+// The clipboard holds one string (twice over, as UTF-16 in Qt), so the text of a very deep or very large subtree,
+// which can run to gigabytes, is refused instead of being built.
+constexpr std::size_t kClipboardLimit = std::size_t{64} << 20;
+
+// The outline text of item, or nothing when it would pass the limit.
+std::optional<std::string> BoundedOutlineText(const COutlineItem& item, bool withNotes) {
+    std::string text;
+    {
+        TextSink out([&text](std::string_view piece) {
+            if (piece.size() > kClipboardLimit - text.size()) return false;
+            text += piece;
+            return true;
+        });
+        item.WriteOutlineText(out, std::string(), withNotes);
+        if (!out.Flush()) return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+bool CTarvoView::CopyText(bool withNotes) {
     const COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
     BeginCommand();
-    std::string text;
-    item->BuildOutlineText(text, std::string(), withNotes);
-    if (text.empty()) return;
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text));
+    std::optional<std::string> text;
+    try {
+        text = BoundedOutlineText(*item, withNotes);
+        if (text && !text->empty()) {
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(*text));
+        }
+    } catch (const std::bad_alloc&) {
+        text.reset();
+    }
+    if (text) return true;
+    const QString message = QStringLiteral("The outline text of \"%1\" is larger than the clipboard takes (%2 MB); "
+                                           "nothing was copied. Export the document instead.")
+                                .arg(QString::fromStdString(item->GetTitle()).left(80))
+                                .arg(kClipboardLimit >> 20);
+    if (m_doc) m_doc->GetPrompts().showError(this, message);
+    return false;
 }
 
 void CTarvoView::OnCopy() {
@@ -28,8 +67,8 @@ void CTarvoView::OnCopyWithNotes() {
 }
 
 void CTarvoView::OnCut() {
-    CopyText(/*withNotes=*/false);
-    RemoveSelectedItem();
+    // An item whose text was not copied stays where it is.
+    if (CopyText(/*withNotes=*/false)) RemoveSelectedItem();
 }
 
 void CTarvoView::OnPaste() {

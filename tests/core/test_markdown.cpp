@@ -2,6 +2,7 @@
 // they hold, lists and headings of other programs become items, and text an outline cannot hold is refused.
 #include "data/outlinefile.h"
 #include "interchange/importerror.h"
+#include "interchange/interchange.h"
 #include "interchange/markdownreader.h"
 #include "interchange/markdownwriter.h"
 #include "testsupport/testoutline.h"
@@ -132,6 +133,41 @@ TEST(MarkdownImport, ListsAndHeadingsOfOtherProgramsBecomeItems) {
     EXPECT_EQ(home->GetCount(true), 6); // title, four dates, note
     EXPECT_TRUE(home->HasNote());
 }
+
+// Line ends of every kind and a byte order mark, in Markdown and in outline text (--import of .txt).
+struct LineCase {
+    const char* name;
+    InterchangeFormat format;
+    std::string text;
+    std::string summary;
+};
+
+class ReadLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLines, EveryLineEndEndsALineAndAByteOrderMarkIsNoText) {
+    int cell = 0;
+    EXPECT_EQ(Summary(*ImportOutline(GetParam().text, GetParam().format, &cell)), GetParam().summary);
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ReadLines,
+    ::testing::Values(LineCase{"MarkdownByteOrderMark", InterchangeFormat::kMarkdown,
+                               kBom + "- [ ] first\n- [x] second\n", "0 -  [first] {}\n0 x  [second] {}\n"},
+                      LineCase{"MarkdownByteOrderMarkBeforeAHeading", InterchangeFormat::kMarkdown,
+                               kBom + "# Top\n- a\n", "0 -  [Top] {}\n1 -  [a] {}\n"},
+                      LineCase{"MarkdownLoneReturns", InterchangeFormat::kMarkdown, "- a\r  - b\r\r    note\r- c",
+                               "0 -  [a] {}\n1 -  [b] {note}\n0 -  [c] {}\n"},
+                      LineCase{"MarkdownReturnsAndLineFeeds", InterchangeFormat::kMarkdown, "- a\r\n  - b\r\n- c\r\n",
+                               "0 -  [a] {}\n1 -  [b] {}\n0 -  [c] {}\n"},
+                      LineCase{"TextByteOrderMark", InterchangeFormat::kText, kBom + "one\n\ttwo\n",
+                               "0 -  [one] {}\n1 -  [two] {}\n"},
+                      LineCase{"TextLoneReturns", InterchangeFormat::kText, "one\r\ttwo\rthree",
+                               "0 -  [one] {}\n1 -  [two] {}\n0 -  [three] {}\n"},
+                      LineCase{"TextMixedLineEnds", InterchangeFormat::kText, "one\r\n\ttwo\n\t\tthree\r",
+                               "0 -  [one] {}\n1 -  [two] {}\n2 -  [three] {}\n"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 struct BadCase {
     const char* name;

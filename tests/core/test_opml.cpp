@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 
@@ -255,6 +256,34 @@ TEST(OpmlImport, OtherEncodingsAreDecodedAsTheDeclarationSays) {
     }
 }
 
+// One element may carry any number of attributes, each read once: another program's and Tarvo's own alike.
+TEST(OpmlImport, AnElementWithAHundredThousandAttributesKeepsThemAllInOrder) {
+    constexpr int kCount = 100000;
+    for (const std::string prefix : {"", "t:"}) {
+        std::string text = "<opml xmlns:t=\"urn:x-tarvo:opml:1\"><body><outline text=\"wide\"";
+        for (int i = 0; i < kCount; ++i)
+            text += " " + prefix + "a" + std::to_string(i) + "=\"" + std::to_string(i * 7) + "\"";
+        text += " " + prefix + "checked=\"yes\"/></body></opml>";
+        int cell = 0;
+        const auto root = ReadOpml(text, &cell);
+        const COutlineItem* item = root->ChildAt(0);
+        ASSERT_NE(item, nullptr) << prefix;
+        EXPECT_EQ(item->GetTitle(), "wide");
+        EXPECT_TRUE(item->IsChecked()) << prefix; // the last attribute, read as any other
+        std::vector<std::string_view> names;
+        for (const xml_item::Attribute& attribute : item->Attributes())
+            if (attribute.name.size() > 1 && attribute.name[0] == 'a' && std::isdigit(attribute.name[1]))
+                names.push_back(attribute.name);
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount)) << prefix;
+        for (int i : {0, 1, kCount / 2, kCount - 1}) {
+            EXPECT_EQ(names[static_cast<std::size_t>(i)], "a" + std::to_string(i));
+            EXPECT_EQ(item->GetAttribute("a" + std::to_string(i)), std::to_string(i * 7));
+        }
+        // A new item's defaults are there once each, with what the element said in their place.
+        EXPECT_EQ(item->GetAttributeCount(), kCount + (prefix.empty() ? 14 : 2)) << prefix;
+    }
+}
+
 struct BadCase {
     const char* name;
     std::string text;
@@ -300,6 +329,27 @@ INSTANTIATE_TEST_SUITE_P(
                 kHead + "<body><outline tarvo:start=\"1900-01-01T00:00:00Z\"/></body></opml>",
                 "line 3, column 7: tarvo:start is not a date-time of the form YYYY-MM-DDTHH:MM:SSZ between 1904 and "
                 "2040: \"1900-01-01T00:00:00Z\""},
+        BadCase{"AttributeGivenTwice", kHead + "<body>\n<outline text=\"a\" x=\"1\"  x=\"2\"/></body></opml>",
+                "line 4, column 26: duplicate attribute x"},
+        BadCase{"TarvoAttributeGivenTwice",
+                kHead + "<body><outline text=\"a\" tarvo:priority=\"1\" tarvo:priority=\"2\"/></body></opml>",
+                "line 3, column 44: duplicate attribute tarvo:priority"},
+        BadCase{"TextGivenTwice", kHead + "<body><outline text=\"a\" text=\"b\"/></body></opml>",
+                "line 3, column 25: duplicate attribute text"},
+        BadCase{"BodyAttributeGivenTwice", kHead + "<body tarvo:a=\"1\" tarvo:a=\"1\"/></opml>",
+                "line 3, column 19: duplicate attribute tarvo:a"},
+        BadCase{"DeclarationGivenTwice", "<opml xmlns:t=\"urn:x\" xmlns:t=\"urn:x\"><body/></opml>",
+                "line 1, column 23: duplicate attribute xmlns:t"},
+        BadCase{"PropertiesHoldingAnItem",
+                kHead + "<body>\n<outline text=\"a\" "
+                        "tarvo:properties=\"&lt;item&gt;&lt;title&gt;b&lt;/title&gt;&lt;/item&gt;\"/>"
+                        "</body></opml>",
+                "line 4, column 1: tarvo:properties holds an <item> element, which only an outline element can stand "
+                "for"},
+        BadCase{"BodyPropertiesHoldingTheDocumentElement",
+                kHead + "<body tarvo:properties=\"&lt;VedovoZovoVudo/&gt;\"/></opml>",
+                "line 3, column 1: tarvo:properties holds an <VedovoZovoVudo> element, which only an outline element "
+                "can stand for"},
         BadCase{"PropertiesThatAreNoXml", kHead + "<body>\n<outline tarvo:properties=\"&lt;a&gt;\"/></body></opml>",
                 "line 4, column 1: tarvo:properties does not hold XML elements (Start-end tags mismatch)"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });

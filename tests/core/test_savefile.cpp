@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,5 +155,70 @@ TEST_F(SaveFile, OnlyRegularFilesAreReadAndTheRefusalIsImmediate) {
     fs::create_symlink(m_scratch.Write("real.xml", kOld), m_scratch.Path("link.xml"));
     EXPECT_EQ(TitleIn(m_scratch.Path("link.xml")), "old");
 }
+
+} // namespace
+
+namespace {
+
+// What stands beside the document before a save, and whether the save takes it away.
+struct LeftoverCase {
+    const char* name;
+    std::string entry;
+    std::string kind; // file, link, folder, hardlink (of the document), foreign (another user's), busy (locked)
+    bool removed;
+};
+
+class SaveLeftovers : public ::testing::TestWithParam<LeftoverCase> {
+protected:
+    testsupport::TempDir m_scratch{"tarvo-leftover"};
+};
+
+TEST_P(SaveLeftovers, OnlyAKilledSavesOwnFileIsRemoved) {
+    const LeftoverCase& leftover = GetParam();
+    const std::string document = m_scratch.Write("plan.xml", kOld);
+    const std::string other = m_scratch.Write("other.txt", "someone's text");
+    const std::string entry = m_scratch.Path(leftover.entry);
+    int held = -1;
+    if (leftover.kind == "file" || leftover.kind == "foreign" || leftover.kind == "busy")
+        m_scratch.Write(leftover.entry, "half a document");
+    if (leftover.kind == "link") ASSERT_EQ(::symlink(other.c_str(), entry.c_str()), 0);
+    if (leftover.kind == "folder") fs::create_directory(entry);
+    if (leftover.kind == "hardlink") ASSERT_EQ(::link(document.c_str(), entry.c_str()), 0);
+    if (leftover.kind == "foreign") ASSERT_EQ(::chown(entry.c_str(), 12345, 12345), 0);
+    if (leftover.kind == "busy") {
+        held = ::open(entry.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    }
+
+    int cell = 0;
+    auto root = LoadOutline(document, &cell);
+    root->ChildAt(0)->SetTitle("new");
+    SaveOutline(*root, document);
+    if (held >= 0) ::close(held);
+
+    EXPECT_EQ(!fs::exists(fs::symlink_status(entry)), leftover.removed);
+    EXPECT_EQ(testsupport::ReadFile(other), "someone's text");
+    int again = 0;
+    EXPECT_EQ(LoadOutline(document, &again)->ChildAt(0)->GetTitle(), "new");
+    // Nothing else is left: the document, the other file and whatever was not removed.
+    EXPECT_EQ(m_scratch.EntryCount(), leftover.removed ? 2u : 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveLeftovers,
+    ::testing::Values(LeftoverCase{"KilledSave", ".plan.xml.tarvo-save-Ab12Cd", "file", true},
+                      LeftoverCase{"AnotherKilledSave", ".plan.xml.tarvo-save-000000", "file", true},
+                      LeftoverCase{"ShorterName", ".plan.xml.tarvo-save-Ab12C", "file", false},
+                      LeftoverCase{"LongerName", ".plan.xml.tarvo-save-Ab12Cde", "file", false},
+                      LeftoverCase{"NotFromMkstemp", ".plan.xml.tarvo-save-Ab-2Cd", "file", false},
+                      LeftoverCase{"AnotherDocuments", ".other.xml.tarvo-save-Ab12Cd", "file", false},
+                      LeftoverCase{"NamedForNoDocument", ".tarvo-save-Ab12Cd", "file", false},
+                      LeftoverCase{"WithoutTheDot", "plan.xml.tarvo-save-Ab12Cd", "file", false},
+                      LeftoverCase{"SymbolicLink", ".plan.xml.tarvo-save-Link01", "link", false},
+                      LeftoverCase{"Folder", ".plan.xml.tarvo-save-Dir001", "folder", false},
+                      LeftoverCase{"TheDocumentItself", ".plan.xml.tarvo-save-Hard01", "hardlink", false},
+                      LeftoverCase{"AnotherUsers", ".plan.xml.tarvo-save-Other1", "foreign", false},
+                      LeftoverCase{"ASaveStillRunning", ".plan.xml.tarvo-save-Busy01", "busy", false}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
 
 } // namespace

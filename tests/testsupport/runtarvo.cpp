@@ -25,4 +25,8 @@ RunResult RunTarvo(const std::string& arguments, const std::string& environment)
     return run;
 }
 
+std::string TarvoExecutable() {
+    return TARVO_EXE;
+}
+
 } // namespace testsupport

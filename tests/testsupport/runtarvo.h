@@ -14,4 +14,7 @@ struct RunResult {
 // collecting both output streams. Tests that call it depend on the executable being built.
 RunResult RunTarvo(const std::string& arguments, const std::string& environment = "");
 
+// The path of the tarvo executable, for tests that build a shell command of their own around it.
+[[nodiscard]] std::string TarvoExecutable();
+
 } // namespace testsupport

@@ -39,6 +39,8 @@ private slots:
     void pasteMakesChildren();
     void copyWithNotesThenPaste();
     void cutRemovesWhatItCopied();
+    void textTooLargeForTheClipboardIsRefused_data();
+    void textTooLargeForTheClipboardIsRefused();
     void emptyClipboardPastesNothing();
     void copyTreeOfTheRootThenPasteTree();
     void treeBufferBetweenTwoDocuments();
@@ -133,6 +135,37 @@ void TestOutlineClipboard::cutRemovesWhatItCopied() {
     QVERIFY(w.Click("Gamma"));
     w.Key(QKeySequence(QStringLiteral("Ctrl+V")));
     QCOMPARE(TitlesBelow(*w.Item("Gamma")), QStringLiteral("Beta\n\tBeta one"));
+}
+
+// A chain 12,000 levels deep: its outline text, a tab more each line, is about 72 MB, past what the clipboard takes.
+std::string DeepChain() {
+    constexpr int kDepth = 12000;
+    std::string items;
+    for (int i = 0; i < kDepth; ++i)
+        items += "<item><title>Deep</title>";
+    for (int i = 0; i < kDepth; ++i)
+        items += "</item>";
+    return "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo>" + items + "</VedovoZovoVudo>";
+}
+
+void TestOutlineClipboard::textTooLargeForTheClipboardIsRefused_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("copy") << "Ctrl+C";
+    QTest::newRow("copy with notes") << "Ctrl+Alt+C";
+    QTest::newRow("cut keeps the item") << "Ctrl+X";
+}
+
+void TestOutlineClipboard::textTooLargeForTheClipboardIsRefused() {
+    QFETCH(QString, key);
+    Window w(DeepChain());
+    SetClipboard(QStringLiteral("old"));
+    QVERIFY(w.Click("Deep"));
+    w.Key(QKeySequence(key));
+    QCOMPARE(Clipboard(), QStringLiteral("old"));
+    QCOMPARE(w.errors.size(), 1);
+    QVERIFY2(w.errors.front().contains(QLatin1String("larger than the clipboard takes")), qPrintable(w.errors.front()));
+    QVERIFY(w.Item("Deep"));
+    QVERIFY(!w.doc->IsModified());
 }
 
 void TestOutlineClipboard::emptyClipboardPastesNothing() {

@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +114,8 @@ private slots:
     void printBoxesLeaveColumnsOut();
     void jobErrors_data();
     void jobErrors();
+    void outputBesideTheDocument_data();
+    void outputBesideTheDocument();
     void twentySixRowsOnTwentyFiveLines();
     void renderSample();
     void printDialogAndPreview();
@@ -212,6 +216,69 @@ void TestPrintPdf::jobErrors() {
     QVERIFY(!QFileInfo::exists(Path("out.pdf")));
     // Nothing half-written is left behind.
     QCOMPARE(QDir(m_folder->path()).entryList({"*.part"}).size(), 0);
+}
+
+// The files already beside OUT: the job writes a name of its own, replaces only a regular OUT that is not the
+// document, and says why it refuses.
+void TestPrintPdf::outputBesideTheDocument_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a document named like the PDF's old partial file") << "out.pdf.part"
+                                                                      << "" << 0 << "";
+    QTest::newRow("a partial name that links to the document") << "plans.xml"
+                                                               << "symlink out.pdf.part" << 0 << "";
+    QTest::newRow("a partial name that is a hard link of the document") << "plans.xml"
+                                                                        << "hardlink out.pdf.part" << 0 << "";
+    QTest::newRow("an unrelated file under the partial name") << "plans.xml"
+                                                              << "file out.pdf.part" << 0 << "";
+    QTest::newRow("an older PDF") << "plans.xml"
+                                  << "file out.pdf" << 0 << "";
+    QTest::newRow("a FIFO") << "plans.xml"
+                            << "fifo out.pdf" << 1 << "not a regular file";
+    QTest::newRow("a folder") << "plans.xml"
+                              << "folder out.pdf" << 1 << "not a regular file";
+    QTest::newRow("a symbolic link to the document") << "plans.xml"
+                                                     << "symlink out.pdf" << 1 << "is the document";
+    QTest::newRow("a hard link of the document") << "plans.xml"
+                                                 << "hardlink out.pdf" << 1 << "is the document";
+    QTest::newRow("a folder that does not exist") << "plans.xml"
+                                                  << "none sub/out.pdf" << 1 << "sub: No such file or directory";
+}
+
+void TestPrintPdf::outputBesideTheDocument() {
+    QFETCH(QString, document);
+    QFETCH(QString, setup);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const QByteArray text = SampleOutline(0);
+    const QString doc = Path(document);
+    QVERIFY(WriteTextFile(doc, text));
+    const QString kind = setup.section(QLatin1Char(' '), 0, 0);
+    const QString name = setup.section(QLatin1Char(' '), 1);
+    const QString target = name.isEmpty() ? Path("out.pdf") : Path(name);
+    const QByteArray other = "someone else's file";
+    if (kind == "symlink") QVERIFY(QFile::link(doc, target));
+    if (kind == "hardlink") QCOMPARE(::link(doc.toLocal8Bit().constData(), target.toLocal8Bit().constData()), 0);
+    if (kind == "file") QVERIFY(WriteTextFile(target, other));
+    if (kind == "fifo") QCOMPARE(::mkfifo(target.toLocal8Bit().constData(), 0600), 0);
+    if (kind == "folder") QVERIFY(QDir().mkpath(target));
+    const QString out = target.endsWith(QLatin1String(".part")) ? Path("out.pdf") : target;
+
+    const Run run = RunTarvo({"--print-pdf", doc, out, "--config-dir", Path("cfg")});
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(ReadTextFile(doc), text);
+    if (status == 0) QCOMPARE(PageCount(out), 1);
+    if (target != out && kind == "file") QCOMPARE(ReadTextFile(target), other);
+    if (kind == "symlink") QVERIFY(QFileInfo(target).isSymLink());
+    if (kind == "fifo") {
+        struct stat info {};
+        QCOMPARE(::lstat(out.toLocal8Bit().constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+    QCOMPARE(QDir(m_folder->path()).entryList({".tarvo-*"}, QDir::Hidden | QDir::Files).size(), 0);
 }
 
 void TestPrintPdf::twentySixRowsOnTwentyFiveLines() {
