@@ -378,7 +378,9 @@ void COutlineCtrl::CommitRows() {
 
 void COutlineCtrl::Refresh(bool reload, COutlineItem* item) {
     SetNeedsReload(reload);
-    ShowNote(item);
+    // The pane never goes blank under a selected row: what is typed there belongs to that row's item, and the
+    // rebuild selects the row of the note item again.
+    ShowNote(item ? item : GetSelectedOutlineItem());
 }
 
 void COutlineCtrl::ShowNote(COutlineItem* item) {
@@ -470,20 +472,13 @@ void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& r
 }
 
 bool COutlineCtrl::OnExpanding(CTreeListNode* node, int /*rowIndex*/) {
-    if (COutlineItem* item = ItemOf(node)) {
-        item->SetExpanded(true);
-        item->SetDirty(1);
-        emit ItemsChanged();
-    }
+    // Written with the next save; looking at the outline is no change the document must ask about.
+    if (COutlineItem* item = ItemOf(node)) item->SetExpanded(true);
     return true;
 }
 
 bool COutlineCtrl::OnCollapsing(CTreeListNode* node) {
-    if (COutlineItem* item = ItemOf(node)) {
-        item->SetExpanded(false);
-        item->SetDirty(1);
-        emit ItemsChanged();
-    }
+    if (COutlineItem* item = ItemOf(node)) item->SetExpanded(false);
     return true;
 }
 
@@ -559,7 +554,7 @@ void COutlineCtrl::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void COutlineCtrl::OnColumnsReordered() {
-    Refresh(true, nullptr);
+    Refresh(true, GetSelectedOutlineItem());
     SetColumnsChanged(true);
 }
 
