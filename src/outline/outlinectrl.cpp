@@ -346,7 +346,7 @@ std::optional<PendingValue> COutlineCtrl::CellValue(const COutlineItem& item, st
         if (text == (stored.empty() ? kNoDateText : FormatHandheldDate(stored, m_dateFormat))) return std::nullopt;
         if (text.empty() || text == kNoDateText || text == "0") return PendingValue{&item, plan.type, "0"};
         // A date that cannot be read keeps the value the item had.
-        if (!IsReadableDate(text, m_dateFormat)) return std::nullopt;
+        if (IsUnreadableDate(column, text)) return std::nullopt;
         const std::optional<std::time_t> parsed = ParseDisplayDate(text, m_dateFormat);
         if (!parsed) return std::nullopt;
         return PendingValue{&item, plan.type, std::to_string(static_cast<std::uint32_t>(*parsed + kHandheldOffset))};
@@ -356,6 +356,22 @@ std::optional<PendingValue> COutlineCtrl::CellValue(const COutlineItem& item, st
     default:
         return PendingValue{&item, plan.type, text};
     }
+}
+
+bool COutlineCtrl::IsUnreadableDate(std::size_t column, const std::string& text) const {
+    if (column == 0 || column >= m_plan.size() || m_plan[column].control != CColumnItem::kControlDate) return false;
+    if (text.empty() || text == kNoDateText || text == "0") return false;
+    return !IsReadableDate(text, m_dateFormat) || !ParseDisplayDate(text, m_dateFormat);
+}
+
+bool COutlineCtrl::RefuseUnreadableDate(CTreeListNode& node, int column, const std::string& typed,
+                                        const std::string& before) {
+    if (column <= 0 || !IsUnreadableDate(static_cast<std::size_t>(column), typed)) return false;
+    node.row->SetText(column, before);
+    RefreshRowTexts(&node);
+    viewport()->update();
+    emit StatusReported(tr("Not a date: %1").arg(QString::fromStdString(typed)));
+    return true;
 }
 
 void COutlineCtrl::CommitRows() {
@@ -461,11 +477,12 @@ void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& r
     // A changed cell is written into its item whatever editor it came from.
     COutlineItem* item = ItemOf(node);
     if (item && !item->IsRoot() && result.text && *result.text != before) {
+        PlanColumns();
+        if (RefuseUnreadableDate(*node, result.column, *result.text, before)) return;
         static_cast<Row&>(*node->row).edited = true;
         // Written at once, so that the finished edit is a step of its own.
         const CHistoryStep step(m_history, tr("Edit"));
         item->SetDirty(1);
-        PlanColumns();
         CommitNode(*node);
         emit ItemsChanged();
     }

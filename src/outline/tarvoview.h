@@ -127,6 +127,8 @@ signals:
     void DisplayStateReported(const OutlineDisplayState& state);
     // Close Document: the window that holds the view decides.
     void CloseRequested();
+    // A short report for the user (a refused date, a paste that could not be read), for the status bar.
+    void StatusReported(const QString& text);
 
 protected:
     void showEvent(QShowEvent* e) override;
