@@ -98,7 +98,9 @@ void CMainFrame::OnFileImport() {
     int cell = 0;
     std::unique_ptr<COutlineItem> root;
     try {
-        root = ImportOutline(ReadWholeFile(path.toStdString()), *format, &cell, m_configuration.NewItemColourIndex());
+        // Items keep the colours their file gives, the others the default: the colour last picked is for new
+        // items typed in, and the same file imports the same way here and with --import.
+        root = ImportOutline(ReadWholeFile(path.toStdString()), *format, &cell, COutlineItem::kDefaultColourIndex);
     } catch (const std::exception& error) {
         m_app.ShowMessage(QStringLiteral("Cannot import %1: %2").arg(path, ReasonOf(error)));
         return;

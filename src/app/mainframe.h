@@ -110,6 +110,8 @@ private:
     // The filter bar and the active view.
     void OnChildActivated();
     void ShowDisplayState(const OutlineDisplayState& state);
+    // A report of the active view, in the status bar for a while.
+    void ShowViewStatus(const QString& text);
     void OnFlatViewClicked(bool on);
     void OnShowDeletedClicked(bool on);
     void OnShowCheckedClicked(bool on);

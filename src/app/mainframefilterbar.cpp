@@ -9,6 +9,7 @@
 #include "settings/configuration.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QToolBar>
 
 void CMainFrame::CreateFilterBar() {
@@ -58,16 +59,23 @@ void CMainFrame::OnChildActivated() {
     if (m_connectedView) {
         disconnect(m_connectedView, &CTarvoView::DisplayStateReported, this, &CMainFrame::ShowDisplayState);
         disconnect(m_connectedView, &CTarvoView::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);
+        disconnect(m_connectedView, &CTarvoView::StatusReported, this, &CMainFrame::ShowViewStatus);
     }
     m_connectedView = view;
     m_filterBar->setEnabled(view != nullptr);
     if (view) {
         connect(view, &CTarvoView::DisplayStateReported, this, &CMainFrame::ShowDisplayState);
         connect(view, &CTarvoView::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);
+        connect(view, &CTarvoView::StatusReported, this, &CMainFrame::ShowViewStatus);
         view->OnActivateView();
         ApplyEditButtonsRule(EditButtonsRule::Hidden(m_filterBar->FilterIndex(), m_filterBar->IsFlatView()));
     }
     OnUpdateFrameTitle();
+}
+
+void CMainFrame::ShowViewStatus(const QString& text) {
+    constexpr int kShownMs = 10000;
+    statusBar()->showMessage(text, kShownMs);
 }
 
 void CMainFrame::ShowDisplayState(const OutlineDisplayState& state) {

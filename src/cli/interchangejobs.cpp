@@ -71,13 +71,14 @@ int RunImportJob(const std::vector<std::string>& args) {
         std::cerr << out << ": already exists; tarvo --import makes only new files\n";
         return 1;
     }
-    // New items take the colour last picked, as in the window.
+    // The settings are read for their messages only; items keep their file's colours or take the default, as
+    // File > Import gives them.
     CConfiguration& configuration = CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
     PrintMessages(configuration);
     int cell = 0;
     std::unique_ptr<COutlineItem> root;
     try {
-        root = ImportOutline(ReadWholeFile(in), *format, &cell, configuration.NewItemColourIndex());
+        root = ImportOutline(ReadWholeFile(in), *format, &cell, COutlineItem::kDefaultColourIndex);
     } catch (const std::exception& error) {
         std::cerr << in << ": " << error.what() << "\n";
         return 1;

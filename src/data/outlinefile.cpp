@@ -3,14 +3,27 @@
 #include "data/treewalk.h"
 #include "data/xmldom.h"
 
-std::unique_ptr<COutlineItem> LoadOutline(const std::string& path, int* cell) {
-    auto root = std::make_unique<COutlineItem>();
-    root->InitRoot(cell);
-    root->LoadFile(path);
+namespace {
+std::unique_ptr<COutlineItem> RequireOutline(std::unique_ptr<COutlineItem> root) {
     if (root->GetName() != COutlineItem::kRootName)
         throw NotAnOutlineError("not a Tarvo outline (root element " + root->GetName() + ")");
     root->SetDirty(0);
     return root;
+}
+} // namespace
+
+std::unique_ptr<COutlineItem> LoadOutline(const std::string& path, int* cell) {
+    auto root = std::make_unique<COutlineItem>();
+    root->InitRoot(cell);
+    root->LoadFile(path);
+    return RequireOutline(std::move(root));
+}
+
+std::unique_ptr<COutlineItem> ParseOutline(std::string_view text, int* cell) {
+    auto root = std::make_unique<COutlineItem>();
+    root->InitRoot(cell);
+    root->LoadText(text);
+    return RequireOutline(std::move(root));
 }
 
 namespace {

@@ -24,6 +24,15 @@ xml_item::Ptr COutlineItem::CreateNew() const {
 
 void COutlineItem::LoadFile(const std::string& path) {
     LoadXmlFile(path, &OutlineChildNames());
+    FinishLoading();
+}
+
+void COutlineItem::LoadText(std::string_view text) {
+    LoadXml(text, &OutlineChildNames());
+    FinishLoading();
+}
+
+void COutlineItem::FinishLoading() {
     // Only the top level keeps its stored expansion; flags are read after that.
     for (const Ptr& child : Children())
         child->NormalizeExpansion();

@@ -65,6 +65,8 @@ public:
 
     [[nodiscard]] Ptr CreateNew() const override;
     void LoadFile(const std::string& path) override;
+    // Loads a whole outline document from text as LoadFile does from a file, as strictly.
+    void LoadText(std::string_view text);
     // New items get the default colour here; the overloads give them a palette index (the colour last picked).
     xml_item* InsertSibling() override { return InsertSibling(kDefaultColourIndex); }
     xml_item* AddChild() override { return AddChild(kDefaultColourIndex); }
@@ -130,6 +132,8 @@ protected:
     void ValuesChanged() override { m_numbersRead = false; }
 
 private:
+    // What loading does after parsing: the stored expansion made consistent, the flags read.
+    void FinishLoading();
     void ReadNumbers() const;
     [[nodiscard]] std::string PropertyText(std::string_view name) const;
     void SetPropertyText(std::string_view name, const std::string& text);

@@ -363,7 +363,7 @@ std::optional<PendingValue> COutlineCtrl::CellValue(const COutlineItem& item, st
         if (text == (stored.empty() ? kNoDateText : FormatHandheldDate(stored, m_dateFormat))) return std::nullopt;
         if (text.empty() || text == kNoDateText || text == "0") return PendingValue{&item, plan.type, "0"};
         // A date that cannot be read keeps the value the item had.
-        if (!IsReadableDate(text, m_dateFormat)) return std::nullopt;
+        if (IsUnreadableDate(column, text)) return std::nullopt;
         const std::optional<std::time_t> parsed = ParseDisplayDate(text, m_dateFormat);
         if (!parsed) return std::nullopt;
         return PendingValue{&item, plan.type, std::to_string(static_cast<std::uint32_t>(*parsed + kHandheldOffset))};
@@ -373,6 +373,22 @@ std::optional<PendingValue> COutlineCtrl::CellValue(const COutlineItem& item, st
     default:
         return PendingValue{&item, plan.type, text};
     }
+}
+
+bool COutlineCtrl::IsUnreadableDate(std::size_t column, const std::string& text) const {
+    if (column == 0 || column >= m_plan.size() || m_plan[column].control != CColumnItem::kControlDate) return false;
+    if (text.empty() || text == kNoDateText || text == "0") return false;
+    return !IsReadableDate(text, m_dateFormat) || !ParseDisplayDate(text, m_dateFormat);
+}
+
+bool COutlineCtrl::RefuseUnreadableDate(CTreeListNode& node, int column, const std::string& typed,
+                                        const std::string& before) {
+    if (column <= 0 || !IsUnreadableDate(static_cast<std::size_t>(column), typed)) return false;
+    node.row->SetText(column, before);
+    RefreshRowTexts(&node);
+    viewport()->update();
+    emit StatusReported(tr("Not a date: %1").arg(QString::fromStdString(typed)));
+    return true;
 }
 
 void COutlineCtrl::CommitRows() {
@@ -395,7 +411,9 @@ void COutlineCtrl::CommitRows() {
 
 void COutlineCtrl::Refresh(bool reload, COutlineItem* item) {
     SetNeedsReload(reload);
-    ShowNote(item);
+    // The pane never goes blank under a selected row: what is typed there belongs to that row's item, and the
+    // rebuild selects the row of the note item again.
+    ShowNote(item ? item : GetSelectedOutlineItem());
 }
 
 void COutlineCtrl::ShowNote(COutlineItem* item) {
@@ -476,31 +494,25 @@ void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& r
     // A changed cell is written into its item whatever editor it came from.
     COutlineItem* item = ItemOf(node);
     if (item && !item->IsRoot() && result.text && *result.text != before) {
+        PlanColumns();
+        if (RefuseUnreadableDate(*node, result.column, *result.text, before)) return;
         static_cast<Row&>(*node->row).edited = true;
         // Written at once, so that the finished edit is a step of its own.
         const CHistoryStep step(m_history, tr("Edit"));
         item->SetDirty(1);
-        PlanColumns();
         CommitNode(*node);
         emit ItemsChanged();
     }
 }
 
 bool COutlineCtrl::OnExpanding(CTreeListNode* node, int /*rowIndex*/) {
-    if (COutlineItem* item = ItemOf(node)) {
-        item->SetExpanded(true);
-        item->SetDirty(1);
-        emit ItemsChanged();
-    }
+    // Written with the next save; looking at the outline is no change the document must ask about.
+    if (COutlineItem* item = ItemOf(node)) item->SetExpanded(true);
     return true;
 }
 
 bool COutlineCtrl::OnCollapsing(CTreeListNode* node) {
-    if (COutlineItem* item = ItemOf(node)) {
-        item->SetExpanded(false);
-        item->SetDirty(1);
-        emit ItemsChanged();
-    }
+    if (COutlineItem* item = ItemOf(node)) item->SetExpanded(false);
     return true;
 }
 
@@ -576,7 +588,7 @@ void COutlineCtrl::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void COutlineCtrl::OnColumnsReordered() {
-    Refresh(true, nullptr);
+    Refresh(true, GetSelectedOutlineItem());
     SetColumnsChanged(true);
 }
 

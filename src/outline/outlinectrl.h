@@ -122,6 +122,8 @@ public:
 signals:
     // An item changed through a hook of the control (the document's modified state may follow).
     void ItemsChanged();
+    // A short report for the user about what the control just did or refused (the main frame's status bar).
+    void StatusReported(const QString& text);
 
 protected:
     void PrepareRow(CTreeListNode* node) override;
@@ -171,6 +173,11 @@ private:
     // its value: a read-only date, a date that cannot be read, a cell that still shows the stored date.
     [[nodiscard]] std::optional<PendingValue> CellValue(const COutlineItem& item, std::size_t column,
                                                         const std::string& text) const;
+    // Whether text in a date column of the plan is a date the user typed that cannot be read.
+    [[nodiscard]] bool IsUnreadableDate(std::size_t column, const std::string& text) const;
+    // A date that cannot be read keeps the item's value: the cell shows that value again at once, and the user
+    // is told why. False when the edit is no such date.
+    bool RefuseUnreadableDate(CTreeListNode& node, int column, const std::string& typed, const std::string& before);
     [[nodiscard]] std::optional<PendingValue> PendingNote() const;
     [[nodiscard]] std::optional<PendingValue> PendingCell();
 

@@ -1,6 +1,7 @@
 #include "outline/tarvonoteview.h"
 
 #include "outline/documenthistory.h"
+#include "outline/noteeditor.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 
@@ -15,7 +16,7 @@
 
 CTarvoNoteView::CTarvoNoteView(CTarvoDoc& doc, QWidget* parent) : QWidget(parent), m_doc(&doc) {
     setObjectName(QStringLiteral("CTarvoNoteView"));
-    m_editor = new QPlainTextEdit(this);
+    m_editor = new CNoteEditor(this);
     m_editor->setObjectName(QStringLiteral("NoteEditor"));
     m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -28,6 +28,7 @@ CTarvoView::CTarvoView(CTarvoDoc& doc, CConfiguration& config, CTreeBuffer& tree
         // A control that an earlier window of the document hid shows again in this one.
         ctrl->show();
         ctrl->SetOwnerView([this] { OnDraw(); });
+        connect(ctrl, &COutlineCtrl::StatusReported, this, &CTarvoView::StatusReported);
         ctrl->installEventFilter(this);
         ctrl->viewport()->installEventFilter(this);
         setFocusProxy(ctrl);

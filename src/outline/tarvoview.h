@@ -127,6 +127,8 @@ signals:
     void DisplayStateReported(const OutlineDisplayState& state);
     // Close Document: the window that holds the view decides.
     void CloseRequested();
+    // A short report for the user (a refused date, a paste that could not be read), for the status bar.
+    void StatusReported(const QString& text);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -143,6 +145,8 @@ private:
     void ExpandLevels(int levels);
     // False, after saying so, when the text was too large for the clipboard.
     bool CopyText(bool withNotes);
+    // The outline text, and beside it (without notes) Tarvo's own form of item and OPML.
+    void PutOnClipboard(const COutlineItem& item, const std::string& text, bool withNotes);
     void RemoveSelectedItem();
     // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.
     void ForgetRemovedSubtree(const COutlineItem* item);

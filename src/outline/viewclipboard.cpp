@@ -1,4 +1,5 @@
-// The outline view's two clipboards: outline text on the system clipboard, and the program-wide tree buffer.
+// The outline view's two clipboards: the system clipboard, which carries the outline text beside Tarvo's own form of
+// the copied items and OPML, and the program-wide tree buffer.
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
@@ -6,10 +7,44 @@
 
 #include "data/outlineitem.h"
 #include "data/textsink.h"
+#include "interchange/clipboardforms.h"
+#include "interchange/opmlreader.h"
+#include "interchange/opmlwriter.h"
 #include "settings/configuration.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+
+#include <exception>
+
+namespace {
+
+QString MimeType(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QByteArray Bytes(const std::string& text) {
+    return {text.data(), static_cast<qsizetype>(text.size())};
+}
+
+std::string_view View(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// The items of the clipboard's best form under a root bound to cell: Tarvo's own, then OPML, then plain text.
+// Null when the clipboard holds nothing to paste; raises when the form it holds cannot be read, so that nothing
+// of it is pasted.
+std::unique_ptr<COutlineItem> ReadClipboard(const QMimeData& data, int* cell, std::string_view colourIndex) {
+    const QString items = MimeType(clipboardform::kItemsMimeType);
+    const QString opml = MimeType(clipboardform::kOpmlMimeType);
+    if (data.hasFormat(items)) return clipboardform::ReadItems(View(data.data(items)), cell);
+    if (data.hasFormat(opml)) return ReadOpml(View(data.data(opml)), cell, colourIndex);
+    if (!data.hasText() || data.text().isEmpty()) return nullptr;
+    return clipboardform::ReadText(data.text().toStdString(), cell, colourIndex);
+}
+
+} // namespace
 
 #include <new>
 #include <optional>
@@ -37,15 +72,29 @@ std::optional<std::string> BoundedOutlineText(const COutlineItem& item, bool wit
 
 } // namespace
 
+void CTarvoView::PutOnClipboard(const COutlineItem& item, const std::string& text, bool withNotes) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    auto data = std::make_unique<QMimeData>();
+    data->setText(QString::fromStdString(text));
+    // Copy with notes is text for other programs, each note a line of it; the others move the items whole.
+    if (!withNotes) {
+        const std::unique_ptr<COutlineItem> holder = clipboardform::HoldCopy(item, m_config.NewItemColourIndex());
+        data->setData(MimeType(clipboardform::kItemsMimeType), Bytes(clipboardform::WriteItems(*holder)));
+        std::string opml;
+        WriteOpml(*holder, {item.GetTitle(), &m_config.GetTags()}, opml);
+        data->setData(MimeType(clipboardform::kOpmlMimeType), Bytes(opml));
+    }
+    clipboard->setMimeData(data.release());
+}
+
 bool CTarvoView::CopyText(bool withNotes) {
     const COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
     BeginCommand();
     std::optional<std::string> text;
     try {
         text = BoundedOutlineText(*item, withNotes);
-        if (text && !text->empty()) {
-            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(*text));
-        }
+        if (text && !text->empty()) PutOnClipboard(*item, *text, withNotes);
     } catch (const std::bad_alloc&) {
         text.reset();
     }
@@ -74,10 +123,23 @@ void CTarvoView::OnCut() {
 void CTarvoView::OnPaste() {
     COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QString text = clipboard ? clipboard->text() : QString();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     BeginCommand();
-    if (text.isEmpty()) return;
-    item->AddItemsFromText(text.toStdString(), m_config.NewItemColourIndex());
+    if (!data) return;
+    int cell = 0;
+    std::unique_ptr<COutlineItem> pasted;
+    try {
+        pasted = ReadClipboard(*data, &cell, m_config.NewItemColourIndex());
+    } catch (const std::exception& error) {
+        // Whatever put it there, data that cannot be read adds nothing, and the user is told why.
+        emit StatusReported(tr("Cannot paste: %1").arg(QString::fromStdString(error.what())));
+        return;
+    }
+    if (!pasted || pasted->Children().empty()) return;
+    while (!pasted->Children().empty()) {
+        xml_item::Ptr top = pasted->RemoveAt(0, /*isProperty=*/false, /*destroy=*/false);
+        item->InsertChild(std::move(top), xml_item::kAppend, nullptr);
+    }
     // The pasted items are in sight, as a new child is.
     item->SetExpanded(true);
     EndCommand(/*changed=*/true, item);

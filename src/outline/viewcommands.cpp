@@ -184,7 +184,7 @@ void CTarvoView::OnApplyColour() {
 namespace {
 
 // The control expanded or collapsed a branch in place; its items take the same state, so that the next rebuild
-// shows the branch as the user left it.
+// and the next save show the branch as the user left it. That alone does not make the document modified.
 void StoreBranchExpansion(CTreeListNode* branch) {
     std::vector<CTreeListNode*> stack{branch};
     while (!stack.empty()) {
@@ -203,28 +203,26 @@ void CTarvoView::OnExpandAll() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::ExpandAll));
     StoreBranchExpansion(ctrl->GetNode(ctrl->GetSelectedIndex()));
-    m_doc->SetModified();
 }
 
 void CTarvoView::OnExpandOne() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::ExpandOneLevel));
     StoreBranchExpansion(ctrl->GetNode(ctrl->GetSelectedIndex()));
-    m_doc->SetModified();
 }
 
 void CTarvoView::OnCollapseAll() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::Collapse));
     StoreBranchExpansion(ctrl->GetNode(ctrl->GetSelectedIndex()));
-    m_doc->SetModified();
 }
 
 void CTarvoView::ExpandLevels(int levels) {
     COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
     BeginCommand();
     item->ExpandLevels(levels);
-    EndCommand(/*changed=*/true, item);
+    // Expansion is how the outline is looked at: saved with the next save, but no change to ask about.
+    EndCommand(/*changed=*/false, item);
 }
 
 void CTarvoView::OnExpandTwo() {

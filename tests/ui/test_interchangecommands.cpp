@@ -3,8 +3,10 @@
 
 #include "app/framecommands.h"
 #include "app/interchangecommands.h"
+#include "data/outlinefile.h"
 #include "data/outlineitem.h"
 #include "data/safefile.h"
+#include "data/treewalk.h"
 #include "interchange/interchange.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvonoteview.h"
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -39,6 +42,15 @@ QStringList Titles(const COutlineItem& root, const QString& indent = QString()) 
         titles.append(Titles(*item, indent + '\t'));
     }
     return titles;
+}
+
+// Each item's title and colour index, in document order.
+QStringList TitlesAndColours(const COutlineItem& root) {
+    QStringList lines;
+    WalkPreOrder(root, [&](const COutlineItem& item) {
+        if (!item.IsRoot()) lines << QString::fromStdString(item.GetTitle() + " " + item.GetAttribute("dispColour"));
+    });
+    return lines;
 }
 
 const QString kOpmlFilter = QStringLiteral("OPML Files (*.opml)");
@@ -64,6 +76,8 @@ private slots:
     void refusedImportOpensNothing_data();
     void refusedImportOpensNothing();
     void cancelledImportOpensNothing();
+    void importIgnoresThePickedColour_data();
+    void importIgnoresThePickedColour();
     void exportWritesTheChosenFormat_data();
     void exportWritesTheChosenFormat();
     void exportCommitsThePendingCellEdit();
@@ -149,6 +163,47 @@ void TestInterchangeCommands::importOpensANewModifiedDocument() {
     QVERIFY(doc->Save(&f.Frame()));
     QVERIFY(!doc->IsModified());
     QCOMPARE(doc->GetPathName(), f.savePath);
+}
+
+void TestInterchangeCommands::importIgnoresThePickedColour_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("colours");
+    QTest::newRow("opml of another program")
+        << "plan.opml"
+        << QByteArray("<?xml version='1.0'?><opml version='2.0'><head/><body><outline text='A'>"
+                      "<outline text='B'/></outline></body></opml>")
+        << QStringList{"A 255", "B 255"};
+    QTest::newRow("opml with a colour of its own")
+        << "plan.opml"
+        << QByteArray("<?xml version='1.0'?><opml version='2.0' xmlns:tarvo='urn:x-tarvo:opml:1'><head/><body>"
+                      "<outline text='A' tarvo:dispColour='3'/><outline text='B'/></body></opml>")
+        << QStringList{"A 3", "B 255"};
+    QTest::newRow("markdown") << "plan.md" << QByteArray("- A\n  - B\n") << QStringList{"A 255", "B 255"};
+    QTest::newRow("text") << "plan.txt" << QByteArray("A\n\tB\n") << QStringList{"A 255", "B 255"};
+}
+
+void TestInterchangeCommands::importIgnoresThePickedColour() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    AppFixture f;
+    f.Start();
+    AnswerDialogs(f);
+    // A colour picked in the popup and not applied is for the next new item, not for a file's items.
+    f.ViewOf(0)->OnColourPicked(0x0000FF);
+    m_importPath = f.WriteFile(name, content);
+    Trigger(f, framecmd::kImport);
+    QCOMPARE(f.messages, QStringList());
+    const CTarvoDoc* doc = f.App().GetActiveDoc();
+    QTEST(TitlesAndColours(*doc->GetRoot()), "colours");
+    // The command line makes the same outline of the same file.
+    const QString out = f.FilePath("imported.xml");
+    QProcess tarvo;
+    tarvo.start(QStringLiteral(TARVO_EXE), {"--import", m_importPath, out, "--config-dir", f.ConfigDir()});
+    QVERIFY(tarvo.waitForFinished(30000));
+    QCOMPARE(tarvo.exitCode(), 0);
+    int cell = 0;
+    QCOMPARE(TitlesAndColours(*LoadOutline(out.toStdString(), &cell)), TitlesAndColours(*doc->GetRoot()));
 }
 
 void TestInterchangeCommands::refusedImportOpensNothing_data() {

@@ -13,6 +13,7 @@
 #include "outline/tarvonoteview.h"
 #include "outline/treebuffer.h"
 #include "settings/propdocument.h"
+#include "treelist/celledit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -98,6 +99,8 @@ private slots:
     void acceleratorsWinOverMenuMnemonics();
     void commandFromACellEditorLeavesTheKeysWithTheOutline();
     void f10OpensTheMenusFromTheOutline();
+    void unreadableDateKeepsTheOldValueAndSaysWhy_data();
+    void unreadableDateKeepsTheOldValueAndSaysWhy();
 };
 
 void TestMainFrame::startWithoutRecordedDocumentsShowsANewOne() {
@@ -625,6 +628,58 @@ void TestMainFrame::f10OpensTheMenusFromTheOutline() {
     QTRY_COMPARE(QApplication::activePopupWidget(), bar->actions().at(2)->menu());
     QCOMPARE(bar->actions().at(2)->text(), QStringLiteral("&Commands"));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+void TestMainFrame::unreadableDateKeepsTheOldValueAndSaysWhy_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: the date is taken
+    QTest::newRow("words") << "next friday"
+                           << "Not a date: next friday";
+    QTest::newRow("no such month") << "13/01/2024"
+                                   << "Not a date: 13/01/2024";
+    QTest::newRow("two groups only") << "05/14"
+                                     << "Not a date: 05/14";
+    QTest::newRow("a date that can be read") << "05/14/2024"
+                                             << "";
+}
+
+void TestMainFrame::unreadableDateKeepsTheOldValueAndSaysWhy() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    AppFixture f;
+    const QString path = f.WriteFile("plan.xml", "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo>"
+                                                 "<item checked='no' dirtyContent='0'><title>Task</title>"
+                                                 "<hhTargetTime>3849003600</hhTargetTime></item></VedovoZovoVudo>");
+    f.Start({path}, /*reopen=*/false);
+    CTarvoDoc* doc = f.App().GetActiveDoc();
+    QCOMPARE(doc->GetPathName(), path);
+    COutlineCtrl& ctrl = *doc->GetOutlineCtrl();
+    int due = 0;
+    while (due < ctrl.GetColumnCount() && ctrl.GetColumnType(due) != "hhTargetTime")
+        ++due;
+    QVERIFY(due < ctrl.GetColumnCount());
+    const int row = 1;
+    QCOMPARE(ctrl.GetRowLabel(row), std::string("Task")); // fills the row's cells
+    const QString shown = QString::fromStdString(ctrl.GetNode(row)->row->GetText(due));
+    QVERIFY(shown != QStringLiteral("-"));
+    CCellEdit* edit = ctrl.OpenCellEditor(row, due);
+    QVERIFY(edit);
+    edit->setText(typed);
+    QPointer<CCellEdit> guard(edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!guard);
+    const COutlineItem* task = doc->GetRoot()->ChildAt(0);
+    if (message.isEmpty()) {
+        QCOMPARE(QString::fromStdString(ctrl.GetNode(row)->row->GetText(due)), typed);
+        QVERIFY(task->ItemValue("hhTargetTime") != "3849003600");
+        QVERIFY(doc->IsModified());
+        return;
+    }
+    // The cell shows the value the item keeps at once, and the status bar says why.
+    QCOMPARE(QString::fromStdString(ctrl.GetNode(row)->row->GetText(due)), shown);
+    QCOMPARE(std::string(task->ItemValue("hhTargetTime")), std::string("3849003600"));
+    QCOMPARE(f.Frame().statusBar()->currentMessage(), message);
+    QVERIFY(!doc->IsModified());
 }
 
 QTEST_MAIN(TestMainFrame)

@@ -2,8 +2,12 @@
 // the documents of one program.
 #include "outlinefixture.h"
 
+#include "interchange/clipboardforms.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
 
 using outlinetest::Window;
 
@@ -27,6 +31,41 @@ QString TitlesBelow(const COutlineItem& item) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// Root
+//   Rich      every kind of value an item holds, and parts Tarvo does not know
+//     Rich one   checked, with a child of its own
+//       Rich one a
+//     Rich two   collapsed, with a child
+//       Rich two a
+//   Plain
+std::string RichOutline() {
+    using outlinetest::Attrs;
+    using outlinetest::Dates;
+    using outlinetest::ItemXml;
+    const std::string dates = "<hhStartTime>3848000000</hhStartTime><hhTargetTime>3849003600</hhTargetTime>"
+                              "<hhFinishTime>0</hhFinishTime><hhCreateTime>3847000000</hhCreateTime>";
+    std::string expandedAndChecked = Attrs("yes");
+    expandedAndChecked.replace(expandedAndChecked.find(R"(expanded="no")"), 13, R"(expanded="yes")");
+    const std::string rich =
+        R"(<item dispBold="yes" dispColour="3" autoNumber="1" checked="no" deleted="0" dirtyPosition="0" )"
+        R"(dirtyContent="0" progress="50" expanded="yes" uniqueID="41" priority="3" futureAttr="kept">)"
+        "<title>Rich</title>" +
+        dates +
+        "<note>First line\nsecond line</note><linkEAB eabType=\"2\" eabID=\"7\"/>"
+        "<futureElement level=\"3\">kept <b>too</b></futureElement>" +
+        ItemXml("Rich one", expandedAndChecked, Dates() + ItemXml("Rich one a", Attrs(), Dates())) +
+        ItemXml("Rich two", Attrs(), Dates() + ItemXml("Rich two a", Attrs(), Dates())) + "</item>";
+    return "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo uploadFile=\"0\" uniqueTime=\"77\">" + rich +
+           ItemXml("Plain", Attrs(), Dates()) + "</VedovoZovoVudo>";
+}
+
+void SetClipboardData(const QString& format, const QByteArray& bytes, const QString& text = QString()) {
+    auto* data = new QMimeData;
+    data->setData(format, bytes);
+    if (!text.isEmpty()) data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 } // namespace
 
 class TestOutlineClipboard : public QObject {
@@ -42,6 +81,13 @@ private slots:
     void textTooLargeForTheClipboardIsRefused_data();
     void textTooLargeForTheClipboardIsRefused();
     void emptyClipboardPastesNothing();
+    void copiedItemsComeBackWhole_data();
+    void copiedItemsComeBackWhole();
+    void copyOffersThreeForms();
+    void pasteFromOtherPrograms_data();
+    void pasteFromOtherPrograms();
+    void unreadableDataPastesNothing_data();
+    void unreadableDataPastesNothing();
     void copyTreeOfTheRootThenPasteTree();
     void treeBufferBetweenTwoDocuments();
     void cutTreeOnTheNoteItem();
@@ -175,6 +221,156 @@ void TestOutlineClipboard::emptyClipboardPastesNothing() {
     w.Key(QKeySequence(QStringLiteral("Ctrl+V")));
     QVERIFY(w.Item("Delta")->Children().empty());
     QVERIFY(!w.doc->IsModified());
+}
+
+void TestOutlineClipboard::copiedItemsComeBackWhole_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("otherWindow");
+    QTest::newRow("Cut, Paste") << "Ctrl+X" << false;
+    QTest::newRow("Copy, Paste") << "Ctrl+C" << false;
+    QTest::newRow("Cut, Paste into another window") << "Ctrl+X" << true;
+}
+
+void TestOutlineClipboard::copiedItemsComeBackWhole() {
+    QFETCH(QString, key);
+    QFETCH(bool, otherWindow);
+    Window w(RichOutline());
+    const std::string before = w.Item("Rich")->GetXml();
+    QVERIFY(w.Click("Rich"));
+    w.Key(QKeySequence(key));
+    // Text editors still get the outline text.
+    QCOMPARE(Clipboard(), QStringLiteral("Rich\n\tRich one\n\t\tRich one a\n\tRich two\n\t\tRich two a\n"));
+    std::unique_ptr<Window> other = otherWindow ? std::make_unique<Window>(RichOutline(), "other.xml", &w) : nullptr;
+    Window& target = otherWindow ? *other : w;
+    QVERIFY(target.Click("Plain"));
+    target.Key(QKeySequence(QStringLiteral("Ctrl+V")));
+    COutlineItem* pasted = target.Item("Plain")->ChildAt(0);
+    QVERIFY(pasted);
+    QCOMPARE(pasted->GetTitle(), std::string("Rich"));
+    // Attributes, dates, note, tags, colour, children and the parts Tarvo does not know, as they were.
+    QCOMPARE(pasted->GetXml(), before);
+    QCOMPARE(pasted->GetNote(), std::string("First line\nsecond line"));
+    QVERIFY(pasted->HasNote() && pasted->IsBold());
+    QCOMPARE(pasted->GetDirtyCallback(), target.doc->GetDirtyCell());
+    QCOMPARE(pasted->ChildAt(0)->GetDirtyCallback(), target.doc->GetDirtyCell());
+    QVERIFY(pasted->ChildAt(0)->IsChecked());
+    QVERIFY(target.doc->IsModified());
+    QCOMPARE(target.Rows(),
+             QStringLiteral("VedovoZovoVudo|.%1Plain|..Rich|...Rich one|...Rich two")
+                 .arg(otherWindow || key == QLatin1String("Ctrl+C") ? QStringLiteral("Rich|..Rich one|..Rich two|.")
+                                                                    : QString()));
+    // What is saved is the item itself; undo takes the paste back.
+    QVERIFY(target.doc->Save());
+    QString error;
+    auto reopened = CTarvoDoc::Open(*target.config, target.path, &error);
+    QVERIFY2(reopened, qPrintable(error));
+    const COutlineItem* plain = reopened->GetRoot()->ChildAt(reopened->GetRoot()->GetCount(false) - 1);
+    // Opening keeps only the top items' expansion, so the item, no longer one of them, comes back collapsed.
+    QCOMPARE(QString::fromStdString(plain->ChildAt(0)->GetXml()),
+             QString::fromStdString(before).replace(R"(expanded="yes")", R"(expanded="no")"));
+    target.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
+    QVERIFY(target.Item("Plain")->Children().empty());
+}
+
+void TestOutlineClipboard::copyOffersThreeForms() {
+    Window w(RichOutline());
+    QVERIFY(w.Click("Rich"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+C")));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QVERIFY(data->hasText());
+    const QByteArray items = data->data(QString::fromLatin1(clipboardform::kItemsMimeType.data()));
+    QVERIFY(items.contains("futureAttr=\"kept\""));
+    const QByteArray opml = data->data(QString::fromLatin1(clipboardform::kOpmlMimeType.data()));
+    QVERIFY2(opml.contains("<opml") && opml.contains("text=\"Rich one a\"") && opml.contains("_note="), opml);
+    // Copy with notes is text alone: each note line is a line of its own, for other programs.
+    w.Key(QKeySequence(QStringLiteral("Ctrl+Alt+C")));
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
+}
+
+void TestOutlineClipboard::pasteFromOtherPrograms_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("children");
+    QTest::addColumn<QString>("checked"); // the title of the one checked item, if any
+    QTest::newRow("OPML") << "text/x-opml"
+                          << QByteArray("<?xml version='1.0'?><opml version='2.0'><head/><body>"
+                                        "<outline text='A' _note='A note'><outline text='B' _status='checked'/>"
+                                        "</outline><outline text='C'/></body></opml>")
+                          << "A\n\tB\nC"
+                          << "B";
+    QTest::newRow("two spaces a level") << "text/plain" << QByteArray("A\n  B\n    C\n  D\nE\n")
+                                        << "A\n\tB\n\t\tC\n\tD\nE"
+                                        << "";
+    QTest::newRow("four spaces a level, blank lines, carriage returns")
+        << "text/plain" << QByteArray("A\r\n\r\n    B\r\n        C\r\nD") << "A\n\tB\n\t\tC\nD"
+        << "";
+    QTest::newRow("uneven indentation: each deeper one a level")
+        << "text/plain" << QByteArray("A\n   B\n  C\n      D\n") << "A\n\tB\n\tC\n\t\tD"
+        << "";
+    QTest::newRow("a Markdown task list") << "text/plain" << QByteArray("- [ ] A\n  - [x] B\n- [ ] C\n") << "A\n\tB\nC"
+                                          << "B";
+    QTest::newRow("a Markdown list of stars and numbers")
+        << "text/plain" << QByteArray("* A\n    1. B\n    2. C\n* D\n") << "A\n\tB\n\tC\nD"
+        << "";
+    QTest::newRow("tabs as before") << "text/plain" << QByteArray("A\n\tB\n") << "A\n\tB"
+                                    << "";
+}
+
+void TestOutlineClipboard::pasteFromOtherPrograms() {
+    QFETCH(QString, format);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, children);
+    QFETCH(QString, checked);
+    Window w;
+    w.view()->OnColourPicked(0x0000FF);
+    if (format == QLatin1String("text/plain"))
+        SetClipboard(QString::fromUtf8(content));
+    else
+        SetClipboardData(format, content, QStringLiteral("plain text beside it"));
+    QVERIFY(w.Click("Delta"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+V")));
+    QCOMPARE(TitlesBelow(*w.Item("Delta")), children);
+    QVERIFY(w.doc->IsModified());
+    WalkPreOrder(*w.Item("Delta"), [&](const COutlineItem& item) {
+        if (item.GetTitle() == "Delta") return;
+        // New items, of the colour picked last, as typed ones are.
+        QCOMPARE(item.IsChecked(), QString::fromStdString(item.GetTitle()) == checked);
+        QCOMPARE(item.GetAttribute("dispColour"), w.config->NewItemColourIndex());
+        QVERIFY(!item.GetCreateTime().empty());
+    });
+    if (format == QLatin1String("text/x-opml")) QCOMPARE(w.Item("A")->GetNote(), std::string("A note"));
+}
+
+void TestOutlineClipboard::unreadableDataPastesNothing_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("content");
+    const QString items = QString::fromLatin1(clipboardform::kItemsMimeType.data());
+    QTest::newRow("Tarvo items cut short") << items << QByteArray("<VedovoZovoVudo><item><title>A</title>");
+    QTest::newRow("Tarvo items of another element") << items << QByteArray("<html><item/></html>");
+    QTest::newRow("Tarvo items with an attribute twice")
+        << items << QByteArray("<VedovoZovoVudo><item a='1' a='2'><title>A</title></item></VedovoZovoVudo>");
+    QTest::newRow("Tarvo items with bytes that are not UTF-8")
+        << items << QByteArray("<VedovoZovoVudo>\xff</VedovoZovoVudo>");
+    QTest::newRow("empty Tarvo items") << items << QByteArray();
+    QTest::newRow("OPML that is no outline") << "text/x-opml" << QByteArray("<opml><head/>");
+}
+
+void TestOutlineClipboard::unreadableDataPastesNothing() {
+    QFETCH(QString, format);
+    QFETCH(QByteArray, content);
+    Window w;
+    QSignalSpy reports(w.view(), &CTarvoView::StatusReported);
+    // The text beside it is not taken instead: the form the clipboard offers first is what it means.
+    SetClipboardData(format, content, QStringLiteral("fallback"));
+    QVERIFY(w.Click("Delta"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+V")));
+    QVERIFY(w.Item("Delta")->Children().empty());
+    QVERIFY(!w.doc->IsModified());
+    QCOMPARE(reports.count(), 1);
+    const QString report = reports.front().front().toString();
+    QVERIFY2(report.startsWith(QStringLiteral("Cannot paste: ")) && report.size() > 16, qPrintable(report));
+    QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|.Alpha|..Alpha one|..Alpha two|.Beta|.Gamma|.Delta"));
 }
 
 void TestOutlineClipboard::copyTreeOfTheRootThenPasteTree() {

@@ -196,23 +196,23 @@ void TestOutlineCommands::keys_data() {
                                                         << "Ctrl+B" << base << false << "";
     QTest::newRow("Ctrl+Q gives the item the picked colour") << "colour=255;click=Delta"
                                                              << "Ctrl+Q" << base << true << "colour:Delta=255";
-    // Expansion.
+    // Expansion: kept by the items and saved, but alone no change the document asks about.
     QTest::newRow("Ctrl+0 collapses and the items remember it")
         << "click=Alpha"
         << "Ctrl+0"
-        << "VedovoZovoVudo|.Alpha|.Beta|.Gamma|.Delta" << true << "!expanded:Alpha";
+        << "VedovoZovoVudo|.Alpha|.Beta|.Gamma|.Delta" << false << "!expanded:Alpha";
     QTest::newRow("Ctrl+Left collapses too")
         << "click=Alpha"
         << "Ctrl+Left"
-        << "VedovoZovoVudo|.Alpha|.Beta|.Gamma|.Delta" << true << "!expanded:Alpha";
+        << "VedovoZovoVudo|.Alpha|.Beta|.Gamma|.Delta" << false << "!expanded:Alpha";
     QTest::newRow("Ctrl+1 expands one level") << "click=Alpha;key=Ctrl+0"
-                                              << "Ctrl+1" << base << true << "expanded:Alpha";
+                                              << "Ctrl+1" << base << false << "expanded:Alpha";
     QTest::newRow("Ctrl+Right expands one level") << "click=Alpha;key=Ctrl+0"
-                                                  << "Ctrl+Right" << base << true << "expanded:Alpha";
+                                                  << "Ctrl+Right" << base << false << "expanded:Alpha";
     QTest::newRow("Ctrl+9 expands everything below") << "click=Alpha;key=Ctrl+0;click=VedovoZovoVudo"
-                                                     << "Ctrl+9" << base << true << "expanded:Alpha";
+                                                     << "Ctrl+9" << base << false << "expanded:Alpha";
     QTest::newRow("Ctrl+2 expands two levels and survives a rebuild") << "click=Alpha;key=Ctrl+0;click=VedovoZovoVudo"
-                                                                      << "Ctrl+2" << base << true << "expanded:Alpha";
+                                                                      << "Ctrl+2" << base << false << "expanded:Alpha";
     QTest::newRow("expansion survives the next command")
         << "click=Alpha;key=Ctrl+0;click=Delta"
         << "Ctrl+B"

@@ -2,6 +2,8 @@
 // in the outline to the saved file.
 #include "outlinefixture.h"
 
+#include "outline/documenthistory.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -57,6 +59,8 @@ private slots:
     void cancelledSaveAsKeepsTheUploadStateForTheNextSave();
     void settingsKeyIsTheFileName();
     void modifiedStateIsSignalled();
+    void expansionAloneIsNoChange_data();
+    void expansionAloneIsNoChange();
     void fileNameOfPaths_data();
     void fileNameOfPaths();
 };
@@ -254,6 +258,48 @@ void TestOutlineDoc::modifiedStateIsSignalled() {
     QVERIFY(w.doc->Save());
     QCOMPARE(modified.count(), 1);
     QCOMPARE(modified.takeFirst().at(0).toBool(), false);
+}
+
+void TestOutlineDoc::expansionAloneIsNoChange_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("thenEdit");
+    QTest::newRow("the row's button") << "button" << false;
+    QTest::newRow("Ctrl+Left") << "Ctrl+Left" << false;
+    QTest::newRow("Ctrl+0 collapses all") << "Ctrl+0" << false;
+    QTest::newRow("the row's button, then an edit") << "button" << true;
+    QTest::newRow("Ctrl+0, then an edit") << "Ctrl+0" << true;
+}
+
+void TestOutlineDoc::expansionAloneIsNoChange() {
+    QFETCH(QString, how);
+    QFETCH(bool, thenEdit);
+    Window w;
+    QSignalSpy modified(w.doc.get(), &CTarvoDoc::ModifiedChanged);
+    QVERIFY(w.Click("Alpha"));
+    if (how == QLatin1String("button")) {
+        const CTreeListNode* alpha = w.ctrl()->GetNode(w.RowOf("Alpha"));
+        QTest::mouseClick(w.ctrl()->viewport(), Qt::LeftButton, {},
+                          w.ctrl()->ExpandBox(alpha->level, w.ctrl()->RowRect(alpha->rowIndex)).center());
+    } else {
+        w.Key(QKeySequence(how));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|.Alpha|.Beta|.Gamma|.Delta"));
+    QVERIFY(!w.Item("Alpha")->IsExpanded());
+    // No "*", no question at close, no change for the history to undo.
+    QVERIFY(!w.doc->IsModified());
+    QCOMPARE(modified.count(), 0);
+    QVERIFY(!w.doc->GetHistory()->CanUndo());
+    QVERIFY(w.doc->CanClose());
+    QVERIFY(w.asked.isEmpty());
+    // The next save writes the expansion, whether a real edit came first or the user saved it on purpose.
+    if (thenEdit) ChangeSomething(w);
+    QVERIFY(w.doc->Save());
+    QString error;
+    auto reopened = CTarvoDoc::Open(*w.config, w.path, &error);
+    QVERIFY2(reopened, qPrintable(error));
+    QVERIFY(!reopened->GetRoot()->ChildAt(0)->IsExpanded());
+    QCOMPARE(reopened->GetRoot()->ChildAt(3)->IsBold(), thenEdit);
 }
 
 void TestOutlineDoc::fileNameOfPaths_data() {

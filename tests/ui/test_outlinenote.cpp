@@ -4,7 +4,12 @@
 
 #include "settings/propdocument.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMimeData>
 #include <QSplitter>
+#include <QTimer>
 
 using outlinetest::Window;
 
@@ -17,6 +22,29 @@ void TypeIntoNote(Window& w, const QString& ascii, const QString& more = {}) {
     QVERIFY(w.note()->hasFocus());
     QTest::keyClicks(w.note(), ascii);
     if (!more.isEmpty()) w.note()->insertPlainText(more);
+}
+
+// Drags the "Due" header to the end as a user does, and closes the control's message about it.
+void DragDueHeaderToTheEnd(Window& w) {
+    QHeaderView* header = w.ctrl()->Header();
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(20);
+    int due = 0;
+    while (due < w.ctrl()->GetColumnCount() && w.ctrl()->GetColumnType(due) != "hhTargetTime")
+        ++due;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(due) + 5, 5));
+    header->moveSection(header->visualIndex(due), w.ctrl()->GetColumnCount() - 1);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_VERIFY(w.ctrl()->ColumnsChanged());
+    QTest::qWait(100);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.ctrl()->setFocus();
 }
 
 } // namespace
@@ -34,6 +62,10 @@ private slots:
     void typedTextMakesTheCloseQuestionAsked();
     void linkedItemsKeepTheirNote();
     void noteSurvivesARebuild();
+    void noteStaysBoundAfterAColumnDrag_data();
+    void noteStaysBoundAfterAColumnDrag();
+    void pasteWithoutTextPastesNothing_data();
+    void pasteWithoutTextPastesNothing();
     void f7GoesBothWays();
     void purgingTheNoteItemOrItsParent_data();
     void purgingTheNoteItemOrItsParent();
@@ -157,6 +189,62 @@ void TestOutlineNote::noteSurvivesARebuild() {
     w.Key(QKeySequence(QStringLiteral("Ctrl+B")));
     QCOMPARE(w.Item("Alpha")->GetNote(), std::string("More: Alpha note"));
     QCOMPARE(w.note()->toPlainText(), QStringLiteral("More: Alpha note"));
+}
+
+void TestOutlineNote::noteStaysBoundAfterAColumnDrag_data() {
+    QTest::addColumn<QString>("refresh");
+    QTest::newRow("typed before the rebuild") << "";
+    QTest::newRow("typed after Alt+F5 rebuilt the columns") << "Alt+F5";
+}
+
+void TestOutlineNote::noteStaysBoundAfterAColumnDrag() {
+    QFETCH(QString, refresh);
+    Window w;
+    QVERIFY(w.Click("Alpha"));
+    DragDueHeaderToTheEnd(w);
+    if (!refresh.isEmpty()) w.Key(QKeySequence(refresh));
+    // The row stays selected, and the pane keeps showing its note.
+    QCOMPARE(w.ctrl()->GetSelectedOutlineItem(), w.Item("Alpha"));
+    QCOMPARE(w.ctrl()->GetNoteItem(), w.Item("Alpha"));
+    QCOMPARE(w.note()->toPlainText(), QStringLiteral("Alpha note"));
+    TypeIntoNote(w, QStringLiteral("Typed: "));
+    QVERIFY(w.Click("Delta"));
+    QCOMPARE(w.Item("Alpha")->GetNote(), std::string("Typed: Alpha note"));
+    QVERIFY(w.doc->IsModified());
+}
+
+void TestOutlineNote::pasteWithoutTextPastesNothing_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("format"); // empty: the clipboard holds nothing at all
+    QTest::newRow("Ctrl+V, empty clipboard") << "Ctrl+V"
+                                             << "";
+    QTest::newRow("Shift+Insert, empty clipboard") << "Shift+Ins"
+                                                   << "";
+    QTest::newRow("Ctrl+V, data without text") << "Ctrl+V"
+                                               << "application/x-unknown";
+}
+
+void TestOutlineNote::pasteWithoutTextPastesNothing() {
+    QFETCH(QString, key);
+    QFETCH(QString, format);
+    Window w;
+    QVERIFY(w.Click("Alpha"));
+    if (format.isEmpty()) {
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    } else {
+        auto* data = new QMimeData;
+        data->setData(format, QByteArray("\x01\x02"));
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    w.Key(QKeySequence(Qt::Key_F7));
+    QVERIFY(w.note()->hasFocus());
+    w.Key(QKeySequence(key));
+    QCOMPARE(w.note()->toPlainText(), QStringLiteral("Alpha note"));
+    QVERIFY(!w.note()->document()->isModified());
+    // Text on the clipboard still pastes, as plain text.
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted "));
+    w.Key(QKeySequence(key));
+    QCOMPARE(w.note()->toPlainText(), QStringLiteral("pasted Alpha note"));
 }
 
 void TestOutlineNote::f7GoesBothWays() {
