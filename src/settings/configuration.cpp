@@ -31,7 +31,7 @@ CConfiguration::CConfiguration(std::string folder, SettingsUse use) : m_folder(s
     entry->SetDocumentTitle(CPropDocument::kDefaultTitle);
     m_defaultDocument = AddDocumentEntry(std::move(entry));
     LoadFiltersFile();
-    m_configurationState.ours = SnapshotOf(ConfigurationEntries(*OwnConfigurationElement()));
+    m_configurationState.ours = SnapshotOf(OwnConfigurationEntries());
     m_filtersState.ours = SnapshotOf(FilterEntries(*m_rootFilter));
 }
 
@@ -169,20 +169,14 @@ void CConfiguration::PreserveUnreadable(std::string_view fileName, FileState& st
     m_messages.push_back("kept the unreadable " + path + " as " + kept);
 }
 
-std::unique_ptr<xml_item> CConfiguration::OwnConfigurationElement() const {
-    auto file = std::make_unique<xml_item>();
-    file->SetName(kElementName);
-    for (const Ptr& child : Children()) {
-        if (child->GetName() == CPropDocument::kElementName) {
-            const auto* entry = static_cast<const CPropDocument*>(child.get());
-            if (entry == m_defaultDocument) continue;
-            // Entries read from the file are kept, so that the settings of documents not opened in this run
-            // survive; entries made in this run are written once something changed them.
-            if (!entry->IsStored() && !entry->IsChanged()) continue;
-        }
-        file->Add(child->Clone(), /*isProperty=*/false);
-    }
-    return file;
+// Read in place: a copy of a hand-made entry with a great many attributes would cost far more than the file.
+SettingsEntries CConfiguration::OwnConfigurationEntries() const {
+    return ConfigurationEntries(*this, [this](const xml_item& child) {
+        const auto& entry = static_cast<const CPropDocument&>(child);
+        // Entries read from the file are kept, so that the settings of documents not opened in this run
+        // survive; entries made in this run are written once something changed them.
+        return &entry != m_defaultDocument && (entry.IsStored() || entry.IsChanged());
+    });
 }
 
 std::unique_ptr<xml_item> CConfiguration::ReadBack(std::string_view fileName,
@@ -215,8 +209,10 @@ void CConfiguration::WriteMerged(std::string_view fileName, FileState& state, co
 }
 
 void CConfiguration::WriteConfigurationFile() {
-    WriteMerged(kConfigurationFileName, m_configurationState, ConfigurationEntries(*OwnConfigurationElement()),
-                ConfigurationEntries, ConfigurationElement, [] { return std::make_unique<xml_item>(); });
+    WriteMerged(
+        kConfigurationFileName, m_configurationState, OwnConfigurationEntries(),
+        [](const xml_item& top) { return ConfigurationEntries(top); }, ConfigurationElement,
+        [] { return std::make_unique<xml_item>(); });
 }
 
 void CConfiguration::WriteFiltersFile() {

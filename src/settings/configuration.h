@@ -130,8 +130,8 @@ private:
     bool ReadSettingsFile(std::string_view fileName, xml_item& into, FileState& state);
     void PreserveUnreadable(std::string_view fileName, FileState& state);
     void CheckSavable();
-    // The configuration file's element as this run would write it.
-    [[nodiscard]] std::unique_ptr<xml_item> OwnConfigurationElement() const;
+    // The configuration file's entries as this run would write them.
+    [[nodiscard]] SettingsEntries OwnConfigurationEntries() const;
     void WriteConfigurationFile();
     void WriteFiltersFile();
     // Merges with the file as it is on disk now, writes, and takes the snapshots of both sides.

@@ -56,7 +56,7 @@ std::string TitleOf(const xml_item& document) {
 
 } // namespace
 
-SettingsEntries ConfigurationEntries(const xml_item& top) {
+SettingsEntries ConfigurationEntries(const xml_item& top, const std::function<bool(const xml_item&)>& written) {
     SettingsEntries entries;
     CEntryKeys keys;
     bool appSeen = false;
@@ -65,7 +65,7 @@ SettingsEntries ConfigurationEntries(const xml_item& top) {
             appSeen = true; // a second app element is not read, so it is not merged either
             AddAttributeEntries(*child, kAppAttribute, entries);
             entries.push_back({std::string(kAppChildren), ChildrenText(*child)});
-        } else if (child->GetName() == CPropDocument::kElementName) {
+        } else if (child->GetName() == CPropDocument::kElementName && (!written || written(*child))) {
             entries.push_back({keys.Next(Concat(kDocument, TitleOf(*child))), child->GetXml()});
         }
     }
