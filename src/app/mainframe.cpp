@@ -186,7 +186,11 @@ void CMainFrame::PlaceAtStoredRect() {
 void CMainFrame::StoreWindowRect() {
     // Minimised or hidden, the normal geometry is still the one to come back to.
     const QRect rect = geometry();
-    m_configuration.GetAppSettings()->SetWindowRect({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+    const WindowRect stored{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    CPropTarvo* app = m_configuration.GetAppSettings();
+    if (app->GetWindowRect() == stored) return;
+    app->SetWindowRect(stored);
+    m_configuration.NoteChanged(SettingsFile::kConfiguration, SettingsWrite::kSoon);
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {

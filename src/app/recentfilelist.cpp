@@ -21,12 +21,19 @@ CRecentFileList::CRecentFileList(QSettings& settings, int size, QObject* parent)
 }
 
 void CRecentFileList::Load() {
+    m_files = Read();
+    m_synced = m_files;
+}
+
+QStringList CRecentFileList::Read() const {
+    QStringList files;
     m_settings.beginGroup(kGroup);
     for (int i = 0; i < m_size; ++i) {
         const QString file = m_settings.value(KeyOf(i)).toString();
-        if (!file.isEmpty() && !m_files.contains(file)) m_files.append(file);
+        if (!file.isEmpty() && !files.contains(file)) files.append(file);
     }
     m_settings.endGroup();
+    return files;
 }
 
 void CRecentFileList::Add(const QString& path) {
@@ -43,13 +50,22 @@ void CRecentFileList::Remove(const QString& path) {
 }
 
 void CRecentFileList::Save() {
-    m_settings.beginGroup(kGroup);
-    for (int i = 0; i < m_size; ++i) {
-        if (i < m_files.size())
-            m_settings.setValue(KeyOf(i), m_files[i]);
-        else
-            m_settings.remove(KeyOf(i));
+    const bool changedHere = m_files != m_synced;
+    if (changedHere) {
+        m_settings.beginGroup(kGroup);
+        for (int i = 0; i < m_size; ++i) {
+            if (i < m_files.size())
+                m_settings.setValue(KeyOf(i), m_files[i]);
+            else
+                m_settings.remove(KeyOf(i));
+        }
+        m_settings.endGroup();
     }
-    m_settings.endGroup();
+    // QSettings writes through a temporary file renamed into place, and reads back what others changed.
     m_settings.sync();
+    m_synced = Read();
+    if (!changedHere && m_synced != m_files) {
+        m_files = m_synced;
+        emit Changed();
+    }
 }

@@ -18,7 +18,8 @@ public:
     void Add(const QString& path);
     // Drops a file that could not be opened, so the list does not keep offering it.
     void Remove(const QString& path);
-    // Writes the list to the settings.
+    // Writes the list to the settings file at once. A list this run did not change since it last read or wrote it
+    // is taken from the file instead, so that what another copy wrote there in the meantime stays.
     void Save();
 
 signals:
@@ -26,8 +27,10 @@ signals:
 
 private:
     void Load();
+    [[nodiscard]] QStringList Read() const;
 
     QSettings& m_settings;
     int m_size;
     QStringList m_files;
+    QStringList m_synced; // the list as the file held it when last read or written
 };

@@ -5,6 +5,7 @@
 #include "app/instancechecker.h"
 #include "app/mainframe.h"
 #include "app/recentfilelist.h"
+#include "app/settingswriter.h"
 #include "data/outlineitem.h"
 #include "outline/treebuffer.h"
 #include "settings/configuration.h"
@@ -41,6 +42,9 @@ CTarvoApp::CTarvoApp(CAppOptions options, QObject* parent)
       m_treeBuffer(std::make_unique<CTreeBuffer>()), m_prompts(CTarvoDoc::DefaultPrompts()) {}
 
 CTarvoApp::~CTarvoApp() {
+    // Nothing is written any more while the program comes apart.
+    if (m_settingsWriter) m_settingsWriter->Stop();
+    if (m_configuration) m_configuration->SetChangeListener({});
     // The windows point into the documents: they go first.
     m_mainFrame.reset();
     m_documents.clear();
@@ -81,9 +85,24 @@ void CTarvoApp::CreateMainWindow() {
         const CTarvoDoc* doc = GetActiveDoc();
         return doc ? doc->GetSettingsKey() : std::string();
     });
+    StartSettingsWriter();
     m_mainFrame = std::make_unique<CMainFrame>(*this, *m_configuration);
     m_mainFrame->PlaceAtStoredRect();
     m_mainFrame->show();
+}
+
+// Settings reach the disk as they change, not only at a normal exit; a run that must not write (the screenshot
+// job) writes nothing here either.
+void CTarvoApp::StartSettingsWriter() {
+    m_settingsWriter = std::make_unique<CSettingsWriter>(*m_configuration, *m_recentFiles, *m_settings,
+                                                         [this](const QString& text) { ShowMessage(text); });
+    CSettingsWriter* writer = m_settingsWriter.get();
+    m_configuration->SetChangeListener([this, writer](SettingsFile file, SettingsWrite when) {
+        if (!m_settingsReadOnly) writer->Note(file, when);
+    });
+    connect(m_recentFiles.get(), &CRecentFileList::Changed, writer, [this, writer] {
+        if (!m_settingsReadOnly) writer->NoteProgramSettingsChanged();
+    });
 }
 
 void CTarvoApp::OpenStartDocuments(bool reopenRecorded) {
@@ -125,6 +144,7 @@ void CTarvoApp::ReopenRecordedDocuments() {
 }
 
 void CTarvoApp::ExitInstance() {
+    if (m_settingsWriter) m_settingsWriter->Stop(); // everything is written just below
     if (m_settingsReadOnly || !m_configuration) return;
     SaveConfiguration();
     if (m_recentFiles) m_recentFiles->Save();

@@ -19,6 +19,7 @@ class CInstanceChecker;
 class CMainFrame;
 class COutlineItem;
 class CRecentFileList;
+class CSettingsWriter;
 class CTreeBuffer;
 class QPrinter;
 class QSettings;
@@ -67,6 +68,8 @@ public:
     [[nodiscard]] CRecentFileList& RecentFiles() const { return *m_recentFiles; }
     [[nodiscard]] QPrinter& Printer();
     [[nodiscard]] const CProgramSettingsPlace& SettingsPlace() const { return m_place; }
+    // Writes the settings files while the program runs; null before the main window exists.
+    [[nodiscard]] CSettingsWriter* SettingsWriter() const { return m_settingsWriter.get(); }
 
     // The document's questions (tests answer them); used for every document made from now on.
     void SetPrompts(CTarvoDoc::Prompts prompts) { m_prompts = std::move(prompts); }
@@ -86,6 +89,7 @@ private:
 
     // The configuration and the main window at its stored place.
     void CreateMainWindow();
+    void StartSettingsWriter();
     // The command line's files (a new document without any), then the recorded ones.
     void OpenStartDocuments(bool reopenRecorded);
     CTarvoDoc* AddDocument(std::unique_ptr<CTarvoDoc> doc);
@@ -105,6 +109,7 @@ private:
     CProgramSettingsPlace m_place;
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<CRecentFileList> m_recentFiles;
+    std::unique_ptr<CSettingsWriter> m_settingsWriter;
     std::unique_ptr<CInstanceChecker> m_instanceChecker;
     std::unique_ptr<CTreeBuffer> m_treeBuffer;
     std::unique_ptr<QPrinter> m_printer;

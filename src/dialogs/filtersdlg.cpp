@@ -71,6 +71,7 @@ void CFiltersDlg::accept() {
         m_stored = true;
         m_list->StoreFilterRows();
         m_configuration.RebuildFilterList();
+        m_configuration.NoteChanged(SettingsFile::kFilters, SettingsWrite::kNow);
     }
     QDialog::accept();
 }

@@ -40,5 +40,7 @@ std::unique_ptr<CTreePropSheet> MakePreferencesSheet(CConfiguration& configurati
 bool ShowPreferences(CConfiguration& configuration, const std::string& documentName, QWidget* parent,
                      PreferencesPage start) {
     const auto sheet = MakePreferencesSheet(configuration, documentName, parent, start);
-    return sheet->exec() == QDialog::Accepted;
+    if (sheet->exec() != QDialog::Accepted) return false;
+    configuration.NoteChanged(SettingsFile::kConfiguration, SettingsWrite::kNow);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "outline/documenthistory.h"
 #include "outline/outlinectrl.h"
+#include "outline/savequestion.h"
 
 #include "data/outlinefile.h"
 #include "data/outlineitem.h"
@@ -29,10 +30,7 @@ QString ReasonOf(const std::exception& error) {
 
 CTarvoDoc::Prompts CTarvoDoc::DefaultPrompts() {
     Prompts prompts;
-    prompts.askSave = [](QWidget* parent, const QString& text) {
-        return QMessageBox::critical(parent, QStringLiteral("Tarvo"), text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Yes) == QMessageBox::Yes;
-    };
+    prompts.askSave = &AskToSave;
     prompts.chooseSavePath = [](QWidget* parent, const QString& title, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, title, QString(), filter);
     };
@@ -213,7 +211,14 @@ bool CTarvoDoc::CanClose(QWidget* parent) {
         m_ctrl->CommitRows();
     }
     const QString shown = m_pathName.isEmpty() ? QString::fromLatin1(kUnnamedFile) : m_pathName;
-    if (!m_prompts.askSave(DialogParent(parent), shown + QString::fromLatin1(kSaveQuestion))) return true;
+    switch (m_prompts.askSave(DialogParent(parent), shown + QString::fromLatin1(kSaveQuestion))) {
+    case SaveAnswer::kCancel:
+        return false;
+    case SaveAnswer::kNo:
+        return true;
+    case SaveAnswer::kYes:
+        break;
+    }
     QString path = m_pathName;
     if (path.isEmpty()) {
         path = m_prompts.chooseSavePath(DialogParent(parent), QStringLiteral("Tarvo"),

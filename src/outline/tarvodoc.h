@@ -22,10 +22,12 @@ class CTarvoDoc final : public QObject {
     Q_OBJECT
 
 public:
+    // The close prompt's answers. Escape and the box's close button cancel: the document stays open.
+    enum class SaveAnswer { kYes, kNo, kCancel };
     // The questions the document asks the user; tests replace them.
     struct Prompts {
-        // The close prompt's question: true for Yes.
-        std::function<bool(QWidget* parent, const QString& text)> askSave;
+        // The close prompt's question.
+        std::function<SaveAnswer(QWidget* parent, const QString& text)> askSave;
         // A path to save to, empty when the dialog was cancelled; title and filter as given.
         std::function<QString(QWidget* parent, const QString& title, const QString& filter)> chooseSavePath;
         std::function<void(QWidget* parent, const QString& text)> showError;
@@ -61,8 +63,8 @@ public:
     // Save As without the dialog.
     bool SaveAs(const QString& path, QString* error = nullptr);
 
-    // The close prompt: asks to save a modified tree; returns whether closing may go on (false when Yes did not
-    // end in a saved file). A document that may close drops its tree and control.
+    // The close prompt: asks to save a modified tree; returns whether closing may go on (false when the question
+    // was cancelled or Yes did not end in a saved file).
     bool CanClose(QWidget* parent = nullptr);
 
     // The text after the last backslash, slash or colon of path.

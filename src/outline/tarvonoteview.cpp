@@ -6,6 +6,7 @@
 #include "outline/tarvodoc.h"
 
 #include "data/outlineitem.h"
+#include "settings/configuration.h"
 #include "settings/propdocument.h"
 
 #include <QAction>
@@ -68,6 +69,7 @@ void CTarvoNoteView::StorePaneSize() {
     if (!settings) return;
     settings->SetNoteViewHeight(height());
     settings->SetNoteViewWidth(width());
+    m_doc->GetConfig().NoteChanged(SettingsFile::kConfiguration, SettingsWrite::kSoon);
 }
 
 void CTarvoNoteView::paintEvent(QPaintEvent* /*e*/) {

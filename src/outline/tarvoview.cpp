@@ -284,6 +284,7 @@ void CTarvoView::StorePaneSize() {
     if (!settings) return;
     settings->SetListViewHeight(height());
     settings->SetListViewWidth(width());
+    m_config.NoteChanged(SettingsFile::kConfiguration, SettingsWrite::kSoon);
 }
 
 // Events ------------------------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "data/xmlerror.h"
 #include "filters/filter.h"
+#include "settings/settingsfileentries.h"
 #include "settings/settingsfolder.h"
 
 #include <filesystem>
@@ -30,6 +31,8 @@ CConfiguration::CConfiguration(std::string folder, SettingsUse use) : m_folder(s
     entry->SetDocumentTitle(CPropDocument::kDefaultTitle);
     m_defaultDocument = AddDocumentEntry(std::move(entry));
     LoadFiltersFile();
+    m_configurationState.ours = SnapshotOf(OwnConfigurationEntries());
+    m_filtersState.ours = SnapshotOf(FilterEntries(*m_rootFilter));
 }
 
 CConfiguration::~CConfiguration() = default;
@@ -71,6 +74,7 @@ void CConfiguration::LoadConfigurationFile() {
     const xml_item* appElement = nullptr;
     std::vector<const xml_item*> documents;
     if (read) {
+        m_configurationState.written = SnapshotOf(ConfigurationEntries(file));
         for (const Ptr& child : file.Children()) {
             if (child->GetName() == CPropTarvo::kElementName) {
                 if (!appElement) appElement = child.get();
@@ -95,6 +99,7 @@ void CConfiguration::LoadFiltersFile() {
     // Loaded as filter nodes throughout; the top element is the root, whose own attributes are not read.
     CFilter file;
     if (ReadSettingsFile(kFiltersFileName, file, m_filtersState)) {
+        m_filtersState.written = SnapshotOf(FilterEntries(file));
         // Taken from the back, which moves nothing, and added in their order: linear in the number of filters.
         std::vector<Ptr> filters;
         for (int i = file.GetCount(/*isProperty=*/false) - 1; i >= 0; --i)
@@ -164,29 +169,58 @@ void CConfiguration::PreserveUnreadable(std::string_view fileName, FileState& st
     m_messages.push_back("kept the unreadable " + path + " as " + kept);
 }
 
-void CConfiguration::WriteConfigurationFile() {
-    PreserveUnreadable(kConfigurationFileName, m_configurationState);
-    xml_item file;
-    file.SetName(kElementName);
-    for (const Ptr& child : Children()) {
-        if (child->GetName() == CPropDocument::kElementName) {
-            const auto* entry = static_cast<const CPropDocument*>(child.get());
-            if (entry == m_defaultDocument) continue;
-            // Entries read from the file are kept, so that the settings of documents not opened in this run
-            // survive; entries made in this run are written once something changed them.
-            if (!entry->IsStored() && !entry->IsChanged()) continue;
-        }
-        file.Add(child->Clone(), /*isProperty=*/false);
+// Read in place: a copy of a hand-made entry with a great many attributes would cost far more than the file.
+SettingsEntries CConfiguration::OwnConfigurationEntries() const {
+    return ConfigurationEntries(*this, [this](const xml_item& child) {
+        const auto& entry = static_cast<const CPropDocument&>(child);
+        // Entries read from the file are kept, so that the settings of documents not opened in this run
+        // survive; entries made in this run are written once something changed them.
+        return &entry != m_defaultDocument && (entry.IsStored() || entry.IsChanged());
+    });
+}
+
+std::unique_ptr<xml_item> CConfiguration::ReadBack(std::string_view fileName,
+                                                   const std::function<std::unique_ptr<xml_item>()>& make) const {
+    const std::string path = PathOf(fileName);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return nullptr;
+    try {
+        std::unique_ptr<xml_item> file = make();
+        file->LoadFile(path);
+        return file;
+    } catch (const std::exception&) {
+        return nullptr; // what cannot be read holds nothing to keep; this side's settings are written whole
     }
-    file.SaveFile(PathOf(kConfigurationFileName));
+}
+
+void CConfiguration::WriteMerged(std::string_view fileName, FileState& state, const SettingsEntries& ours,
+                                 const std::function<SettingsEntries(const xml_item&)>& entriesOf,
+                                 const std::function<std::unique_ptr<xml_item>(const SettingsEntries&)>& elementOf,
+                                 const std::function<std::unique_ptr<xml_item>()>& makeReader) {
+    PreserveUnreadable(fileName, state);
+    SettingsEntries toWrite = ours;
+    // A file that is gone was removed by hand or never written: there is nothing of the other side to keep.
+    if (const std::unique_ptr<xml_item> onDisk = ReadBack(fileName, makeReader))
+        toWrite = MergeSettingsEntries(ours, state.ours, entriesOf(*onDisk), state.written);
+    elementOf(toWrite)->SaveFile(PathOf(fileName));
+    state.ours = SnapshotOf(ours);
+    const std::unique_ptr<xml_item> written = ReadBack(fileName, makeReader);
+    state.written = written ? SnapshotOf(entriesOf(*written)) : SnapshotOf(toWrite);
+}
+
+void CConfiguration::WriteConfigurationFile() {
+    WriteMerged(
+        kConfigurationFileName, m_configurationState, OwnConfigurationEntries(),
+        [](const xml_item& top) { return ConfigurationEntries(top); }, ConfigurationElement,
+        [] { return std::make_unique<xml_item>(); });
 }
 
 void CConfiguration::WriteFiltersFile() {
-    PreserveUnreadable(kFiltersFileName, m_filtersState);
-    m_rootFilter->SaveFile(PathOf(kFiltersFileName));
+    WriteMerged(kFiltersFileName, m_filtersState, FilterEntries(*m_rootFilter), FilterEntries, FiltersElement,
+                [] { return std::make_unique<CFilter>(); });
 }
 
-void CConfiguration::Save() {
+void CConfiguration::CheckSavable() {
     if (m_folder.empty()) throw FileError("Cannot save the settings: no settings folder was given");
     if (m_use == SettingsUse::kReadOnly) throw FileError("Cannot save the settings: they were read for reading only");
     if (!m_folderProblem.empty())
@@ -194,6 +228,20 @@ void CConfiguration::Save() {
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     if (error) throw FileError("Cannot create the settings folder " + m_folder + ": " + error.message());
+}
+
+void CConfiguration::SaveConfigurationFile() {
+    CheckSavable();
+    WriteConfigurationFile();
+}
+
+void CConfiguration::SaveFiltersFile() {
+    CheckSavable();
+    WriteFiltersFile();
+}
+
+void CConfiguration::Save() {
+    CheckSavable();
     // Both files are attempted; the first failure is reported.
     std::exception_ptr failure;
     for (void (CConfiguration::*write)() :

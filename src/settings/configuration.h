@@ -8,6 +8,7 @@
 #include "filters/filterpass.h"
 #include "settings/propdocument.h"
 #include "settings/proptarvo.h"
+#include "settings/settingsmerge.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,10 @@ class CFilter;
 // Whether the settings may be saved. A job that only reads them says so, and is never told that a bad file will be
 // kept aside "when the settings are next saved".
 enum class SettingsUse { kReadWrite, kReadOnly };
+
+// The settings files the configuration writes, and when a change to one should reach the disk.
+enum class SettingsFile { kConfiguration, kFilters };
+enum class SettingsWrite { kNow, kSoon };
 
 // Everything Tarvo remembers between runs, and the few values shared during a run. The element "Tarvo" holds the
 // application entry and the document entries; the filter tree, the tags, the palette and the listed filters sit
@@ -64,7 +69,19 @@ public:
     // Writes the configuration file and the filters file. Entries made in this run are written only once changed.
     // Raises FileError or XmlError with the reason when a file cannot be written; the old file then stays. Settings
     // read for reading only, or from a folder that could not be used, are never saved.
+    // A file another writer changed since it was last read or written is merged per entry (see
+    // MergeSettingsEntries): the other side's changes stay where this side did not change the same entry.
     void Save();
+    void SaveConfigurationFile();
+    void SaveFiltersFile();
+
+    // Whoever writes the settings while the program runs is told of changes here (the core writes nothing itself).
+    void SetChangeListener(std::function<void(SettingsFile, SettingsWrite)> listener) {
+        m_changeListener = std::move(listener);
+    }
+    void NoteChanged(SettingsFile file, SettingsWrite when) const {
+        if (m_changeListener) m_changeListener(file, when);
+    }
 
     // Colours are platform colour values (0x00BBGGRR); the palette holds 0xRRGGBB.
     [[nodiscard]] std::string ColourToIndex(std::uint32_t colour) const { return m_palette.ColourToIndex(colour); }
@@ -95,10 +112,14 @@ public:
     [[nodiscard]] CTagVocabulary& GetTags() { return m_tags; }
 
 private:
-    // A settings file that was present but could not be read: kept as NAME.bad before it is first replaced.
+    // A settings file that was present but could not be read: kept as NAME.bad before it is first replaced. And
+    // what each side held, per entry, when the file was last read or written, for merging a change made by
+    // another writer.
     struct FileState {
         bool unreadable = false;
         bool preserved = false;
+        SettingsSnapshot ours;
+        SettingsSnapshot written;
     };
 
     void LoadConfigurationFile();
@@ -108,8 +129,19 @@ private:
     // Reads a settings file into an element; false when it is missing or unreadable (reported once).
     bool ReadSettingsFile(std::string_view fileName, xml_item& into, FileState& state);
     void PreserveUnreadable(std::string_view fileName, FileState& state);
+    void CheckSavable();
+    // The configuration file's entries as this run would write them.
+    [[nodiscard]] SettingsEntries OwnConfigurationEntries() const;
     void WriteConfigurationFile();
     void WriteFiltersFile();
+    // Merges with the file as it is on disk now, writes, and takes the snapshots of both sides.
+    void WriteMerged(std::string_view fileName, FileState& state, const SettingsEntries& ours,
+                     const std::function<SettingsEntries(const xml_item&)>& entriesOf,
+                     const std::function<std::unique_ptr<xml_item>(const SettingsEntries&)>& elementOf,
+                     const std::function<std::unique_ptr<xml_item>()>& makeReader);
+    // The file as it is on disk now; null when it is missing or cannot be read.
+    [[nodiscard]] std::unique_ptr<xml_item> ReadBack(std::string_view fileName,
+                                                     const std::function<std::unique_ptr<xml_item>()>& make) const;
 
     std::string m_folder;
     SettingsUse m_use = SettingsUse::kReadWrite;
@@ -127,6 +159,7 @@ private:
     FileState m_configurationState;
     FileState m_filtersState;
     std::vector<std::string> m_messages;
+    std::function<void(SettingsFile, SettingsWrite)> m_changeListener;
 };
 
 // The single configuration object. Until CreateConfiguration runs it holds the defaults and reads no file.

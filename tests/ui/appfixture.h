@@ -6,6 +6,7 @@
 #include "app/childframe.h"
 #include "app/mainframe.h"
 #include "app/tarvoapp.h"
+#include "outline/savequestion.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
 #include "settings/configuration.h"
@@ -75,9 +76,10 @@ public:
         m_app = std::make_unique<CTarvoApp>(options);
         m_app->SetMessageSink([this](const QString& text) { messages.append(text); });
         CTarvoDoc::Prompts prompts;
-        prompts.askSave = [this](QWidget*, const QString& text) {
+        prompts.askSave = [this](QWidget* parent, const QString& text) {
             questions.append(text);
-            return answerYes;
+            if (realSaveQuestion) return AskToSave(parent, text);
+            return answerYes ? CTarvoDoc::SaveAnswer::kYes : CTarvoDoc::SaveAnswer::kNo;
         };
         prompts.chooseSavePath = [this](QWidget*, const QString&, const QString&) { return savePath; };
         prompts.showError = [this](QWidget*, const QString& text) { messages.append(text); };
@@ -102,6 +104,7 @@ public:
     QStringList messages;
     QStringList questions;
     bool answerYes = false;
+    bool realSaveQuestion = false; // the close prompt's real box, for the test to answer
     QString savePath;
     RecoveryQuestion recoveryQuestion;
 

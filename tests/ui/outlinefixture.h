@@ -105,7 +105,7 @@ public:
         CTarvoDoc::Prompts prompts;
         prompts.askSave = [this](QWidget*, const QString& text) {
             asked << text;
-            return answerYes;
+            return answerYes ? CTarvoDoc::SaveAnswer::kYes : CTarvoDoc::SaveAnswer::kNo;
         };
         prompts.chooseSavePath = [this](QWidget*, const QString& title, const QString&) {
             dialogs << title;
