@@ -31,6 +31,10 @@ public:
         std::chrono::milliseconds quiet{2000};
         std::chrono::milliseconds longestWait{10000};
         std::chrono::milliseconds deadline{20000};
+        // After a failed write the next try waits this long, twice as long after each further failure, up to
+        // retryLongest: a full disk is not hammered, and a folder that is mended is used again soon.
+        std::chrono::milliseconds retryFirst{2000};
+        std::chrono::milliseconds retryLongest{60000};
     };
 
     // The document's tree as it is now (none when it has none); a document may replace its tree.
@@ -56,15 +60,22 @@ public:
     void WriteNow();
     // The document was saved or closed without saving: the copy goes, also one being flushed.
     void RemoveCopy();
+    // After a failure, tries again at the next poll instead of waiting out the pause.
+    void RetryNow();
 
     [[nodiscard]] QString CopyPath() const;
     // True when the copy on disk holds the tree and the pending values as they are now (or the document has
     // nothing unsaved).
     [[nodiscard]] bool IsCopyCurrent() const;
+    [[nodiscard]] const std::string& Folder() const { return m_folder; }
+    // True from a failed write until a copy is written again or nothing needs keeping.
+    [[nodiscard]] bool IsFailing() const { return m_failing; }
 
 signals:
     void CopyWritten(const QString& copyPath);
     void CopyFailed(const QString& reason);
+    // A keeper that was failing has nothing unsaved to keep any more.
+    void NothingToKeep();
 
 private:
     [[nodiscard]] bool IsDirty() const;
@@ -111,4 +122,6 @@ private:
     Clock::time_point m_pendingSince{}; // the oldest change not in the copy; unset when there is none
     Clock::time_point m_writeBegan{};
     Clock::time_point m_retryAfter{};
+    std::chrono::milliseconds m_retryPause;
+    bool m_failing = false;
 };

@@ -182,6 +182,7 @@ CTarvoDoc* CTarvoApp::AddDocument(std::unique_ptr<CTarvoDoc> doc) {
     auto* frame = new CChildFrame(*added, *m_configuration, *m_treeBuffer);
     auto safety = std::make_unique<CDocumentSafety>(*added, RecoveryFolderPath());
     frame->ShowAboveDocument(safety->Bar());
+    frame->ShowAboveDocument(safety->RecoveryBar());
     // Queued: the reload replaces the document whose bar asked for it.
     connect(
         safety.get(), &CDocumentSafety::ReloadRequested, this,

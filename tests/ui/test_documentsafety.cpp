@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +71,8 @@ private slots:
     void savingOverAChangeElsewhereAsksFirst();
     void ownSavesShowNoBarAndAskNothing();
     void copyWhileModifiedGoneOnSaveAndOnClose();
+    void aCopyThatCannotBeWrittenIsShownUntilOneIs_data();
+    void aCopyThatCannotBeWrittenIsShownUntilOneIs();
     void textBeingTypedIsCopiedWithoutBeingStored_data();
     void textBeingTypedIsCopiedWithoutBeingStored();
 
@@ -223,6 +226,45 @@ void TestDocumentSafety::copyWhileModifiedGoneOnSaveAndOnClose() {
     QTRY_VERIFY_WITH_TIMEOUT(ListRecoveryCopies(folder).empty(), kWaitMs);
     QTest::qWait(300);
     QVERIFY(ListRecoveryCopies(folder).empty());
+}
+
+void TestDocumentSafety::aCopyThatCannotBeWrittenIsShownUntilOneIs_data() {
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<QString>("mend");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file in its place") << "printf x > recovery"
+                                         << "rm recovery"
+                                         << "Not a directory";
+    QTest::newRow("read-only folder") << "mkdir recovery && chmod 500 recovery"
+                                      << "chmod 700 recovery"
+                                      << "Permission denied";
+}
+
+void TestDocumentSafety::aCopyThatCannotBeWrittenIsShownUntilOneIs() {
+    QFETCH(QString, blocker);
+    QFETCH(QString, mend);
+    QFETCH(QString, reason);
+    if (reason == "Permission denied" && ::geteuid() == 0) QSKIP("the superuser writes into a read-only folder");
+    using namespace std::chrono_literals;
+    const QString settings = QString::fromStdString(m_window->Folder().Path());
+    RunElsewhere("cd '" + settings + "' && " + blocker);
+    m_safety.reset();
+    m_safety = std::make_unique<CDocumentSafety>(*m_window->doc, Folder(),
+                                                 RecoveryKeeper::Timing{20ms, 60ms, 300ms, 3000ms, 50ms, 200ms});
+    RecoveryFailedBar* bar = m_safety->RecoveryBar();
+    bar->setParent(m_window->window.get());
+    m_window->window->show();
+    m_window->Item("Delta")->SetAttribute("unsaved", "work");
+    m_window->doc->SetModified();
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isHidden(), kWaitMs);
+    QVERIFY2(bar->Text().contains(Folder()) && bar->Text().contains(reason), qPrintable(bar->Text()));
+    std::filesystem::create_directories(TARVO_SCREENSHOT_DIR);
+    bar->grab().save(QString(TARVO_SCREENSHOT_DIR "/recovery-failed-bar-%1.png").arg(QTest::currentDataTag()));
+    QTest::qWait(300); // several tries, still failing: the bar stays
+    QVERIFY(!bar->isHidden());
+    RunElsewhere("cd '" + settings + "' && " + mend);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isHidden(), kWaitMs);
+    QCOMPARE(ListRecoveryCopies(Folder().toStdString()).size(), 1u);
 }
 
 void TestDocumentSafety::textBeingTypedIsCopiedWithoutBeingStored_data() {
