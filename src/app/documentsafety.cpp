@@ -52,8 +52,13 @@ void CDocumentSafety::DocumentClosed() {
 }
 
 bool CDocumentSafety::MayOverwrite(const QString& path) const {
-    if (path != m_watcher.Path() || !m_watcher.ChangedSinceKnown()) return true;
-    return FileChangedBar::ConfirmOverwrite(m_bar ? m_bar->window() : nullptr, CTarvoDoc::GetFileName(path));
+    if (path != m_watcher.Path()) return true;
+    QWidget* parent = m_bar ? m_bar->window() : nullptr;
+    // Asked before the general question: a link put in place of a shared file could steer the save anywhere.
+    if (const QString target = m_watcher.NewLinkTarget(); !target.isEmpty())
+        return FileChangedBar::ConfirmSaveThroughLink(parent, CTarvoDoc::GetFileName(path), target);
+    if (!m_watcher.ChangedSinceKnown()) return true;
+    return FileChangedBar::ConfirmOverwrite(parent, CTarvoDoc::GetFileName(path));
 }
 
 void CDocumentSafety::OnPathChanged(const QString& path) {

@@ -69,6 +69,8 @@ private slots:
     void reloadAsksOnlyWhenUnsavedChangesWouldBeLost();
     void savingOverAChangeElsewhereAsksFirst_data();
     void savingOverAChangeElsewhereAsksFirst();
+    void savingThroughALinkPutInPlaceOfTheFileAsksNamingItsTarget_data();
+    void savingThroughALinkPutInPlaceOfTheFileAsksNamingItsTarget();
     void ownSavesShowNoBarAndAskNothing();
     void copyWhileModifiedGoneOnSaveAndOnClose();
     void aCopyThatCannotBeWrittenIsShownUntilOneIs_data();
@@ -189,6 +191,53 @@ void TestDocumentSafety::savingOverAChangeElsewhereAsksFirst() {
     m_window->doc->SetModified();
     QCOMPARE(m_window->doc->Save(), overwritten);
     QCOMPARE(again.isEmpty(), overwritten);
+}
+
+void TestDocumentSafety::savingThroughALinkPutInPlaceOfTheFileAsksNamingItsTarget_data() {
+    QTest::addColumn<QString>("linkAtOpen"); // what plan.xml links to when the document takes it; "" for no link
+    QTest::addColumn<QString>("linkAtSave");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("written"); // the file that holds the document after the save; "" for none
+    QTest::newRow("became a link, no") << ""
+                                       << "theirs.xml" << QMessageBox::No << true << "";
+    QTest::newRow("became a link, yes") << ""
+                                        << "theirs.xml" << QMessageBox::Yes << true << "theirs.xml";
+    QTest::newRow("the same link as at open") << "mine.xml"
+                                              << "mine.xml" << QMessageBox::No << false << "mine.xml";
+    QTest::newRow("a link gone elsewhere, no") << "mine.xml"
+                                               << "theirs.xml" << QMessageBox::No << true << "";
+}
+
+void TestDocumentSafety::savingThroughALinkPutInPlaceOfTheFileAsksNamingItsTarget() {
+    QFETCH(QString, linkAtOpen);
+    QFETCH(QString, linkAtSave);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, written);
+    const QString folder = QString::fromStdString(m_window->Folder().Path());
+    const QString cd = "cd '" + folder + "' && ";
+    RunElsewhere(cd + "printf '<VedovoZovoVudo/>' > mine.xml && printf '<VedovoZovoVudo/>' > theirs.xml");
+    if (!linkAtOpen.isEmpty()) {
+        RunElsewhere(cd + "cp plan.xml " + linkAtOpen + " && ln -sf " + linkAtOpen + " plan.xml");
+        m_safety.reset();
+        MakeSafety(); // takes the file as it is now, a link
+    }
+    m_window->Item("Delta")->SetAttribute("mine", "1");
+    m_window->doc->SetModified();
+    RunElsewhere(cd + "ln -sfn " + linkAtSave + " .link && mv -T .link plan.xml");
+    QString question;
+    AnswerNextQuestion(answer, &question);
+    QCOMPARE(m_window->doc->Save(), !written.isEmpty());
+    QCOMPARE(!question.isEmpty(), asked);
+    if (asked) QVERIFY2(question.contains(QDir(folder).filePath(linkAtSave)), qPrintable(question));
+    for (const QString& name : {"mine.xml", "theirs.xml"}) {
+        const bool holdsIt =
+            testsupport::ReadFile(QDir(folder).filePath(name).toStdString()).find("mine=") != std::string::npos;
+        QCOMPARE(holdsIt, name == written);
+    }
+    QVERIFY2(QFileInfo(QDir(folder).filePath("plan.xml")).isSymLink(), "the link stays a link");
+    QCOMPARE(m_window->doc->IsModified(), written.isEmpty());
 }
 
 void TestDocumentSafety::ownSavesShowNoBarAndAskNothing() {
