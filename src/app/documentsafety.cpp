@@ -42,8 +42,8 @@ CDocumentSafety::~CDocumentSafety() {
     if (m_recoveryBar && !m_recoveryBar->parent()) delete m_recoveryBar;
 }
 
-void CDocumentSafety::AdoptRecoveryCopy(const QString& copyPath) {
-    m_keeper.AdoptCopy(copyPath);
+void CDocumentSafety::AdoptRecoveryCopy(const QString& copyPath, std::unique_ptr<RecoveryCopyHold> hold) {
+    m_keeper.AdoptCopy(copyPath, std::move(hold));
 }
 
 void CDocumentSafety::DocumentClosed() {

@@ -29,7 +29,7 @@ public:
     [[nodiscard]] RecoveryKeeper& Keeper() { return m_keeper; }
     [[nodiscard]] FileChangeWatcher& Watcher() { return m_watcher; }
     // The document was opened from this recovery copy: it is kept up to date until the document is saved.
-    void AdoptRecoveryCopy(const QString& copyPath);
+    void AdoptRecoveryCopy(const QString& copyPath, std::unique_ptr<RecoveryCopyHold> hold = nullptr);
     // The user closed the document (after its close prompt) or chose to reload it: its copy goes.
     void DocumentClosed();
 

@@ -67,8 +67,9 @@ void RecoveryKeeper::SetOriginalPath(const QString& path) {
     m_originalPath = QFile::encodeName(path).toStdString();
 }
 
-void RecoveryKeeper::AdoptCopy(const QString& copyPath) {
+void RecoveryKeeper::AdoptCopy(const QString& copyPath, std::unique_ptr<RecoveryCopyHold> hold) {
     m_copyPath = QFile::encodeName(copyPath).toStdString();
+    m_hold = hold ? std::move(hold) : RecoveryCopyHold::Take(copyPath);
     m_hasCopy = true;
     m_copiedCount = m_lastSeenCount = xml_item::EditCount();
     m_copiedPending = m_lastSeenPending = Pending();
@@ -122,6 +123,8 @@ void RecoveryKeeper::MakeWriter() {
     if (m_beforeWrite) m_beforeWrite();
     MakeRecoveryFolder(m_folder);
     if (m_copyPath.empty()) m_copyPath = NewRecoveryCopyPath(m_folder, m_originalPath);
+    // Held before the copy first appears; without the lock (a folder that takes no files) the write fails too.
+    if (!m_hold) m_hold = RecoveryCopyHold::Take(CopyPath());
     m_writerRoot = m_root();
     m_writer = std::make_unique<RecoveryWriter>(*m_writerRoot, m_copyPath, m_originalPath);
 }
@@ -250,6 +253,7 @@ void RecoveryKeeper::RetryNow() {
 void RecoveryKeeper::RemoveFile() {
     if (m_hasCopy && !m_copyPath.empty()) ::unlink(m_copyPath.c_str());
     m_hasCopy = false;
+    m_hold.reset(); // after the copy is gone, so that it is never there unheld
 }
 
 void RecoveryKeeper::Fail(const std::string& reason) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/recoverycopyhold.h"
 #include "data/recoverywriter.h"
 
 #include <QObject>
@@ -54,8 +55,9 @@ public:
     void SetPendingSource(std::function<PendingValues()> source) { m_pendingSource = std::move(source); }
     // The path named in later copies (after Save As).
     void SetOriginalPath(const QString& path);
-    // A recovered document goes on in the copy it came from, so the copy is never missing while it is open.
-    void AdoptCopy(const QString& copyPath);
+    // A recovered document goes on in the copy it came from, so the copy is never missing while it is open. The
+    // keeper holds it from now on (with hold, when the caller holds it already).
+    void AdoptCopy(const QString& copyPath, std::unique_ptr<RecoveryCopyHold> hold = nullptr);
     // Writes the whole copy now, on this thread, if it does not hold the tree's latest state.
     void WriteNow();
     // The document was saved or closed without saving: the copy goes, also one being flushed.
@@ -109,7 +111,8 @@ private:
     QTimer m_sliceTimer;
     QTimer m_commitTimer;
     std::unique_ptr<RecoveryWriter> m_writer;
-    std::future<std::string> m_commit; // the error text, empty when the flush and rename went well
+    std::unique_ptr<RecoveryCopyHold> m_hold; // while the copy is there: other copies of Tarvo leave it alone
+    std::future<std::string> m_commit;        // the error text, empty when the flush and rename went well
     std::uint64_t m_committingCount = 0;
     std::uint64_t m_copiedCount = 0;
     bool m_hasCopy = false;

@@ -231,7 +231,7 @@ void TestDocumentSafety::savingThroughALinkPutInPlaceOfTheFileAsksNamingItsTarge
     QCOMPARE(m_window->doc->Save(), !written.isEmpty());
     QCOMPARE(!question.isEmpty(), asked);
     if (asked) QVERIFY2(question.contains(QDir(folder).filePath(linkAtSave)), qPrintable(question));
-    for (const QString& name : {"mine.xml", "theirs.xml"}) {
+    for (const QString name : {"mine.xml", "theirs.xml"}) {
         const bool holdsIt =
             testsupport::ReadFile(QDir(folder).filePath(name).toStdString()).find("mine=") != std::string::npos;
         QCOMPARE(holdsIt, name == written);

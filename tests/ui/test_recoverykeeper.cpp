@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -120,9 +121,12 @@ void TestRecoveryKeeper::editsWhileALargeCopyIsWrittenEndInTheLatestState() {
     QTRY_VERIFY_WITH_TIMEOUT(edits == 150 && keeper->IsCopyCurrent(), 4 * kWaitMs);
     QCOMPARE(testsupport::ReadFile(keeper->CopyPath().toStdString()), Expected("/home/u/plan.xml"));
     QVERIFY(!written.isEmpty());
-    QCOMPARE(std::distance(std::filesystem::directory_iterator(Folder().toStdString()),
-                           std::filesystem::directory_iterator()),
-             1); // no staged text left behind
+    // No staged text left behind: the copy, and the lock that marks it as held by this process.
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder().toStdString()))
+        files.insert(entry.path().string());
+    QCOMPARE(files,
+             (std::set<std::string>{keeper->CopyPath().toStdString(), keeper->CopyPath().toStdString() + ".lock"}));
 }
 
 void TestRecoveryKeeper::aStreamOfEditsCannotKeepThemOutOfTheCopyPastTheDeadline() {
