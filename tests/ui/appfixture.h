@@ -115,7 +115,6 @@ private:
         if (recoveryQuestion) m_app->SetRecoveryQuestion(recoveryQuestion);
     }
 
-
     QTemporaryDir m_config;
     QTemporaryDir m_files;
     std::unique_ptr<CTarvoApp> m_app;
