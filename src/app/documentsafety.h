@@ -2,6 +2,7 @@
 
 #include "app/filechangedbar.h"
 #include "app/filechangewatcher.h"
+#include "app/recoveryfailedbar.h"
 #include "app/recoverykeeper.h"
 
 #include <QObject>
@@ -17,14 +18,18 @@ class CDocumentSafety final : public QObject {
     Q_OBJECT
 public:
     CDocumentSafety(CTarvoDoc& doc, const QString& recoveryFolder, QObject* parent = nullptr);
+    CDocumentSafety(CTarvoDoc& doc, const QString& recoveryFolder, RecoveryKeeper::Timing timing,
+                    QObject* parent = nullptr);
     ~CDocumentSafety() override;
 
     // The bar, to be placed above the outline by the window that shows the document (which then owns it).
     [[nodiscard]] FileChangedBar* Bar() const { return m_bar; }
+    // The bar that tells while the recovery copy cannot be written; placed like Bar().
+    [[nodiscard]] RecoveryFailedBar* RecoveryBar() const { return m_recoveryBar; }
     [[nodiscard]] RecoveryKeeper& Keeper() { return m_keeper; }
     [[nodiscard]] FileChangeWatcher& Watcher() { return m_watcher; }
     // The document was opened from this recovery copy: it is kept up to date until the document is saved.
-    void AdoptRecoveryCopy(const QString& copyPath);
+    void AdoptRecoveryCopy(const QString& copyPath, std::unique_ptr<RecoveryCopyHold> hold = nullptr);
     // The user closed the document (after its close prompt) or chose to reload it: its copy goes.
     void DocumentClosed();
 
@@ -38,9 +43,11 @@ private:
     void OnSaved(const QString& path);
     void OnChangedElsewhere(bool removed);
     void OnReloadChosen();
+    void OnCopyFailed(const QString& reason);
 
     CTarvoDoc& m_doc;
     RecoveryKeeper m_keeper;
     FileChangeWatcher m_watcher;
     QPointer<FileChangedBar> m_bar;
+    QPointer<RecoveryFailedBar> m_recoveryBar;
 };

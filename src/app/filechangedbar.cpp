@@ -66,3 +66,12 @@ bool FileChangedBar::ConfirmOverwrite(QWidget* parent, const QString& fileName) 
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
+
+bool FileChangedBar::ConfirmSaveThroughLink(QWidget* parent, const QString& fileName, const QString& target) {
+    const auto answer = QMessageBox::question(parent, tr("Tarvo"),
+                                              tr("%1 is now a symbolic link to %2: another program made it one since "
+                                                 "you opened or saved it. Saving would write to %2. Save anyway?")
+                                                  .arg(fileName, target),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}

@@ -22,6 +22,9 @@ public:
     static bool ConfirmReload(QWidget* parent, const QString& fileName);
     // The question before a save would write over a file changed by another program; true to go ahead.
     static bool ConfirmOverwrite(QWidget* parent, const QString& fileName);
+    // The question before a save would follow a symbolic link that another program put in the file's place: the
+    // save would write to target, which may be any file of the user's. True to go ahead.
+    static bool ConfirmSaveThroughLink(QWidget* parent, const QString& fileName, const QString& target);
 
 signals:
     void ReloadRequested();

@@ -6,7 +6,18 @@
 #include <sys/stat.h>
 
 namespace {
+
 constexpr int kSettleMs = 250;
+
+// The file a symbolic link at path leads to in the end (or the link's own text when that is missing); empty when
+// path is no link.
+QString LinkTargetOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink()) return {};
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
 } // namespace
 
 FileChangeWatcher::FileChangeWatcher(QObject* parent) : QObject(parent) {
@@ -22,6 +33,7 @@ void FileChangeWatcher::Watch(const QString& path) {
     m_path = path;
     if (m_path.isEmpty()) return;
     m_known = StateNow();
+    m_knownLinkTarget = LinkTargetOf(m_path);
     m_reported.reset();
     Rearm();
 }
@@ -36,6 +48,12 @@ bool FileChangeWatcher::ChangedSinceKnown() const {
     if (m_path.isEmpty()) return false;
     const FileState now = StateNow();
     return now.exists && now != m_known;
+}
+
+QString FileChangeWatcher::NewLinkTarget() const {
+    if (m_path.isEmpty()) return {};
+    const QString target = LinkTargetOf(m_path);
+    return target == m_knownLinkTarget ? QString() : target;
 }
 
 FileChangeWatcher::FileState FileChangeWatcher::StateNow() const {

@@ -25,6 +25,9 @@ public:
     // True when the file on disk is not the one the document last read or wrote; a missing file has nothing to
     // overwrite and is not a change here.
     [[nodiscard]] bool ChangedSinceKnown() const;
+    // Where a save would write through a symbolic link that the path has become since the document last read or
+    // wrote it (or that now points elsewhere); empty when the path is no link or the same link as then.
+    [[nodiscard]] QString NewLinkTarget() const;
     [[nodiscard]] const QString& Path() const { return m_path; }
 
 signals:
@@ -50,5 +53,6 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_settle; // writers touch a file several times in a row; look once they are done
     FileState m_known;
+    QString m_knownLinkTarget; // empty when the path was no symbolic link
     std::optional<FileState> m_reported;
 };

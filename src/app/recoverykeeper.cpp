@@ -8,13 +8,12 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+#include <algorithm>
 #include <exception>
 #include <unistd.h>
 
 namespace {
 
-// How long a failed write waits before the next try, so that a full disk is not hammered.
-constexpr std::chrono::seconds kRetryPause{10};
 constexpr std::chrono::milliseconds kCommitCheck{10};
 
 bool IsSet(RecoveryKeeper::Clock::time_point time) {
@@ -29,7 +28,7 @@ RecoveryKeeper::RecoveryKeeper(RootSource root, QString folder, QString original
 RecoveryKeeper::RecoveryKeeper(RootSource root, QString folder, QString originalPath, Timing timing, QObject* parent)
     : QObject(parent), m_root(std::move(root)), m_folder(QFile::encodeName(folder).toStdString()),
       m_originalPath(QFile::encodeName(originalPath).toStdString()), m_timing(timing),
-      m_lastSeenCount(xml_item::EditCount()) {
+      m_lastSeenCount(xml_item::EditCount()), m_retryPause(timing.retryFirst) {
     m_pollTimer.setInterval(m_timing.poll);
     connect(&m_pollTimer, &QTimer::timeout, this, &RecoveryKeeper::Poll);
     m_pollTimer.start();
@@ -68,8 +67,9 @@ void RecoveryKeeper::SetOriginalPath(const QString& path) {
     m_originalPath = QFile::encodeName(path).toStdString();
 }
 
-void RecoveryKeeper::AdoptCopy(const QString& copyPath) {
+void RecoveryKeeper::AdoptCopy(const QString& copyPath, std::unique_ptr<RecoveryCopyHold> hold) {
     m_copyPath = QFile::encodeName(copyPath).toStdString();
+    m_hold = hold ? std::move(hold) : RecoveryCopyHold::Take(copyPath);
     m_hasCopy = true;
     m_copiedCount = m_lastSeenCount = xml_item::EditCount();
     m_copiedPending = m_lastSeenPending = Pending();
@@ -90,6 +90,12 @@ void RecoveryKeeper::Poll() {
     PendingValues pending = Pending();
     if (!HasUnsaved(pending)) {
         if (m_hasCopy || m_writer || m_commit.valid()) RemoveCopy();
+        if (m_failing) {
+            m_failing = false;
+            m_retryPause = m_timing.retryFirst;
+            m_retryAfter = {};
+            emit NothingToKeep();
+        }
         return;
     }
     const Clock::time_point now = Clock::now();
@@ -117,6 +123,8 @@ void RecoveryKeeper::MakeWriter() {
     if (m_beforeWrite) m_beforeWrite();
     MakeRecoveryFolder(m_folder);
     if (m_copyPath.empty()) m_copyPath = NewRecoveryCopyPath(m_folder, m_originalPath);
+    // Held before the copy first appears; without the lock (a folder that takes no files) the write fails too.
+    if (!m_hold) m_hold = RecoveryCopyHold::Take(CopyPath());
     m_writerRoot = m_root();
     m_writer = std::make_unique<RecoveryWriter>(*m_writerRoot, m_copyPath, m_originalPath);
 }
@@ -195,6 +203,8 @@ void RecoveryKeeper::FinishCommit(const std::string& error) {
         return;
     }
     m_hasCopy = true;
+    m_failing = false;
+    m_retryPause = m_timing.retryFirst;
     m_copiedCount = m_committingCount;
     m_copiedPending = std::move(m_committingPending);
     if (remove) {
@@ -235,14 +245,22 @@ void RecoveryKeeper::RemoveCopy() {
     m_pendingSince = {};
 }
 
+void RecoveryKeeper::RetryNow() {
+    m_retryAfter = {};
+    Poll();
+}
+
 void RecoveryKeeper::RemoveFile() {
     if (m_hasCopy && !m_copyPath.empty()) ::unlink(m_copyPath.c_str());
     m_hasCopy = false;
+    m_hold.reset(); // after the copy is gone, so that it is never there unheld
 }
 
 void RecoveryKeeper::Fail(const std::string& reason) {
     m_writer.reset();
     m_sliceTimer.stop();
-    m_retryAfter = Clock::now() + kRetryPause;
+    m_retryAfter = Clock::now() + m_retryPause;
+    m_retryPause = std::min(m_retryPause * 2, m_timing.retryLongest);
+    m_failing = true;
     emit CopyFailed(QString::fromStdString(reason));
 }

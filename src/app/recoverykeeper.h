@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/recoverycopyhold.h"
 #include "data/recoverywriter.h"
 
 #include <QObject>
@@ -31,6 +32,10 @@ public:
         std::chrono::milliseconds quiet{2000};
         std::chrono::milliseconds longestWait{10000};
         std::chrono::milliseconds deadline{20000};
+        // After a failed write the next try waits this long, twice as long after each further failure, up to
+        // retryLongest: a full disk is not hammered, and a folder that is mended is used again soon.
+        std::chrono::milliseconds retryFirst{2000};
+        std::chrono::milliseconds retryLongest{60000};
     };
 
     // The document's tree as it is now (none when it has none); a document may replace its tree.
@@ -50,21 +55,29 @@ public:
     void SetPendingSource(std::function<PendingValues()> source) { m_pendingSource = std::move(source); }
     // The path named in later copies (after Save As).
     void SetOriginalPath(const QString& path);
-    // A recovered document goes on in the copy it came from, so the copy is never missing while it is open.
-    void AdoptCopy(const QString& copyPath);
+    // A recovered document goes on in the copy it came from, so the copy is never missing while it is open. The
+    // keeper holds it from now on (with hold, when the caller holds it already).
+    void AdoptCopy(const QString& copyPath, std::unique_ptr<RecoveryCopyHold> hold = nullptr);
     // Writes the whole copy now, on this thread, if it does not hold the tree's latest state.
     void WriteNow();
     // The document was saved or closed without saving: the copy goes, also one being flushed.
     void RemoveCopy();
+    // After a failure, tries again at the next poll instead of waiting out the pause.
+    void RetryNow();
 
     [[nodiscard]] QString CopyPath() const;
     // True when the copy on disk holds the tree and the pending values as they are now (or the document has
     // nothing unsaved).
     [[nodiscard]] bool IsCopyCurrent() const;
+    [[nodiscard]] const std::string& Folder() const { return m_folder; }
+    // True from a failed write until a copy is written again or nothing needs keeping.
+    [[nodiscard]] bool IsFailing() const { return m_failing; }
 
 signals:
     void CopyWritten(const QString& copyPath);
     void CopyFailed(const QString& reason);
+    // A keeper that was failing has nothing unsaved to keep any more.
+    void NothingToKeep();
 
 private:
     [[nodiscard]] bool IsDirty() const;
@@ -98,7 +111,8 @@ private:
     QTimer m_sliceTimer;
     QTimer m_commitTimer;
     std::unique_ptr<RecoveryWriter> m_writer;
-    std::future<std::string> m_commit; // the error text, empty when the flush and rename went well
+    std::unique_ptr<RecoveryCopyHold> m_hold; // while the copy is there: other copies of Tarvo leave it alone
+    std::future<std::string> m_commit;        // the error text, empty when the flush and rename went well
     std::uint64_t m_committingCount = 0;
     std::uint64_t m_copiedCount = 0;
     bool m_hasCopy = false;
@@ -111,4 +125,6 @@ private:
     Clock::time_point m_pendingSince{}; // the oldest change not in the copy; unset when there is none
     Clock::time_point m_writeBegan{};
     Clock::time_point m_retryAfter{};
+    std::chrono::milliseconds m_retryPause;
+    bool m_failing = false;
 };

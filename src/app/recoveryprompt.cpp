@@ -36,15 +36,33 @@ RecoveryChoice AskAboutRecoveryCopy(QWidget* parent, const RecoveryCopy& copy) {
     return RecoveryChoice::kLater;
 }
 
-std::vector<RecoveryCopy> TakeRecoveryCopies(QWidget* parent, const QString& folder, const RecoveryQuestion& ask) {
-    std::vector<RecoveryCopy> recovered;
+namespace {
+
+QString PathOf(const RecoveryCopy& copy) {
+    return QFile::decodeName(QByteArray::fromStdString(copy.copyPath));
+}
+
+} // namespace
+
+std::vector<RecoveryCopy> ListLeftRecoveryCopies(const QString& folder) {
+    std::vector<RecoveryCopy> left;
+    for (RecoveryCopy& copy : ListRecoveryCopies(QFile::encodeName(folder).toStdString()))
+        if (!RecoveryCopyHold::IsHeld(PathOf(copy))) left.push_back(std::move(copy));
+    return left;
+}
+
+std::vector<HeldRecoveryCopy> TakeRecoveryCopies(QWidget* parent, const QString& folder, const RecoveryQuestion& ask) {
+    std::vector<HeldRecoveryCopy> recovered;
     for (RecoveryCopy& copy : ListRecoveryCopies(QFile::encodeName(folder).toStdString())) {
+        // Held while the question is open, so that a copy of Tarvo starting meanwhile does not ask about it too.
+        std::unique_ptr<RecoveryCopyHold> hold = RecoveryCopyHold::Take(PathOf(copy));
+        if (!hold && RecoveryCopyHold::IsHeld(PathOf(copy))) continue; // a running copy keeps it up to date
         switch (ask(parent, copy)) {
         case RecoveryChoice::kRecover:
-            recovered.push_back(std::move(copy));
+            recovered.push_back({std::move(copy), std::move(hold)});
             break;
         case RecoveryChoice::kDiscard:
-            QFile::remove(QFile::decodeName(QByteArray::fromStdString(copy.copyPath)));
+            QFile::remove(PathOf(copy));
             break;
         case RecoveryChoice::kLater:
             break;

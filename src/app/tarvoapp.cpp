@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -52,14 +53,23 @@ CTarvoApp::~CTarvoApp() {
 
 CTarvoApp::StartResult CTarvoApp::InitInstance() {
     m_instanceChecker = std::make_unique<CInstanceChecker>(m_place.folder);
+    if (!m_instanceChecker->Problem().isEmpty()) {
+        // Unguarded, a second copy would take this one's recovery copies for a crash's leftovers.
+        ShowMessage(QStringLiteral("Tarvo cannot make sure that it runs only once, so it does not start: %1. Remove "
+                                   "it, or set XDG_RUNTIME_DIR to a folder of your own.")
+                        .arg(m_instanceChecker->Problem()));
+        return StartResult::kFailed;
+    }
     const bool guarded = m_instanceChecker->LockStartup();
     if (guarded && m_instanceChecker->PreviousInstanceRunning()) {
         ShowMessage(QString::fromLatin1(kAlreadyRunning));
-        m_instanceChecker->ActivatePreviousInstance(m_options.files);
-        return StartResult::kHandedOver;
+        if (m_instanceChecker->ActivatePreviousInstance(m_options.files)) return StartResult::kHandedOver;
+        std::cerr << "tarvo: the running copy ended without answering; this one starts in its place\n";
     }
     CreateMainWindow();
-    // Published before the documents open, so that a later copy does not wait for a large file.
+    // Published before the documents open, so that a later copy does not wait for a large file. What later copies
+    // ask for while the documents open waits until they are open: a file recovered here is then not opened
+    // beside its recovered document.
     if (guarded) {
         connect(m_instanceChecker.get(), &CInstanceChecker::ActivationRequested, this,
                 &CTarvoApp::OnActivationRequested);
@@ -67,7 +77,14 @@ CTarvoApp::StartResult CTarvoApp::InitInstance() {
         if (!m_instanceChecker->TrackFirstInstanceRunning())
             std::cerr << "tarvo: later copies will not find this one: the local socket could not be made\n";
     }
+    m_openingStartDocuments = true;
     OpenStartDocuments(/*reopenRecorded=*/true);
+    m_openingStartDocuments = false;
+    if (m_requestedDuringStart) {
+        const QStringList files = std::exchange(*m_requestedDuringStart, {});
+        m_requestedDuringStart.reset();
+        OnActivationRequested(files);
+    }
     return StartResult::kRunning;
 }
 
@@ -202,6 +219,7 @@ CTarvoDoc* CTarvoApp::AddDocument(std::unique_ptr<CTarvoDoc> doc) {
     auto* frame = new CChildFrame(*added, *m_configuration, *m_treeBuffer);
     auto safety = std::make_unique<CDocumentSafety>(*added, RecoveryFolderPath());
     frame->ShowAboveDocument(safety->Bar());
+    frame->ShowAboveDocument(safety->RecoveryBar());
     // Queued: the reload replaces the document whose bar asked for it.
     connect(
         safety.get(), &CDocumentSafety::ReloadRequested, this,
@@ -299,9 +317,19 @@ QPrinter& CTarvoApp::Printer() {
 }
 
 void CTarvoApp::OnActivationRequested(const QStringList& files) {
+    if (m_openingStartDocuments) {
+        if (!m_requestedDuringStart) m_requestedDuringStart.emplace();
+        *m_requestedDuringStart += files;
+        return;
+    }
     m_mainFrame->RestoreAndRaise();
-    for (const QString& file : files)
-        OpenDocumentFile(file);
+    // One message for all that cannot be opened, as at start-up.
+    QStringList failures;
+    for (const QString& file : files) {
+        QString error;
+        if (!OpenDocumentFile(file, &error)) failures.append(error);
+    }
+    if (!failures.isEmpty()) ShowMessage(failures.join('\n'));
 }
 
 void CTarvoApp::ShowMessage(const QString& text) const {

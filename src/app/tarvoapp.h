@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CChildFrame;
@@ -99,7 +100,7 @@ private:
     // Recovery copies (tarvoapprecovery.cpp).
     [[nodiscard]] QString RecoveryFolderPath() const;
     void RecoverLeftCopies();
-    void RecoverDocument(const RecoveryCopy& copy);
+    void RecoverDocument(HeldRecoveryCopy& copy);
     void ReloadDocument(CTarvoDoc* doc);
     void OnActivationRequested(const QStringList& files);
     void SaveConfiguration();
@@ -121,4 +122,6 @@ private:
     RecoveryQuestion m_recoveryQuestion; // none: the message box
     std::function<void(const QString&)> m_showMessage;
     bool m_settingsReadOnly = false;
+    bool m_openingStartDocuments = false;
+    std::optional<QStringList> m_requestedDuringStart; // set when a later copy asked while documents opened
 };

@@ -31,7 +31,7 @@ void CTarvoApp::RecoverLeftCopies() {
     RemoveUnfinishedCopies(QFile::encodeName(folder).toStdString(), std::filesystem::file_time_type::clock::now());
     if (!m_recoveryQuestion && !CanAskOnScreen()) {
         // The copies wait for a start that can ask; the user hears of them all the same.
-        const std::size_t left = ListRecoveryCopies(QFile::encodeName(folder).toStdString()).size();
+        const std::size_t left = ListLeftRecoveryCopies(folder).size();
         if (left > 0)
             ShowMessage(QStringLiteral("Unsaved changes of %1 document(s) from a run that was not closed properly are "
                                        "kept in %2; start Tarvo on a screen to recover them.")
@@ -40,14 +40,24 @@ void CTarvoApp::RecoverLeftCopies() {
         return;
     }
     const RecoveryQuestion& ask = m_recoveryQuestion ? m_recoveryQuestion : RecoveryQuestion(AskAboutRecoveryCopy);
-    for (const RecoveryCopy& copy : TakeRecoveryCopies(m_mainFrame.get(), folder, ask))
+    for (HeldRecoveryCopy& copy : TakeRecoveryCopies(m_mainFrame.get(), folder, ask))
         RecoverDocument(copy);
 }
 
-// The copy becomes the document's own recovery copy: it stays on disk until the document is saved or closed.
-void CTarvoApp::RecoverDocument(const RecoveryCopy& copy) {
+// The copy becomes the document's own recovery copy: it stays on disk until the document is saved or closed. One
+// document per file: a file already open (a later copy asked for it while the question was up) gives its place to
+// the recovered document when it has nothing unsaved, since the copy holds the file's text and the changes made to
+// it. When it has unsaved changes of its own, neither replaces the other: the copy waits for the next start.
+void CTarvoApp::RecoverDocument(HeldRecoveryCopy& copy) {
     const QString copyPath = QFile::decodeName(QByteArray::fromStdString(copy.copyPath));
     const QString original = QFile::decodeName(QByteArray::fromStdString(copy.originalPath));
+    CTarvoDoc* open = original.isEmpty() ? nullptr : FindOpenPath(original);
+    if (open && open->IsModified()) {
+        ShowMessage(QStringLiteral("%1 is open with unsaved changes of its own, so the recovered changes were not "
+                                   "opened beside it. They are kept in %2 and offered again at the next start.")
+                        .arg(original, copyPath));
+        return;
+    }
     m_openingFileName = CTarvoDoc::GetFileName(original);
     auto doc = std::make_unique<CTarvoDoc>(*m_configuration);
     doc->SetPrompts(m_prompts);
@@ -56,8 +66,9 @@ void CTarvoApp::RecoverDocument(const RecoveryCopy& copy) {
         ShowMessage(reason);
         return;
     }
+    if (open) DropDocument(open);
     CTarvoDoc* added = AddDocument(std::move(doc));
-    SafetyOf(added)->AdoptRecoveryCopy(copyPath);
+    SafetyOf(added)->AdoptRecoveryCopy(copyPath, std::move(copy.hold));
 }
 
 // The file as it is on disk now takes the document's place; the user agreed to lose what was not saved.

@@ -70,23 +70,14 @@ public:
     }
 
     CTarvoApp& Start(const QStringList& files = {}, bool reopen = true) {
-        CAppOptions options;
-        options.configDir = ConfigDir();
-        options.files = files;
-        m_app = std::make_unique<CTarvoApp>(options);
-        m_app->SetMessageSink([this](const QString& text) { messages.append(text); });
-        CTarvoDoc::Prompts prompts;
-        prompts.askSave = [this](QWidget* parent, const QString& text) {
-            questions.append(text);
-            if (realSaveQuestion) return AskToSave(parent, text);
-            return answerYes ? CTarvoDoc::SaveAnswer::kYes : CTarvoDoc::SaveAnswer::kNo;
-        };
-        prompts.chooseSavePath = [this](QWidget*, const QString&, const QString&) { return savePath; };
-        prompts.showError = [this](QWidget*, const QString& text) { messages.append(text); };
-        m_app->SetPrompts(prompts);
-        if (recoveryQuestion) m_app->SetRecoveryQuestion(recoveryQuestion);
+        Make(files);
         m_app->InitWindow(reopen);
         return *m_app;
+    }
+    // The whole start-up of a first copy, with the single-instance guard listening for later copies.
+    CTarvoApp::StartResult StartGuarded(const QStringList& files = {}) {
+        Make(files);
+        return m_app->InitInstance();
     }
 
     [[nodiscard]] CTarvoApp& App() const { return *m_app; }
@@ -109,6 +100,24 @@ public:
     RecoveryQuestion recoveryQuestion;
 
 private:
+    void Make(const QStringList& files) {
+        CAppOptions options;
+        options.configDir = ConfigDir();
+        options.files = files;
+        m_app = std::make_unique<CTarvoApp>(options);
+        m_app->SetMessageSink([this](const QString& text) { messages.append(text); });
+        CTarvoDoc::Prompts prompts;
+        prompts.askSave = [this](QWidget* parent, const QString& text) {
+            questions.append(text);
+            if (realSaveQuestion) return AskToSave(parent, text);
+            return answerYes ? CTarvoDoc::SaveAnswer::kYes : CTarvoDoc::SaveAnswer::kNo;
+        };
+        prompts.chooseSavePath = [this](QWidget*, const QString&, const QString&) { return savePath; };
+        prompts.showError = [this](QWidget*, const QString& text) { messages.append(text); };
+        m_app->SetPrompts(prompts);
+        if (recoveryQuestion) m_app->SetRecoveryQuestion(recoveryQuestion);
+    }
+
     QTemporaryDir m_config;
     QTemporaryDir m_files;
     std::unique_ptr<CTarvoApp> m_app;

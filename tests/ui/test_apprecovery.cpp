@@ -41,6 +41,7 @@ private slots:
     void startUpAsksAboutEachLeftCopy();
     void withoutAScreenTheCopiesWaitAndAreNamed();
     void reloadTakesTheFileAsItIsNow();
+    void aCopyThatCannotBeWrittenIsSaidInTheWindow();
 
 private:
     static std::string Folder(const AppFixture& app) { return RecoveryFolder(app.ConfigDir().toStdString()); }
@@ -157,6 +158,25 @@ void TestAppRecovery::reloadTakesTheFileAsItIsNow() {
     QTRY_COMPARE_WITH_TIMEOUT(Titles(*app.App().Documents().front()), QStringList{"after"}, kWaitMs);
     QCOMPARE(app.App().Documents().size(), 1u);
     QVERIFY(!app.App().Documents().front()->IsModified());
+}
+
+void TestAppRecovery::aCopyThatCannotBeWrittenIsSaidInTheWindow() {
+    AppFixture app;
+    const std::string blocker = Folder(app);
+    std::ofstream(blocker) << "a file where the folder should be";
+    app.Start({app.WriteOutline("a.xml", {"one", "two"})});
+    app.Frame().resize(720, 360);
+    CTarvoDoc* doc = app.App().Documents().front();
+    RecoveryFailedBar* bar = app.App().SafetyOf(doc)->RecoveryBar();
+    QVERIFY(app.App().FrameOf(doc)->isAncestorOf(bar));
+    Modify(*doc);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), kWaitMs);
+    QVERIFY(bar->Text().contains(QString::fromStdString(blocker)));
+    std::filesystem::create_directories(TARVO_SCREENSHOT_DIR);
+    app.Frame().grab().save(TARVO_SCREENSHOT_DIR "/recovery-failed-window.png");
+    std::filesystem::remove(blocker);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), kWaitMs);
+    QCOMPARE(ListRecoveryCopies(Folder(app)).size(), 1u);
 }
 
 QTEST_MAIN(TestAppRecovery)

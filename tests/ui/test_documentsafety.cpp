@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -68,8 +69,12 @@ private slots:
     void reloadAsksOnlyWhenUnsavedChangesWouldBeLost();
     void savingOverAChangeElsewhereAsksFirst_data();
     void savingOverAChangeElsewhereAsksFirst();
+    void savingThroughALinkPutInPlaceOfTheFileAsksNamingItsTarget_data();
+    void savingThroughALinkPutInPlaceOfTheFileAsksNamingItsTarget();
     void ownSavesShowNoBarAndAskNothing();
     void copyWhileModifiedGoneOnSaveAndOnClose();
+    void aCopyThatCannotBeWrittenIsShownUntilOneIs_data();
+    void aCopyThatCannotBeWrittenIsShownUntilOneIs();
     void textBeingTypedIsCopiedWithoutBeingStored_data();
     void textBeingTypedIsCopiedWithoutBeingStored();
 
@@ -188,6 +193,53 @@ void TestDocumentSafety::savingOverAChangeElsewhereAsksFirst() {
     QCOMPARE(again.isEmpty(), overwritten);
 }
 
+void TestDocumentSafety::savingThroughALinkPutInPlaceOfTheFileAsksNamingItsTarget_data() {
+    QTest::addColumn<QString>("linkAtOpen"); // what plan.xml links to when the document takes it; "" for no link
+    QTest::addColumn<QString>("linkAtSave");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("written"); // the file that holds the document after the save; "" for none
+    QTest::newRow("became a link, no") << ""
+                                       << "theirs.xml" << QMessageBox::No << true << "";
+    QTest::newRow("became a link, yes") << ""
+                                        << "theirs.xml" << QMessageBox::Yes << true << "theirs.xml";
+    QTest::newRow("the same link as at open") << "mine.xml"
+                                              << "mine.xml" << QMessageBox::No << false << "mine.xml";
+    QTest::newRow("a link gone elsewhere, no") << "mine.xml"
+                                               << "theirs.xml" << QMessageBox::No << true << "";
+}
+
+void TestDocumentSafety::savingThroughALinkPutInPlaceOfTheFileAsksNamingItsTarget() {
+    QFETCH(QString, linkAtOpen);
+    QFETCH(QString, linkAtSave);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, written);
+    const QString folder = QString::fromStdString(m_window->Folder().Path());
+    const QString cd = "cd '" + folder + "' && ";
+    RunElsewhere(cd + "printf '<VedovoZovoVudo/>' > mine.xml && printf '<VedovoZovoVudo/>' > theirs.xml");
+    if (!linkAtOpen.isEmpty()) {
+        RunElsewhere(cd + "cp plan.xml " + linkAtOpen + " && ln -sf " + linkAtOpen + " plan.xml");
+        m_safety.reset();
+        MakeSafety(); // takes the file as it is now, a link
+    }
+    m_window->Item("Delta")->SetAttribute("mine", "1");
+    m_window->doc->SetModified();
+    RunElsewhere(cd + "ln -sfn " + linkAtSave + " .link && mv -T .link plan.xml");
+    QString question;
+    AnswerNextQuestion(answer, &question);
+    QCOMPARE(m_window->doc->Save(), !written.isEmpty());
+    QCOMPARE(!question.isEmpty(), asked);
+    if (asked) QVERIFY2(question.contains(QDir(folder).filePath(linkAtSave)), qPrintable(question));
+    for (const QString name : {"mine.xml", "theirs.xml"}) {
+        const bool holdsIt =
+            testsupport::ReadFile(QDir(folder).filePath(name).toStdString()).find("mine=") != std::string::npos;
+        QCOMPARE(holdsIt, name == written);
+    }
+    QVERIFY2(QFileInfo(QDir(folder).filePath("plan.xml")).isSymLink(), "the link stays a link");
+    QCOMPARE(m_window->doc->IsModified(), written.isEmpty());
+}
+
 void TestDocumentSafety::ownSavesShowNoBarAndAskNothing() {
     for (const char* value : {"first", "second"}) {
         m_window->Item("Delta")->SetAttribute("edit", value);
@@ -223,6 +275,45 @@ void TestDocumentSafety::copyWhileModifiedGoneOnSaveAndOnClose() {
     QTRY_VERIFY_WITH_TIMEOUT(ListRecoveryCopies(folder).empty(), kWaitMs);
     QTest::qWait(300);
     QVERIFY(ListRecoveryCopies(folder).empty());
+}
+
+void TestDocumentSafety::aCopyThatCannotBeWrittenIsShownUntilOneIs_data() {
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<QString>("mend");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file in its place") << "printf x > recovery"
+                                         << "rm recovery"
+                                         << "Not a directory";
+    QTest::newRow("read-only folder") << "mkdir recovery && chmod 500 recovery"
+                                      << "chmod 700 recovery"
+                                      << "Permission denied";
+}
+
+void TestDocumentSafety::aCopyThatCannotBeWrittenIsShownUntilOneIs() {
+    QFETCH(QString, blocker);
+    QFETCH(QString, mend);
+    QFETCH(QString, reason);
+    if (reason == "Permission denied" && ::geteuid() == 0) QSKIP("the superuser writes into a read-only folder");
+    using namespace std::chrono_literals;
+    const QString settings = QString::fromStdString(m_window->Folder().Path());
+    RunElsewhere("cd '" + settings + "' && " + blocker);
+    m_safety.reset();
+    m_safety = std::make_unique<CDocumentSafety>(*m_window->doc, Folder(),
+                                                 RecoveryKeeper::Timing{20ms, 60ms, 300ms, 3000ms, 50ms, 200ms});
+    RecoveryFailedBar* bar = m_safety->RecoveryBar();
+    bar->setParent(m_window->window.get());
+    m_window->window->show();
+    m_window->Item("Delta")->SetAttribute("unsaved", "work");
+    m_window->doc->SetModified();
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isHidden(), kWaitMs);
+    QVERIFY2(bar->Text().contains(Folder()) && bar->Text().contains(reason), qPrintable(bar->Text()));
+    std::filesystem::create_directories(TARVO_SCREENSHOT_DIR);
+    bar->grab().save(QString(TARVO_SCREENSHOT_DIR "/recovery-failed-bar-%1.png").arg(QTest::currentDataTag()));
+    QTest::qWait(300); // several tries, still failing: the bar stays
+    QVERIFY(!bar->isHidden());
+    RunElsewhere("cd '" + settings + "' && " + mend);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isHidden(), kWaitMs);
+    QCOMPARE(ListRecoveryCopies(Folder().toStdString()).size(), 1u);
 }
 
 void TestDocumentSafety::textBeingTypedIsCopiedWithoutBeingStored_data() {

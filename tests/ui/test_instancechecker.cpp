@@ -11,7 +11,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <QtTest>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(ActivationRequest::State)
 
@@ -29,6 +33,11 @@ private slots:
     void socketIsPrivateToTheUser();
     void garbageRequestIsDropped();
     void dialogOpenedForARequestOutlivesItsSocket();
+    void manyFilesGoInRequestsWithinTheBounds();
+    void aRequestNotSentInTimeIsClosed();
+    void idleConnectionsLeaveRoomForARequest();
+    void theServerListensAgain_data();
+    void theServerListensAgain();
 };
 
 void TestInstanceChecker::decode_data() {
@@ -50,6 +59,11 @@ void TestInstanceChecker::decode_data() {
         << header + QByteArray("a.xml\0/tmp/b.xml\0\0", 19) << S::kComplete << QStringList{"/tmp/b.xml"};
     QTest::newRow("too large") << header + QByteArray(ActivationRequest::kMaxBytes, 'a') << S::kInvalid
                                << QStringList();
+    QByteArray many = header;
+    for (int i = 0; i <= ActivationRequest::kMaxPaths; ++i)
+        many += "/tmp/" + QByteArray::number(i) + '\0';
+    QTest::newRow("too many paths") << many + '\0' << S::kInvalid << QStringList();
+    QTest::newRow("too many paths so far") << many << S::kInvalid << QStringList();
 }
 
 void TestInstanceChecker::decode() {
@@ -205,6 +219,89 @@ void TestInstanceChecker::dialogOpenedForARequestOutlivesItsSocket() {
     later->start();
     QTRY_COMPARE(answered, 1);
     QTRY_VERIFY(later->isFinished());
+}
+
+void TestInstanceChecker::manyFilesGoInRequestsWithinTheBounds() {
+    QStringList paths;
+    for (int i = 0; i < 600; ++i)
+        paths << "/home/u/" + QString(200, QChar('a' + i % 26)) + QString::number(i) + ".xml";
+    QStringList received;
+    const std::vector<QByteArray> requests = ActivationRequest::EncodeInParts(paths);
+    QCOMPARE(requests.size(), 3u);
+    for (const QByteArray& request : requests) {
+        QStringList part;
+        QVERIFY(request.size() <= ActivationRequest::kMaxBytes);
+        QCOMPARE(ActivationRequest::Decode(request, part), ActivationRequest::State::kComplete);
+        received += part;
+    }
+    QCOMPARE(received, paths);
+    QCOMPARE(ActivationRequest::EncodeInParts({}).size(), 1u); // a copy without files still asks to come forward
+}
+
+void TestInstanceChecker::aRequestNotSentInTimeIsClosed() {
+    QTemporaryDir folder;
+    CInstanceChecker checker(folder.path());
+    QVERIFY(checker.LockStartup());
+    QVERIFY(checker.TrackFirstInstanceRunning());
+    QLocalSocket socket;
+    socket.connectToServer(checker.SocketPath());
+    QVERIFY(socket.waitForConnected(2000));
+    socket.write("tarvo-act");
+    socket.flush();
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState,
+                              CInstanceChecker::kRequestTimeoutMs + 3000);
+    QVERIFY(clock.elapsed() >= CInstanceChecker::kRequestTimeoutMs - 500);
+}
+
+void TestInstanceChecker::idleConnectionsLeaveRoomForARequest() {
+    QTemporaryDir folder;
+    CInstanceChecker checker(folder.path());
+    QVERIFY(checker.LockStartup());
+    QVERIFY(checker.TrackFirstInstanceRunning());
+    QSignalSpy requests(&checker, &CInstanceChecker::ActivationRequested);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 3 * CInstanceChecker::kMaxWaitingConnections; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(checker.SocketPath());
+        QVERIFY(idle.back()->waitForConnected(2000));
+    }
+    const auto open = [&idle] {
+        return std::count_if(idle.begin(), idle.end(),
+                             [](const auto& s) { return s->state() == QLocalSocket::ConnectedState; });
+    };
+    QTRY_COMPARE(open(), CInstanceChecker::kMaxWaitingConnections);
+    QVERIFY2(idle.back()->state() == QLocalSocket::ConnectedState, "the newest are kept, the oldest go");
+    bool confirmed = false;
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        CInstanceChecker second(folder.path());
+        confirmed = second.ActivatePreviousInstance({"/tmp/a.xml"});
+    }));
+    later->start();
+    QTRY_VERIFY(later->isFinished());
+    QVERIFY(confirmed);
+    QTRY_COMPARE(requests.count(), 1);
+}
+
+void TestInstanceChecker::theServerListensAgain_data() {
+    QTest::addColumn<bool>("removeFile");
+    QTest::newRow("socket file removed") << true;
+    QTest::newRow("server stopped") << false;
+}
+
+void TestInstanceChecker::theServerListensAgain() {
+    QFETCH(bool, removeFile);
+    QTemporaryDir folder;
+    CInstanceChecker checker(folder.path());
+    QVERIFY(checker.LockStartup());
+    QVERIFY(checker.TrackFirstInstanceRunning());
+    if (removeFile)
+        QVERIFY(QFile::remove(checker.SocketPath()));
+    else
+        checker.findChild<QLocalServer*>()->close(); // as after a connection it could not take
+    QVERIFY(!CInstanceChecker(folder.path()).PreviousInstanceRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(CInstanceChecker(folder.path()).PreviousInstanceRunning(), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestInstanceChecker)

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -53,6 +54,7 @@ private slots:
     void writeNowNeedsNoEventLoop();
     void anAdoptedCopyIsKeptAndRemovedOnSave();
     void aFolderThatCannotBeMadeIsReported();
+    void failedCopiesAreRetriedLessAndLessOftenUntilOneIsWritten();
     void pendingValuesOfAnUnmodifiedTreeAreKeptLikeEdits();
     void theEndOfTheKeeperDoesNotAskForPendingValues();
 
@@ -119,9 +121,12 @@ void TestRecoveryKeeper::editsWhileALargeCopyIsWrittenEndInTheLatestState() {
     QTRY_VERIFY_WITH_TIMEOUT(edits == 150 && keeper->IsCopyCurrent(), 4 * kWaitMs);
     QCOMPARE(testsupport::ReadFile(keeper->CopyPath().toStdString()), Expected("/home/u/plan.xml"));
     QVERIFY(!written.isEmpty());
-    QCOMPARE(std::distance(std::filesystem::directory_iterator(Folder().toStdString()),
-                           std::filesystem::directory_iterator()),
-             1); // no staged text left behind
+    // No staged text left behind: the copy, and the lock that marks it as held by this process.
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder().toStdString()))
+        files.insert(entry.path().string());
+    QCOMPARE(files,
+             (std::set<std::string>{keeper->CopyPath().toStdString(), keeper->CopyPath().toStdString() + ".lock"}));
 }
 
 void TestRecoveryKeeper::aStreamOfEditsCannotKeepThemOutOfTheCopyPastTheDeadline() {
@@ -202,6 +207,27 @@ void TestRecoveryKeeper::aFolderThatCannotBeMadeIsReported() {
     QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), kWaitMs);
     QVERIFY(failed.first().first().toString().contains("recovery"));
     QVERIFY(!keeper->IsCopyCurrent());
+}
+
+void TestRecoveryKeeper::failedCopiesAreRetriedLessAndLessOftenUntilOneIsWritten() {
+    const std::string blocker = m_settings->Write("recovery", "a file where the folder should be");
+    RecoveryKeeper::Timing timing = kFast;
+    timing.retryFirst = 40ms;
+    timing.retryLongest = 320ms;
+    auto keeper = std::make_unique<RecoveryKeeper>([this] { return &m_outline->root; }, Folder(), "/home/u/plan.xml",
+                                                   timing, nullptr);
+    QSignalSpy failed(keeper.get(), &RecoveryKeeper::CopyFailed);
+    QSignalSpy written(keeper.get(), &RecoveryKeeper::CopyWritten);
+    Edit(*m_outline, 1, "changed");
+    QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), kWaitMs);
+    QVERIFY(keeper->IsFailing());
+    QTest::qWait(1500);
+    // Pauses of 40, 80, 160 and then 320 ms: a handful of tries, neither one per poll nor none at all.
+    QVERIFY2(failed.size() >= 4 && failed.size() <= 12, qPrintable(QString::number(failed.size())));
+    std::filesystem::remove(blocker);
+    QTRY_VERIFY_WITH_TIMEOUT(!written.isEmpty(), 2000);
+    QVERIFY(!keeper->IsFailing());
+    QVERIFY(keeper->IsCopyCurrent());
 }
 
 // Text being typed into a document whose tree is as it was saved: the copy holds it, follows it and goes when it

@@ -93,7 +93,7 @@ void TestRecoveryPrompt::theAnswersDecideWhatIsRecoveredAndWhatRemains() {
     const std::string recovered = AddCopy("b.xml", "", 200);
     const std::string later = AddCopy("c.xml", "/home/u/c.xml", 100);
     QStringList askedAbout;
-    const std::vector<RecoveryCopy> taken =
+    const auto taken =
         TakeRecoveryCopies(nullptr, QString::fromStdString(m_folder), [&](QWidget*, const RecoveryCopy& copy) {
             askedAbout << QString::fromStdString(copy.originalPath);
             return copy.copyPath == discarded   ? RecoveryChoice::kDiscard
