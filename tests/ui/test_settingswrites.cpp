@@ -7,10 +7,10 @@
 #include "app/instancechecker.h"
 #include "app/recentfilelist.h"
 #include "app/settingswriter.h"
-#include "filters/filterlistctrl.h"
-#include "filters/filtersdlg.h"
+#include "dialogs/filterlistctrl.h"
+#include "dialogs/filtersdlg.h"
 #include "outline/commandtable.h"
-#include "settings/treepropsheet.h"
+#include "dialogs/treepropsheet.h"
 
 #include <QAction>
 #include <QProcess>
