@@ -141,6 +141,8 @@ private:
     void Rebuild();
     void RebuildDisplay(std::uint32_t flag, bool on);
     void ExpandLevels(int levels);
+    // Opens the selected row's title for typing (after New Child and New Sibling).
+    void EditNewTitle();
     void CopyText(bool withNotes);
     void RemoveSelectedItem();
     // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.
