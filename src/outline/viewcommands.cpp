@@ -54,10 +54,11 @@ void CTarvoView::OnNewChild() {
 }
 
 void CTarvoView::EditNewTitle() {
-    // The new row's title opens for typing.
+    // The new row's title opens for typing, in a window that has the keys (an editor in a window in the
+    // background would take them as the window comes forward).
     COutlineCtrl* ctrl = GetOutlineCtrl();
     ctrl->setFocus(Qt::OtherFocusReason);
-    ctrl->EditCell(ctrl->GetSelectedIndex(), /*position=*/0);
+    if (ctrl->hasFocus()) ctrl->EditCell(ctrl->GetSelectedIndex(), /*position=*/0);
 }
 
 void CTarvoView::OnDeleteToggle() {
