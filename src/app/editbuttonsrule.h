@@ -1,15 +1,22 @@
 #pragma once
 
+#include "app/framecommands.h"
+
 #include <QString>
 
-#include <array>
+#include <vector>
 
 // The six toolbar buttons that change the outline's shape do nothing while a filter or the flat view is on, so
 // the toolbar hides them then.
 namespace EditButtonsRule {
 
-// New item, new sibling, item down, item up, zoom out, zoom in.
-inline constexpr std::array<int, 6> kButtonIds{32771, 32773, 32815, 32813, 32781, 32782};
+// The toolbar's entries whose command rows say so (new item, new sibling, item up and down, zoom in and out).
+[[nodiscard]] inline std::vector<int> ButtonIds() {
+    std::vector<int> ids;
+    for (int id : ToolBarButtons())
+        if (const OutlineCommandRow* row = FindOutlineCommand(id); row && row->editButton) ids.push_back(id);
+    return ids;
+}
 
 // After the flat view button, and when a view becomes active (once the combo shows that view's filter): shown
 // only while the combo's first entry, the empty one that means no filter, is selected and flat view is off. No

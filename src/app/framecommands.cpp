@@ -6,61 +6,158 @@
 
 namespace {
 
-using Row = CommandRow<CMainFrame>;
+using Row = FrameCommandRow;
 
-Row Make(int id, const char* menuText, const char* prompt, const char* toolTip, std::initializer_list<const char*> keys,
-         void (CMainFrame::*handler)()) {
-    Row row;
-    row.id = id;
-    row.menuText = QString::fromUtf8(menuText);
-    row.prompt = QString::fromUtf8(prompt);
-    row.toolTip = QString::fromUtf8(toolTip);
-    for (const char* key : keys)
-        row.keys.append(QKeySequence(QString::fromLatin1(key), QKeySequence::PortableText));
-    row.handler = handler;
-    return row;
+bool Always(const FrameState& /*s*/) {
+    return true;
+}
+bool WithADocument(const FrameState& s) {
+    return s.documentOpen;
+}
+// The recent-file entry stands for the list while it is empty, and does nothing.
+bool Never(const FrameState& /*s*/) {
+    return false;
 }
 
 std::vector<Row> BuildTable() {
     using namespace framecmd;
     using F = CMainFrame;
+    // The frame's commands change no items, so none is an undo step.
+    const StepRule noStep = StepRule::None();
     return {
         // Files.
-        Make(kNew, "&New\tCtrl+N", "Create a new document", "New", {"Ctrl+N"}, &F::OnFileNew),
-        Make(kOpen, "&Open...\tCtrl+O", "Open an existing document", "Open", {"Ctrl+O"}, &F::OnFileOpen),
-        Make(kClose, "&Close \tALT+F4", "Close the active document", "", {}, &F::OnFileClose),
-        Make(kSave, "&Save\tCtrl+S", "Save the active document", "Save", {"Ctrl+S"}, &F::OnFileSave),
-        Make(kSaveAs, "Save &As...", "Save the active document with a new name", "", {}, &F::OnFileSaveAs),
-        Make(kImport, "&Import...", "Open an OPML, Markdown or outline text file as a new document", "", {},
-             &F::OnFileImport),
-        Make(kExport, "&Export...", "Write the active document as OPML, Markdown or outline text", "", {},
-             &F::OnFileExport),
-        Make(kPrintSetup, "P&rint Setup...", "Change the printer and printing options", "", {}, &F::OnPrintSetup),
-        Make(kPrint, "&Print...\tCtrl+P", "Print the active document", "Print", {"Ctrl+P"}, &F::OnFilePrint),
-        Make(kPrintPreview, "Print Pre&view", "Display full pages", "", {}, &F::OnFilePrintPreview),
-        Make(kRecentFile, "Recent File", "Open this document", "", {}, nullptr),
+        {.id = kNew,
+         .menuText = "&New\tCtrl+N",
+         .prompt = "Create a new document",
+         .toolTip = "New",
+         .keys = {"Ctrl+N"},
+         .icon = "new",
+         .handler = &F::OnFileNew,
+         .enabled = Always,
+         .step = noStep},
+        {.id = kOpen,
+         .menuText = "&Open...\tCtrl+O",
+         .prompt = "Open an existing document",
+         .toolTip = "Open",
+         .keys = {"Ctrl+O"},
+         .icon = "open",
+         .handler = &F::OnFileOpen,
+         .enabled = Always,
+         .step = noStep},
+        {.id = kClose,
+         .menuText = "&Close \tALT+F4",
+         .prompt = "Close the active document",
+         .handler = &F::OnFileClose,
+         .enabled = WithADocument,
+         .step = noStep},
+        {.id = kSave,
+         .menuText = "&Save\tCtrl+S",
+         .prompt = "Save the active document",
+         .toolTip = "Save",
+         .keys = {"Ctrl+S"},
+         .icon = "save",
+         .handler = &F::OnFileSave,
+         .enabled = WithADocument,
+         .step = noStep},
+        {.id = kSaveAs,
+         .menuText = "Save &As...",
+         .prompt = "Save the active document with a new name",
+         .handler = &F::OnFileSaveAs,
+         .enabled = WithADocument,
+         .step = noStep},
+        {.id = kImport,
+         .menuText = "&Import...",
+         .prompt = "Open an OPML, Markdown or outline text file as a new document",
+         .handler = &F::OnFileImport,
+         .enabled = Always,
+         .step = noStep},
+        {.id = kExport,
+         .menuText = "&Export...",
+         .prompt = "Write the active document as OPML, Markdown or outline text",
+         .handler = &F::OnFileExport,
+         .enabled = WithADocument,
+         .step = noStep},
+        {.id = kPrintSetup,
+         .menuText = "P&rint Setup...",
+         .prompt = "Change the printer and printing options",
+         .handler = &F::OnPrintSetup,
+         .enabled = Always,
+         .step = noStep},
+        // The active view prints the subtree it shows.
+        {.id = kPrint,
+         .menuText = "&Print...\tCtrl+P",
+         .prompt = "Print the active document",
+         .toolTip = "Print",
+         .keys = {"Ctrl+P"},
+         .icon = "print",
+         .handler = &F::OnFilePrint,
+         .enabled = WithADocument,
+         .step = noStep},
+        {.id = kPrintPreview,
+         .menuText = "Print Pre&view",
+         .prompt = "Display full pages",
+         .handler = &F::OnFilePrintPreview,
+         .enabled = WithADocument,
+         .step = noStep},
+        {.id = kRecentFile,
+         .menuText = "Recent File",
+         .prompt = "Open this document",
+         .handler = nullptr,
+         .enabled = Never,
+         .step = noStep},
         // The program.
-        Make(kExit, "E&xit", "Quit the application; prompts to save documents", "", {}, &F::OnExit),
-        Make(kCloseProgram, "", "Quit the application; prompts to save documents", "", {"Alt+F4"}, &F::OnExit),
-        Make(kAbout, "&About Tarvo...", "Display program information, version number and copyright", "About", {},
-             &F::OnAppAbout),
+        {.id = kExit,
+         .menuText = "E&xit",
+         .prompt = "Quit the application; prompts to save documents",
+         .handler = &F::OnExit,
+         .enabled = Always,
+         .step = noStep},
+        {.id = kCloseProgram,
+         .prompt = "Quit the application; prompts to save documents",
+         .keys = {"Alt+F4"},
+         .handler = &F::OnExit,
+         .enabled = Always,
+         .step = noStep},
+        {.id = kAbout,
+         .menuText = "&About Tarvo...",
+         .prompt = "Display program information, version number and copyright",
+         .toolTip = "About",
+         .icon = "about",
+         .handler = &F::OnAppAbout,
+         .enabled = Always,
+         .step = noStep},
         // The bars, offered in the popup of the toolbar area.
-        Make(kToggleToolBar, "&Toolbar", "Show or hide the toolbar", "", {}, &F::OnToggleToolBar),
-        Make(kToggleStatusBar, "&Status Bar", "Show or hide the status bar", "", {}, &F::OnToggleStatusBar),
+        {.id = kToggleToolBar,
+         .menuText = "&Toolbar",
+         .prompt = "Show or hide the toolbar",
+         .handler = &F::OnToggleToolBar,
+         .enabled = Always,
+         .step = noStep},
+        {.id = kToggleStatusBar,
+         .menuText = "&Status Bar",
+         .prompt = "Show or hide the status bar",
+         .handler = &F::OnToggleStatusBar,
+         .enabled = Always,
+         .step = noStep},
     };
 }
 
 } // namespace
 
-const std::vector<CommandRow<CMainFrame>>& FrameCommands() {
+const std::vector<FrameCommandRow>& FrameCommands() {
     static const std::vector<Row> table = BuildTable();
     return table;
 }
 
-const CommandRow<CMainFrame>* FindFrameCommand(int id) {
+const FrameCommandRow* FindFrameCommand(int id) {
     const auto& table = FrameCommands();
     const auto it = std::find_if(table.begin(), table.end(), [id](const Row& r) { return r.id == id; });
     return it == table.end() ? nullptr : &*it;
+}
+
+bool IsFrameCommandEnabled(int id, const FrameState& state) {
+    const Row* row = FindFrameCommand(id);
+    return row && row->enabled(state);
 }
 
 const std::vector<MenuLayout>& NoDocumentMenus() {

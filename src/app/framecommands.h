@@ -27,11 +27,21 @@ inline constexpr int kImport = 32900;
 inline constexpr int kExport = 32901;
 } // namespace framecmd
 
-// The frame's commands, one row each.
-[[nodiscard]] const std::vector<CommandRow<CMainFrame>>& FrameCommands();
-[[nodiscard]] const CommandRow<CMainFrame>* FindFrameCommand(int id);
+// What decides whether a command of the frame is possible.
+struct FrameState {
+    bool documentOpen = false;
+};
 
-// Menus and the toolbar as lists of command identifiers; 0 is a separator.
+using FrameCommandRow = CommandRow<CMainFrame, FrameState>;
+
+// The frame's commands, one row each.
+[[nodiscard]] const std::vector<FrameCommandRow>& FrameCommands();
+[[nodiscard]] const FrameCommandRow* FindFrameCommand(int id);
+// Whether the frame's command can act in this state (its row's test); false for identifiers of no frame command.
+[[nodiscard]] bool IsFrameCommandEnabled(int id, const FrameState& state);
+
+// Menus and the toolbar as lists of command identifiers of either table; 0 is a separator. Everything else about
+// an entry comes from its command's row.
 struct MenuLayout {
     const char* title;
     std::vector<int> ids;

@@ -20,7 +20,6 @@ class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QToolBar;
-struct CommandText;
 struct OutlineDisplayState;
 
 // The main window: menus, toolbar, filter bar, the tab bar above the document windows, the status bar and the
@@ -91,7 +90,8 @@ private:
     // Set-up, one part each.
     void CreateClient();
     void CreateActions();
-    QAction* CreateAction(const CommandText& row);
+    // The action of a row of either table, under its identifiers.
+    template <class Row> QAction* CreateAction(const Row& row);
     void CreateMenus();
     QMenu* BuildMenu(const char* title, const std::vector<int>& ids);
     void CreateToolBar();
@@ -104,6 +104,7 @@ private:
     // Commands of the active view reached from menus and the toolbar.
     void RunViewCommand(int id);
     void UpdateCommandStates();
+    void UpdateFrameCommandStates();
     void UpdateMenus();
     void UpdateRecentFileMenu();
 

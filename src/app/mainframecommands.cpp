@@ -22,33 +22,13 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <array>
-
 namespace {
 
-// The toolbar's own images, by command.
-const std::map<int, QString>& ToolBarImages() {
-    static const std::map<int, QString> images{
-        {framecmd::kNew, "new"},
-        {framecmd::kOpen, "open"},
-        {framecmd::kSave, "save"},
-        {cmdid::kCut, "cut"},
-        {cmdid::kCopy, "copy"},
-        {cmdid::kPaste, "paste"},
-        {framecmd::kPrint, "print"},
-        {cmdid::kSelectColour, "textcolour"},
-        {cmdid::kBold, "bold"},
-        {cmdid::kDeleteButton, "delete"},
-        {cmdid::kNewChildButton, "newitem"},
-        {cmdid::kNewSiblingButton, "newsibling"},
-        {cmdid::kMoveUp, "itemup"},
-        {cmdid::kMoveDown, "itemdown"},
-        {cmdid::kDisplayOptionsButton, "options"},
-        {cmdid::kZoomInButton, "zoomin"},
-        {cmdid::kZoomOutButton, "zoomout"},
-        {framecmd::kAbout, "about"},
-    };
-    return images;
+// The toolbar image of an entry's command, from either table.
+QString ToolBarImage(int id) {
+    if (const OutlineCommandRow* row = FindOutlineCommand(id)) return row->icon;
+    if (const FrameCommandRow* row = FindFrameCommand(id)) return row->icon;
+    return {};
 }
 
 // The text of a command without its mnemonic and key, for a tool tip that the table leaves empty.
@@ -60,21 +40,15 @@ QString PlainMenuText(const QString& menuText) {
 
 // The commands of the active pane's editor while the note pane has the focus.
 bool RunInNoteEditor(int id, QPlainTextEdit* editor) {
-    if (!editor || !editor->hasFocus()) return false;
-    if (id == cmdid::kCut)
-        editor->cut();
-    else if (id == cmdid::kCopy)
-        editor->copy();
-    else if (id == cmdid::kPaste)
-        editor->paste();
-    else
-        return false;
+    const OutlineCommandRow* row = FindOutlineCommand(id);
+    if (!editor || !editor->hasFocus() || !row || !row->inNoteEditor) return false;
+    (editor->*row->inNoteEditor)();
     return true;
 }
 
 } // namespace
 
-QAction* CMainFrame::CreateAction(const CommandText& row) {
+template <class Row> QAction* CMainFrame::CreateAction(const Row& row) {
     auto* action = new QAction(row.menuText.isEmpty() ? row.prompt : row.menuText, this);
     action->setStatusTip(row.prompt);
     action->setToolTip(!row.toolTip.isEmpty() ? row.toolTip : PlainMenuText(row.menuText));
@@ -85,22 +59,22 @@ QAction* CMainFrame::CreateAction(const CommandText& row) {
 }
 
 void CMainFrame::CreateActions() {
-    for (const CommandRow<CMainFrame>& row : FrameCommands()) {
+    for (const FrameCommandRow& row : FrameCommands()) {
         QAction* action = CreateAction(row);
         // The frame's keys work wherever the focus is in the window.
-        action->setShortcuts(row.keys);
+        action->setShortcuts(row.keys.Sequences());
         action->setShortcutContext(Qt::WindowShortcut);
         if (row.handler) connect(action, &QAction::triggered, this, row.handler);
         addAction(action);
     }
     // The outline's commands keep their keys on the view, so that they act only where the outline has the
     // focus; menus and toolbar reach them through the active view.
-    for (const CommandRow<CTarvoView>& row : OutlineCommands()) {
+    for (const OutlineCommandRow& row : OutlineCommands()) {
         QAction* action = CreateAction(row);
         const int id = row.id;
         connect(action, &QAction::triggered, this, [this, id] { RunViewCommand(id); });
     }
-    m_actions.at(framecmd::kRecentFile)->setEnabled(false);
+    UpdateFrameCommandStates();
     m_tabs->SetPopupActions(m_actions.at(cmdid::kTabShowChecked), m_actions.at(cmdid::kClose));
     for (int id : {framecmd::kToggleToolBar, framecmd::kToggleStatusBar}) {
         m_actions.at(id)->setCheckable(true);
@@ -183,7 +157,7 @@ void CMainFrame::CreateToolBar() {
         }
         // A button has an action of its own, so that hiding a button leaves the menus alone.
         const QAction* command = m_actions.at(id);
-        auto* button = new QAction(AppIcons::Toolbar(ToolBarImages().at(id)), command->toolTip(), this);
+        auto* button = new QAction(AppIcons::Toolbar(ToolBarImage(id)), command->toolTip(), this);
         button->setStatusTip(command->statusTip());
         button->setData(id);
         connect(button, &QAction::triggered, command, &QAction::trigger);
@@ -209,20 +183,21 @@ void CMainFrame::RunViewCommand(int id) {
 // document is open.
 void CMainFrame::UpdateCommandStates() {
     const CTarvoView* view = ActiveView();
-    for (const CommandRow<CTarvoView>& row : OutlineCommands())
+    for (const OutlineCommandRow& row : OutlineCommands())
         m_actions.at(row.id)->setEnabled(view && view->IsCommandEnabled(row.id));
     // Undo and Redo name the step they would replay, as the view's own entries do.
     for (int id : {cmdid::kUndo, cmdid::kRedo}) {
         if (const QAction* own = view ? view->GetAction(id) : nullptr) m_actions.at(id)->setText(own->text());
     }
-    const bool documentOpen = view != nullptr;
-    for (int id : {framecmd::kClose, framecmd::kSave, framecmd::kSaveAs, framecmd::kExport})
-        m_actions.at(id)->setEnabled(documentOpen);
-    // The active view prints the subtree it shows.
-    for (int id : {framecmd::kPrint, framecmd::kPrintPreview})
-        m_actions.at(id)->setEnabled(documentOpen);
+    UpdateFrameCommandStates();
     for (const auto& [id, button] : m_toolBarActions)
         button->setEnabled(m_actions.at(id)->isEnabled());
+}
+
+void CMainFrame::UpdateFrameCommandStates() {
+    const FrameState state{.documentOpen = ActiveView() != nullptr};
+    for (const FrameCommandRow& row : FrameCommands())
+        m_actions.at(row.id)->setEnabled(row.enabled(state));
 }
 
 // Frame commands --------------------------------------------------------------------------------------------------

@@ -3,8 +3,8 @@
 #include "app/editbuttonsrule.h"
 #include "app/filterbar.h"
 #include "app/mainframe.h"
-#include "filters/filter.h"
 #include "dialogs/filtersdlg.h"
+#include "filters/filter.h"
 #include "outline/tarvoview.h"
 #include "settings/configuration.h"
 
@@ -110,6 +110,6 @@ void CMainFrame::OnFilterChosen(const QString& name) {
 
 void CMainFrame::ApplyEditButtonsRule(bool hide) {
     m_editButtonsHidden = hide;
-    for (int id : EditButtonsRule::kButtonIds)
+    for (int id : EditButtonsRule::ButtonIds())
         m_toolBarActions.at(id)->setVisible(!hide);
 }

@@ -3,110 +3,359 @@
 #include "outline/outlinectrl.h"
 #include "outline/tarvoview.h"
 
+#include <QPlainTextEdit>
+
 #include <algorithm>
 
 namespace {
 
-using Row = CommandRow<CTarvoView>;
+using Row = OutlineCommandRow;
+using State = CommandState;
 
-Row Make(int id, int alias, const char* menuText, const char* prompt, const char* toolTip,
-         std::initializer_list<const char*> keys, void (CTarvoView::*handler)()) {
-    Row row;
-    row.id = id;
-    row.alias = alias;
-    row.menuText = QString::fromUtf8(menuText);
-    row.prompt = QString::fromUtf8(prompt);
-    row.toolTip = QString::fromUtf8(toolTip);
-    for (const char* key : keys)
-        row.keys.append(QKeySequence(QString::fromLatin1(key), QKeySequence::PortableText));
-    row.handler = handler;
-    return row;
+// When a command is possible: one test per kind of selection it needs.
+
+bool Filtered(const State& s) {
+    return (s.displayFlags & COutlineCtrl::kFilterActive) != 0;
+}
+// Commands on the whole document or the window.
+bool Always(const State& /*s*/) {
+    return true;
+}
+bool OnAnyRow(const State& s) {
+    return s.selectedIndex >= 0;
+}
+bool BelowTheTopRow(const State& s) {
+    return s.selectedIndex > 0;
+}
+// A row below the top row that is not the document root itself.
+bool OnAnItemRow(const State& s) {
+    return s.selectedIndex > 0 && !s.selectedIsRoot;
+}
+bool OnAnyRowButTheRoot(const State& s) {
+    return OnAnyRow(s) && !s.selectedIsRoot;
+}
+// Commands that change the outline's shape do nothing sensible while a filter hides part of it.
+bool UnfilteredOnAnyRow(const State& s) {
+    return !Filtered(s) && OnAnyRow(s);
+}
+bool UnfilteredBelowTheTopRow(const State& s) {
+    return !Filtered(s) && BelowTheTopRow(s);
+}
+bool UnfilteredOnAnItemRow(const State& s) {
+    return !Filtered(s) && OnAnItemRow(s);
+}
+bool UnfilteredZoomedIn(const State& s) {
+    return !Filtered(s) && s.zoomDepth >= 2;
+}
+bool OnAnyRowWithATreeInTheBuffer(const State& s) {
+    return OnAnyRow(s) && s.treeBufferFilled;
+}
+bool HistoryCanUndo(const State& s) {
+    return s.canUndo;
+}
+bool HistoryCanRedo(const State& s) {
+    return s.canRedo;
 }
 
 std::vector<Row> BuildTable() {
     using namespace cmdid;
     using V = CTarvoView;
+    const StepRule noStep = StepRule::None();
     return {
         // Item structure.
-        Make(kNewSibling, kNewSiblingButton, "", "Create a New Sibling", "New Sibling (ALT + INSERT)", {"Ins"},
-             &V::OnNewSibling),
-        Make(kNewChild, kNewChildButton, "", "Create a New Item", "New Task (INSERT key)", {"Alt+Ins"}, &V::OnNewChild),
-        Make(kDelete, kDeleteButton, "", "Delete, Undelete a Task", "Delete, Undelete (Toggle DELETE Key)", {"Del"},
-             &V::OnDeleteToggle),
-        Make(kMoveUp, 0, "", "Move Item Up", "Item Up (SHIFT + UP Arrow Key)", {"Shift+Up"}, &V::OnMoveUp),
-        Make(kMoveDown, 0, "", "Move Item Down", "Item Down (SHIFT+ DOWN Arrow Key)", {"Shift+Down"}, &V::OnMoveDown),
-        Make(kIndent, 0, "", "", "", {"Shift+Right"}, &V::OnIndent),
-        Make(kOutdent, 0, "", "", "", {"Shift+Left"}, &V::OnOutdent),
-        Make(kPurgeItem, kPurgeItemButton, "Purge &Item\tCtrl + D", "Purge a Single Item", "", {"Ctrl+D"},
-             &V::OnPurgeItem),
+        {.id = kNewSibling,
+         .alias = kNewSiblingButton,
+         .prompt = "Create a New Sibling",
+         .toolTip = "New Sibling (ALT + INSERT)",
+         .keys = {"Ins"},
+         .icon = "newsibling",
+         .editButton = true,
+         .handler = &V::OnNewSibling,
+         .enabled = UnfilteredBelowTheTopRow,
+         .step = StepRule::Named("New Sibling")},
+        {.id = kNewChild,
+         .alias = kNewChildButton,
+         .prompt = "Create a New Item",
+         .toolTip = "New Task (INSERT key)",
+         .keys = {"Alt+Ins"},
+         .icon = "newitem",
+         .editButton = true,
+         .handler = &V::OnNewChild,
+         .enabled = UnfilteredOnAnyRow,
+         .step = StepRule::Named("New Child")},
+        {.id = kDelete,
+         .alias = kDeleteButton,
+         .prompt = "Delete, Undelete a Task",
+         .toolTip = "Delete, Undelete (Toggle DELETE Key)",
+         .keys = {"Del"},
+         .icon = "delete",
+         .handler = &V::OnDeleteToggle,
+         .enabled = BelowTheTopRow,
+         .step = StepRule::Named("Delete")},
+        {.id = kMoveUp,
+         .prompt = "Move Item Up",
+         .toolTip = "Item Up (SHIFT + UP Arrow Key)",
+         .keys = {"Shift+Up"},
+         .icon = "itemup",
+         .editButton = true,
+         .handler = &V::OnMoveUp,
+         .enabled = OnAnItemRow,
+         .step = StepRule::Named("Move Up")},
+        {.id = kMoveDown,
+         .prompt = "Move Item Down",
+         .toolTip = "Item Down (SHIFT+ DOWN Arrow Key)",
+         .keys = {"Shift+Down"},
+         .icon = "itemdown",
+         .editButton = true,
+         .handler = &V::OnMoveDown,
+         .enabled = OnAnItemRow,
+         .step = StepRule::Named("Move Down")},
+        {.id = kIndent,
+         .keys = {"Shift+Right"},
+         .handler = &V::OnIndent,
+         .enabled = UnfilteredOnAnItemRow,
+         .step = StepRule::Named("Indent")},
+        {.id = kOutdent,
+         .keys = {"Shift+Left"},
+         .handler = &V::OnOutdent,
+         .enabled = UnfilteredOnAnItemRow,
+         .step = StepRule::Named("Outdent")},
+        {.id = kPurgeItem,
+         .alias = kPurgeItemButton,
+         .menuText = "Purge &Item\tCtrl + D",
+         .prompt = "Purge a Single Item",
+         .keys = {"Ctrl+D"},
+         .handler = &V::OnPurgeItem,
+         .enabled = OnAnyRowButTheRoot,
+         .step = StepRule::Named("Purge Item")},
         // Marks.
-        Make(kDeleteChecked, kDeleteCheckedButton, "&Delete Checked\tCtrl + F7", "Delete All Checked Items", "",
-             {"Ctrl+F7"}, &V::OnDeleteChecked),
-        Make(kPurgeDeleted, kPurgeDeletedButton, "&Purge Deleted\tCtrl + F8", "Purge All Deleted Items", "",
-             {"Ctrl+F8"}, &V::OnPurgeDeleted),
-        Make(kBold, 0, "", "Bold an Item", "Bold an Item", {"Ctrl+B"}, &V::OnBold),
-        Make(kSelectColour, 0, "", "Select Text Color", "Select Item Color", {"F3"}, &V::OnSelectColour),
-        Make(kApplyColour, 0, "", "", "", {"Ctrl+Q"}, &V::OnApplyColour),
-        // Expansion.
-        Make(kExpandAll, kExpandAllButton, "&All Items \tCtrl + 9", "Expand All Items", "", {"Ctrl+9"},
-             &V::OnExpandAll),
-        Make(kExpandOne, kExpandOneButton, "Level &One\tCtrl + 1", "Expand One Level", "", {"Ctrl+1", "Ctrl+Right"},
-             &V::OnExpandOne),
-        Make(kExpandTwo, kExpandTwoButton, "Level &Two\tCtrl + 2", "Expand Two Levels", "", {"Ctrl+2"},
-             &V::OnExpandTwo),
-        Make(kExpandThree, kExpandThreeButton, "Level T&hree\tCtrl + 3", "Expand Three Levels", "", {"Ctrl+3"},
-             &V::OnExpandThree),
-        Make(kExpandFour, kExpandFourButton, "Level &Four\tCtrl + 4", "Expand Four Levels", "", {"Ctrl+4"},
-             &V::OnExpandFour),
-        Make(kExpandFive, kExpandFiveButton, "Level F&ive\tCtrl + 5", "Expand Five Levels", "", {"Ctrl+5"},
-             &V::OnExpandFive),
-        Make(kCollapseAll, kCollapseAllButton, "&Collapase All\tCtrl + 0", "Collapse All Items", "",
-             {"Ctrl+0", "Ctrl+Left"}, &V::OnCollapseAll),
+        {.id = kDeleteChecked,
+         .alias = kDeleteCheckedButton,
+         .menuText = "&Delete Checked\tCtrl + F7",
+         .prompt = "Delete All Checked Items",
+         .keys = {"Ctrl+F7"},
+         .handler = &V::OnDeleteChecked,
+         .enabled = Always,
+         .step = StepRule::Named("Delete Checked")},
+        {.id = kPurgeDeleted,
+         .alias = kPurgeDeletedButton,
+         .menuText = "&Purge Deleted\tCtrl + F8",
+         .prompt = "Purge All Deleted Items",
+         .keys = {"Ctrl+F8"},
+         .handler = &V::OnPurgeDeleted,
+         .enabled = Always,
+         .step = StepRule::Named("Purge Deleted")},
+        {.id = kBold,
+         .prompt = "Bold an Item",
+         .toolTip = "Bold an Item",
+         .keys = {"Ctrl+B"},
+         .icon = "bold",
+         .handler = &V::OnBold,
+         .enabled = OnAnItemRow,
+         .step = StepRule::Named("Bold")},
+        {.id = kSelectColour,
+         .prompt = "Select Text Color",
+         .toolTip = "Select Item Color",
+         .keys = {"F3"},
+         .icon = "textcolour",
+         .handler = &V::OnSelectColour,
+         .enabled = Always,
+         .step = StepRule::Named("Colour")},
+        {.id = kApplyColour,
+         .keys = {"Ctrl+Q"},
+         .handler = &V::OnApplyColour,
+         .enabled = OnAnItemRow,
+         .step = StepRule::Named("Colour")},
+        // Expansion is view state, never a step.
+        {.id = kExpandAll,
+         .alias = kExpandAllButton,
+         .menuText = "&All Items \tCtrl + 9",
+         .prompt = "Expand All Items",
+         .keys = {"Ctrl+9"},
+         .handler = &V::OnExpandAll,
+         .enabled = OnAnyRow,
+         .step = noStep},
+        {.id = kExpandOne,
+         .alias = kExpandOneButton,
+         .menuText = "Level &One\tCtrl + 1",
+         .prompt = "Expand One Level",
+         .keys = {"Ctrl+1", "Ctrl+Right"},
+         .handler = &V::OnExpandOne,
+         .enabled = OnAnyRow,
+         .step = noStep},
+        {.id = kExpandTwo,
+         .alias = kExpandTwoButton,
+         .menuText = "Level &Two\tCtrl + 2",
+         .prompt = "Expand Two Levels",
+         .keys = {"Ctrl+2"},
+         .handler = &V::OnExpandTwo,
+         .enabled = OnAnyRow,
+         .step = noStep},
+        {.id = kExpandThree,
+         .alias = kExpandThreeButton,
+         .menuText = "Level T&hree\tCtrl + 3",
+         .prompt = "Expand Three Levels",
+         .keys = {"Ctrl+3"},
+         .handler = &V::OnExpandThree,
+         .enabled = OnAnyRow,
+         .step = noStep},
+        {.id = kExpandFour,
+         .alias = kExpandFourButton,
+         .menuText = "Level &Four\tCtrl + 4",
+         .prompt = "Expand Four Levels",
+         .keys = {"Ctrl+4"},
+         .handler = &V::OnExpandFour,
+         .enabled = OnAnyRow,
+         .step = noStep},
+        {.id = kExpandFive,
+         .alias = kExpandFiveButton,
+         .menuText = "Level F&ive\tCtrl + 5",
+         .prompt = "Expand Five Levels",
+         .keys = {"Ctrl+5"},
+         .handler = &V::OnExpandFive,
+         .enabled = OnAnyRow,
+         .step = noStep},
+        {.id = kCollapseAll,
+         .alias = kCollapseAllButton,
+         .menuText = "&Collapase All\tCtrl + 0",
+         .prompt = "Collapse All Items",
+         .keys = {"Ctrl+0", "Ctrl+Left"},
+         .handler = &V::OnCollapseAll,
+         .enabled = OnAnyRow,
+         .step = noStep},
         // Zoom.
-        Make(kZoomIn, kZoomInButton, "", "Zoom into the Item", " Zoom In (Ctrl + PgUp)", {"Ctrl+PgUp"}, &V::OnZoomIn),
-        Make(kZoomOut, kZoomOutButton, "", "Zoom Out to the Previous View", "Zoom Out (Ctrl + PgDn)", {"Ctrl+PgDown"},
-             &V::OnZoomOut),
-        // Clipboards.
-        Make(kCopyTree, 0, "Copy Tree\tALT + C", "Copy a Tree", "", {"Alt+C", "Ctrl+Ins"}, &V::OnCopyTree),
-        Make(kCutTree, 0, "Cut Tree\tALT + X", "Cut a Tree", "", {"Alt+X", "Shift+Del"}, &V::OnCutTree),
-        Make(kPasteTree, 0, "Paste Tree\tALT + V", "Paste a Tree that is on Clipboard", "", {"Alt+V", "Shift+Ins"},
-             &V::OnPasteTree),
-        Make(kCopy, 0, "&Copy\tCtrl + C", "", "", {"Ctrl+C"}, &V::OnCopy),
-        Make(kCopyWithNotes, 0, "", "", "", {"Ctrl+Alt+C"}, &V::OnCopyWithNotes),
-        Make(kCut, 0, "Cu&t\tCtrl + X", "", "", {"Ctrl+X"}, &V::OnCut),
-        Make(kPaste, 0, "&Paste\tCtrl + V", "", "", {"Ctrl+V"}, &V::OnPaste),
-        // History; the menu texts name the step once there is one.
-        Make(kUndo, 0, "&Undo\tCtrl+Z", "Undo the last action", "", {"Ctrl+Z", "Alt+Backspace"}, &V::OnUndo),
-        Make(kRedo, 0, "&Redo\tCtrl+Y", "Redo the previously undone action", "", {"Ctrl+Y", "Ctrl+Shift+Z"},
-             &V::OnRedo),
-        // View and window.
-        Make(kDisplayOptions, kDisplayOptionsButton, "", "Select Display Options", "Display Options (F5)", {"F5"},
-             &V::OnDisplayOptions),
-        Make(kRefreshView, 0, "", "", "", {"Alt+F5"}, &V::OnRefreshView),
-        Make(kClose, kCloseButton, "Close     Alt + F4", "Close Document", "", {"Shift+F4"}, &V::OnCloseDocument),
-        Make(kTabShowChecked, 0, "Show Checked", "Hide/UnHide Checked Items", "", {}, &V::OnTabShowChecked),
-        Make(kFocusNote, 0, "", "", "", {"Ctrl+Alt+Shift+F8"}, &V::OnFocusNote),
+        {.id = kZoomIn,
+         .alias = kZoomInButton,
+         .prompt = "Zoom into the Item",
+         .toolTip = " Zoom In (Ctrl + PgUp)",
+         .keys = {"Ctrl+PgUp"},
+         .icon = "zoomin",
+         .editButton = true,
+         .handler = &V::OnZoomIn,
+         .enabled = UnfilteredOnAnItemRow,
+         .step = StepRule::Named("Zoom In")},
+        {.id = kZoomOut,
+         .alias = kZoomOutButton,
+         .prompt = "Zoom Out to the Previous View",
+         .toolTip = "Zoom Out (Ctrl + PgDn)",
+         .keys = {"Ctrl+PgDown"},
+         .icon = "zoomout",
+         .editButton = true,
+         .handler = &V::OnZoomOut,
+         .enabled = UnfilteredZoomedIn,
+         .step = StepRule::Named("Zoom Out")},
+        // Clipboards; while the note editor has the focus, Cut, Copy and Paste act on its text.
+        {.id = kCopyTree,
+         .menuText = "Copy Tree\tALT + C",
+         .prompt = "Copy a Tree",
+         .keys = {"Alt+C", "Ctrl+Ins"},
+         .handler = &V::OnCopyTree,
+         .enabled = OnAnyRow,
+         .step = StepRule::Named("Copy Tree")},
+        {.id = kCutTree,
+         .menuText = "Cut Tree\tALT + X",
+         .prompt = "Cut a Tree",
+         .keys = {"Alt+X", "Shift+Del"},
+         .handler = &V::OnCutTree,
+         .enabled = OnAnyRowButTheRoot,
+         .step = StepRule::Named("Cut Tree")},
+        {.id = kPasteTree,
+         .menuText = "Paste Tree\tALT + V",
+         .prompt = "Paste a Tree that is on Clipboard",
+         .keys = {"Alt+V", "Shift+Ins"},
+         .handler = &V::OnPasteTree,
+         .enabled = OnAnyRowWithATreeInTheBuffer,
+         .step = StepRule::Named("Paste Tree")},
+        {.id = kCopy,
+         .menuText = "&Copy\tCtrl + C",
+         .keys = {"Ctrl+C"},
+         .icon = "copy",
+         .inNoteEditor = &QPlainTextEdit::copy,
+         .handler = &V::OnCopy,
+         .enabled = OnAnyRow,
+         .step = StepRule::Named("Copy")},
+        {.id = kCopyWithNotes,
+         .keys = {"Ctrl+Alt+C"},
+         .handler = &V::OnCopyWithNotes,
+         .enabled = OnAnyRow,
+         .step = StepRule::Named("Copy")},
+        {.id = kCut,
+         .menuText = "Cu&t\tCtrl + X",
+         .keys = {"Ctrl+X"},
+         .icon = "cut",
+         .inNoteEditor = &QPlainTextEdit::cut,
+         .handler = &V::OnCut,
+         .enabled = OnAnyRowButTheRoot,
+         .step = StepRule::Named("Cut")},
+        {.id = kPaste,
+         .menuText = "&Paste\tCtrl + V",
+         .keys = {"Ctrl+V"},
+         .icon = "paste",
+         .inNoteEditor = &QPlainTextEdit::paste,
+         .handler = &V::OnPaste,
+         .enabled = OnAnyRow,
+         .step = StepRule::Named("Paste")},
+        // History: undo and redo replay steps rather than make them; their menu texts name the step once there
+        // is one.
+        {.id = kUndo,
+         .menuText = "&Undo\tCtrl+Z",
+         .prompt = "Undo the last action",
+         .keys = {"Ctrl+Z", "Alt+Backspace"},
+         .handler = &V::OnUndo,
+         .enabled = HistoryCanUndo,
+         .step = noStep},
+        {.id = kRedo,
+         .menuText = "&Redo\tCtrl+Y",
+         .prompt = "Redo the previously undone action",
+         .keys = {"Ctrl+Y", "Ctrl+Shift+Z"},
+         .handler = &V::OnRedo,
+         .enabled = HistoryCanRedo,
+         .step = noStep},
+        // View and window. Closing may end the document and moving the focus changes nothing: neither is a step.
+        {.id = kDisplayOptions,
+         .alias = kDisplayOptionsButton,
+         .prompt = "Select Display Options",
+         .toolTip = "Display Options (F5)",
+         .keys = {"F5"},
+         .icon = "options",
+         .handler = &V::OnDisplayOptions,
+         .enabled = Always,
+         .step = StepRule::Named("Display Options")},
+        {.id = kRefreshView,
+         .keys = {"Alt+F5"},
+         .handler = &V::OnRefreshView,
+         .enabled = Always,
+         .step = StepRule::Named("Refresh View")},
+        {.id = kClose,
+         .alias = kCloseButton,
+         .menuText = "Close     Alt + F4",
+         .prompt = "Close Document",
+         .keys = {"Shift+F4"},
+         .handler = &V::OnCloseDocument,
+         .enabled = Always,
+         .step = noStep},
+        {.id = kTabShowChecked,
+         .menuText = "Show Checked",
+         .prompt = "Hide/UnHide Checked Items",
+         .handler = &V::OnTabShowChecked,
+         .enabled = Always,
+         .step = StepRule::Named("Show Checked")},
+        {.id = kFocusNote,
+         .keys = {"Ctrl+Alt+Shift+F8"},
+         .handler = &V::OnFocusNote,
+         .enabled = Always,
+         .step = noStep},
     };
-}
-
-bool HasSelection(const CommandState& s) {
-    return s.selectedIndex >= 0;
-}
-bool BelowTopRow(const CommandState& s) {
-    return s.selectedIndex > 0 && !s.selectedIsRoot;
-}
-bool Filtered(const CommandState& s) {
-    return (s.displayFlags & COutlineCtrl::kFilterActive) != 0;
 }
 
 } // namespace
 
-const std::vector<CommandRow<CTarvoView>>& OutlineCommands() {
+const std::vector<OutlineCommandRow>& OutlineCommands() {
     static const std::vector<Row> table = BuildTable();
     return table;
 }
 
-const CommandRow<CTarvoView>* FindOutlineCommand(int id) {
+const OutlineCommandRow* FindOutlineCommand(int id) {
     if (id == 0) return nullptr;
     const auto& table = OutlineCommands();
     const auto it =
@@ -114,52 +363,7 @@ const CommandRow<CTarvoView>* FindOutlineCommand(int id) {
     return it == table.end() ? nullptr : &*it;
 }
 
-bool IsCommandEnabled(int id, const CommandState& s) {
+bool IsCommandEnabled(int id, const CommandState& state) {
     const Row* row = FindOutlineCommand(id);
-    if (!row) return false;
-    using namespace cmdid;
-    switch (row->id) {
-    case kNewSibling:
-        return !Filtered(s) && s.selectedIndex > 0;
-    case kNewChild:
-        return !Filtered(s) && HasSelection(s);
-    case kDelete:
-        return s.selectedIndex > 0;
-    case kMoveUp:
-    case kMoveDown:
-    case kBold:
-    case kApplyColour:
-        return BelowTopRow(s);
-    case kIndent:
-    case kOutdent:
-    case kZoomIn:
-        return !Filtered(s) && BelowTopRow(s);
-    case kZoomOut:
-        return !Filtered(s) && s.zoomDepth >= 2;
-    case kPurgeItem:
-    case kCut:
-    case kCutTree:
-        return HasSelection(s) && !s.selectedIsRoot;
-    case kPasteTree:
-        return HasSelection(s) && s.treeBufferFilled;
-    case kUndo:
-        return s.canUndo;
-    case kRedo:
-        return s.canRedo;
-    case kExpandAll:
-    case kExpandOne:
-    case kExpandTwo:
-    case kExpandThree:
-    case kExpandFour:
-    case kExpandFive:
-    case kCollapseAll:
-    case kCopyTree:
-    case kCopy:
-    case kCopyWithNotes:
-    case kPaste:
-        return HasSelection(s);
-    default:
-        // Commands on the whole document or the window.
-        return true;
-    }
+    return row && row->enabled(state);
 }

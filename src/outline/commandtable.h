@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QKeySequence>
-#include <QList>
-#include <QString>
+#include "outline/commandrow.h"
 
 #include <cstdint>
 #include <vector>
 
 class CTarvoView;
 
-// Command identifiers of the outline view. Several commands have a second identifier (menu and toolbar) that
-// reaches the same handler.
+// The names of the outline view's command identifiers. Several commands have a second identifier (menu and
+// toolbar) that reaches the same handler; everything else about a command is its row in the table.
 namespace cmdid {
 inline constexpr int kNewSibling = 32790;
 inline constexpr int kNewSiblingButton = 32773;
@@ -63,27 +61,9 @@ inline constexpr int kClose = 32777;
 inline constexpr int kCloseButton = 32794;
 inline constexpr int kTabShowChecked = 32776;
 inline constexpr int kFocusNote = 32827;
-inline constexpr int kStorePaneSize = 32835;
 inline constexpr int kUndo = 57643;
 inline constexpr int kRedo = 57644;
 } // namespace cmdid
-
-// What a menu, a toolbar and the accelerators need of one command: its identifiers, texts and keys. The same row
-// type serves the frame's own commands.
-struct CommandText {
-    int id = 0;
-    // A second identifier that reaches the same command (0 when none).
-    int alias = 0;
-    // The menu text with "&" mnemonics and the key after a tab; empty for commands without a menu entry.
-    QString menuText;
-    // The status-bar prompt and the tool tip of a toolbar button.
-    QString prompt;
-    QString toolTip;
-    QList<QKeySequence> keys;
-};
-
-// One command of a table: texts and keys, and the member of Target that carries it out.
-template <class Target> struct CommandRow : CommandText { void (Target::*handler)() = nullptr; };
 
 // What decides whether a command of the outline is possible: the selection and the display flags.
 struct CommandState {
@@ -99,9 +79,12 @@ struct CommandState {
     bool canRedo = false;
 };
 
+// A row of the outline view's table.
+using OutlineCommandRow = CommandRow<CTarvoView, CommandState>;
+
 // The outline view's commands, one row each.
-[[nodiscard]] const std::vector<CommandRow<CTarvoView>>& OutlineCommands();
+[[nodiscard]] const std::vector<OutlineCommandRow>& OutlineCommands();
 // The row of an identifier or of its alias; null for an identifier of no outline command.
-[[nodiscard]] const CommandRow<CTarvoView>* FindOutlineCommand(int id);
-// Whether the command can act on this state; false for identifiers of no outline command.
+[[nodiscard]] const OutlineCommandRow* FindOutlineCommand(int id);
+// Whether the command can act on this state (its row's test); false for identifiers of no outline command.
 [[nodiscard]] bool IsCommandEnabled(int id, const CommandState& state);

@@ -105,6 +105,18 @@ void COutlineCtrl::MendAfterInput(COutlineItem* item) {
     });
 }
 
+void COutlineCtrl::ShowDeleteMark(int rowIndex) {
+    CTreeListNode* node = GetNode(rowIndex);
+    COutlineItem* item = ItemOf(node);
+    if (!item) return;
+    if (ShowDeleted())
+        MendAfterInput(item);
+    else
+        RemoveNodeAndRows(node, rowIndex);
+    COutlineItem* selected = GetSelectedOutlineItem();
+    if (selected && selected != m_noteItem) ShowNote(selected);
+}
+
 int COutlineCtrl::FindItemRow(const COutlineItem& item, const COutlineItem& top) const {
     if (&item == &top) return GetRoots().empty() ? -1 : GetRoots().front()->rowIndex;
     const CTreeListNode* node = LocateNode(item, top).node;

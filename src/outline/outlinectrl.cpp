@@ -87,11 +87,6 @@ COutlineItem* COutlineCtrl::GetSelectedOutlineItem() const {
     return static_cast<COutlineItem*>(GetSelectedItem());
 }
 
-void COutlineCtrl::HandleKey(int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    keyPressEvent(&press);
-}
-
 CPropDocument* COutlineCtrl::GetDocumentSettings() const {
     // A document without a path reads the default entry, which is never written.
     if (m_documentPath.empty()) return m_config.GetDefaultDocumentSettings();
@@ -531,28 +526,6 @@ bool COutlineCtrl::OnDeleteKey(CTreeListNode* node, int /*rowIndex*/) {
 void COutlineCtrl::OnRowClicked(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (item != m_noteItem) ShowNote(item);
-}
-
-void COutlineCtrl::OnNewChild(CTreeListNode* node) {
-    COutlineItem* item = ItemOf(node);
-    if (!item) return;
-    const CHistoryStep step(m_history, tr("New Child"));
-    item->SetDirty(1);
-    COutlineItem* created = item->AddChild(m_config.NewItemColourIndex());
-    item->SetExpanded(true);
-    emit ItemsChanged();
-    Refresh(true, created);
-}
-
-void COutlineCtrl::OnNewSibling(CTreeListNode* node) {
-    COutlineItem* item = ItemOf(node);
-    if (!item) return;
-    const CHistoryStep step(m_history, tr("New Sibling"));
-    item->SetDirty(1);
-    COutlineItem* created = item->InsertSibling(m_config.NewItemColourIndex());
-    if (!created) return;
-    emit ItemsChanged();
-    Refresh(true, created);
 }
 
 void COutlineCtrl::OnCheckChanged(CTreeListNode* node) {

@@ -77,9 +77,9 @@ public:
     [[nodiscard]] COutlineItem* GetSelectedOutlineItem() const;
     // The label a row shows (rows fill in their texts when first read).
     [[nodiscard]] const std::string& GetRowLabel(int rowIndex);
-    // Runs the control's own handling of a key (the view's commands that act as a key press), past the window's
-    // shortcuts.
-    void HandleKey(int key);
+    // Shows the row of an item whose delete mark the view toggled: the row goes at once while deleted items are
+    // hidden (the next row is selected), else it shows the mark; the note pane follows the selected row.
+    void ShowDeleteMark(int rowIndex);
 
     // The document's settings entry and its columns, looked up by the document path.
     [[nodiscard]] CPropDocument* GetDocumentSettings() const;
@@ -139,8 +139,6 @@ protected:
     bool OnCollapsing(CTreeListNode* node) override;
     bool OnDeleteKey(CTreeListNode* node, int rowIndex) override;
     void OnRowClicked(CTreeListNode* node) override;
-    void OnNewChild(CTreeListNode* node) override;
-    void OnNewSibling(CTreeListNode* node) override;
     void OnCheckChanged(CTreeListNode* node) override;
     void OnUpDownKey(int rowIndex, int key) override;
     void OnColumnsReordered() override;

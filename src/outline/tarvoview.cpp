@@ -2,7 +2,6 @@
 
 #include "outline/documenthistory.h"
 #include "outline/outlinectrl.h"
-#include "outline/stepname.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
 #include "outline/treebuffer.h"
@@ -56,11 +55,9 @@ COutlineCtrl* CTarvoView::GetOutlineCtrl() const {
 }
 
 void CTarvoView::CreateActions() {
-    for (const CommandRow<CTarvoView>& row : OutlineCommands()) {
-        QString text = row.menuText.isEmpty() ? row.prompt : row.menuText;
-        if (text.isEmpty()) text = row.toolTip;
-        auto* action = new QAction(text, this);
-        action->setShortcuts(row.keys);
+    for (const OutlineCommandRow& row : OutlineCommands()) {
+        auto* action = new QAction(row.ActionText(), this);
+        action->setShortcuts(row.keys.Sequences());
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         action->setStatusTip(row.prompt);
         if (!row.toolTip.isEmpty()) action->setToolTip(row.toolTip);
@@ -74,8 +71,8 @@ void CTarvoView::CreateActions() {
 }
 
 void CTarvoView::SetOwnShortcuts(bool on) {
-    for (const CommandRow<CTarvoView>& row : OutlineCommands())
-        m_actions.at(row.id)->setShortcuts(on ? row.keys : QList<QKeySequence>());
+    for (const OutlineCommandRow& row : OutlineCommands())
+        m_actions.at(row.id)->setShortcuts(on ? row.keys.Sequences() : QList<QKeySequence>());
 }
 
 QAction* CTarvoView::GetAction(int id) const {
@@ -108,7 +105,7 @@ bool CTarvoView::IsCommandEnabled(int id) const {
 }
 
 bool CTarvoView::RunCommand(int id) {
-    const CommandRow<CTarvoView>* row = FindOutlineCommand(id);
+    const OutlineCommandRow* row = FindOutlineCommand(id);
     if (!row || !IsCommandEnabled(id)) return false;
     // A key can come from an open cell editor: what it holds is stored before the command acts, and the keys
     // go back to the outline rather than to whatever follows the closed editor in the window.
@@ -121,7 +118,7 @@ bool CTarvoView::RunCommand(int id) {
     OnDraw();
     {
         // Each command that changes items is one step of the history, named after the command.
-        const CHistoryStep step(IsHistoryStep(row->id) ? m_doc->GetHistory() : nullptr, StepName(*row));
+        const CHistoryStep step(row->step.IsStep() ? m_doc->GetHistory() : nullptr, row->step.Name());
         (this->*row->handler)();
     }
     if (m_doc) m_doc->UpdateModified();
@@ -130,10 +127,8 @@ bool CTarvoView::RunCommand(int id) {
 }
 
 void CTarvoView::BeginCommand() {
-    COutlineCtrl* ctrl = GetOutlineCtrl();
-    // What is still open in a cell editor is part of the rows the command writes back.
-    ctrl->EndEditing();
-    ctrl->CommitRows();
+    // The cell editor is closed by now (RunCommand, or the display state's caller): its text is in the rows.
+    GetOutlineCtrl()->CommitRows();
 }
 
 void CTarvoView::EndCommand(bool changed, COutlineItem* select) {
@@ -227,6 +222,7 @@ void CTarvoView::RebuildDisplay(std::uint32_t flag, bool on) {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     if (!ctrl || !m_doc->GetRoot()) return;
     OnDraw();
+    ctrl->EndEditing();
     BeginCommand();
     ctrl->SetDisplayFlag(flag, on);
     EndCommand(/*changed=*/false, ctrl->GetSelectedOutlineItem());
@@ -250,6 +246,7 @@ void CTarvoView::OnSetFilter(int position) {
     COutlineItem* root = m_doc ? m_doc->GetRoot() : nullptr;
     if (!ctrl || !root) return;
     OnDraw();
+    ctrl->EndEditing();
     BeginCommand();
     // A position that names no listed filter shows the whole outline rather than nothing.
     const CFilter* filter = position == -1 ? nullptr : m_config.GetListedFilter(position);

@@ -143,6 +143,8 @@ private:
     void Rebuild();
     void RebuildDisplay(std::uint32_t flag, bool on);
     void ExpandLevels(int levels);
+    // Opens the selected row's title for typing (after New Child and New Sibling).
+    void EditNewTitle();
     // False, after saying so, when the text was too large for the clipboard.
     bool CopyText(bool withNotes);
     // The outline text, and beside it (without notes) Tarvo's own form of item and OPML.

@@ -6,12 +6,10 @@
 
 #include "data/outlineitem.h"
 #include "data/treewalk.h"
-#include "settings/configuration.h"
 #include "dialogs/preferences.h"
+#include "settings/configuration.h"
 #include "treelist/colourpopup.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 #include <string>
@@ -36,32 +34,44 @@ bool IsWithin(const xml_item* item, const xml_item* subtree) {
 // Item structure ----------------------------------------------------------------------------------------------------
 
 void CTarvoView::OnNewSibling() {
-    COutlineCtrl* ctrl = GetOutlineCtrl();
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
     BeginCommand();
-    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::NewSibling));
-    OnDraw();
-    // The new row's title opens for typing.
-    ctrl->SetFocusColumn(0);
-    ctrl->setFocus(Qt::OtherFocusReason);
-    ctrl->HandleKey(Qt::Key_Return);
+    item->SetDirty(1);
+    COutlineItem* created = item->InsertSibling(m_config.NewItemColourIndex());
+    if (!created) return;
+    EndCommand(/*changed=*/true, created);
+    EditNewTitle();
 }
 
 void CTarvoView::OnNewChild() {
-    COutlineCtrl* ctrl = GetOutlineCtrl();
+    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
     BeginCommand();
-    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::NewChild));
-    OnDraw();
-    ctrl->SetFocusColumn(0);
+    item->SetDirty(1);
+    COutlineItem* created = item->AddChild(m_config.NewItemColourIndex());
+    item->SetExpanded(true);
+    EndCommand(/*changed=*/true, created);
+    EditNewTitle();
+}
+
+void CTarvoView::EditNewTitle() {
+    // The new row's title opens for typing, in a window that has the keys (an editor in a window in the
+    // background would take them as the window comes forward).
+    COutlineCtrl* ctrl = GetOutlineCtrl();
     ctrl->setFocus(Qt::OtherFocusReason);
-    ctrl->HandleKey(Qt::Key_Return);
+    if (ctrl->hasFocus()) ctrl->EditCell(ctrl->GetSelectedIndex(), /*position=*/0);
 }
 
 void CTarvoView::OnDeleteToggle() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
+    const int row = ctrl->GetSelectedIndex();
+    COutlineItem* item = ctrl->GetSelectedOutlineItem();
     BeginCommand();
-    // The control's own Delete handling: the row goes at once, or the rows are rebuilt with the mark shown.
-    ctrl->HandleKey(Qt::Key_Delete);
+    item->SetDirty(1);
+    item->SetDeleted(!item->IsDeleted());
+    // The row goes at once, or shows the mark: no rebuild of the other rows.
+    ctrl->ShowDeleteMark(row);
     OnDraw();
+    m_doc->SetModified();
 }
 
 void CTarvoView::OnMoveUp() {
@@ -201,19 +211,19 @@ void StoreBranchExpansion(CTreeListNode* branch) {
 
 void CTarvoView::OnExpandAll() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
-    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::ExpandAll));
+    ctrl->ExpandSelectedAll();
     StoreBranchExpansion(ctrl->GetNode(ctrl->GetSelectedIndex()));
 }
 
 void CTarvoView::OnExpandOne() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
-    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::ExpandOneLevel));
+    ctrl->ExpandSelectedOneLevel();
     StoreBranchExpansion(ctrl->GetNode(ctrl->GetSelectedIndex()));
 }
 
 void CTarvoView::OnCollapseAll() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
-    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::Collapse));
+    ctrl->CollapseSelected();
     StoreBranchExpansion(ctrl->GetNode(ctrl->GetSelectedIndex()));
 }
 
@@ -271,9 +281,7 @@ void CTarvoView::OnDisplayOptions() {
 }
 
 void CTarvoView::OnRefreshView() {
-    COutlineCtrl* ctrl = GetOutlineCtrl();
     BeginCommand();
-    ctrl->ExecuteCommand(static_cast<int>(TreeListCommand::RefreshView));
     OnDraw();
 }
 

@@ -352,13 +352,13 @@ bool CTreeListCtrl::ExecuteCommand(int id) {
     CTreeListNode* node = m_selected;
     switch (static_cast<TreeListCommand>(id)) {
     case TreeListCommand::ExpandAll:
-        if (node) CmdExpandAll();
+        ExpandSelectedAll();
         return true;
     case TreeListCommand::Collapse:
-        if (node) CmdCollapse();
+        CollapseSelected();
         return true;
     case TreeListCommand::ExpandOneLevel:
-        if (node) CmdExpandOneLevel();
+        ExpandSelectedOneLevel();
         return true;
     case TreeListCommand::NewChild:
         if (node) OnNewChild(node);
@@ -370,6 +370,18 @@ bool CTreeListCtrl::ExecuteCommand(int id) {
         return true;
     }
     return false;
+}
+
+void CTreeListCtrl::ExpandSelectedAll() {
+    if (m_selected) CmdExpandAll();
+}
+
+void CTreeListCtrl::ExpandSelectedOneLevel() {
+    if (m_selected) CmdExpandOneLevel();
+}
+
+void CTreeListCtrl::CollapseSelected() {
+    if (m_selected) CmdCollapse();
 }
 
 void CTreeListCtrl::CmdExpandAll() {

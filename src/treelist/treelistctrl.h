@@ -216,6 +216,14 @@ public:
 
     // Commands of the view; false when the id is not one of them.
     bool ExecuteCommand(int id);
+    // The same commands by name, on the selected row's branch (nothing without a selection).
+    void ExpandSelectedAll();
+    void ExpandSelectedOneLevel();
+    void CollapseSelected();
+    // Opens the editor of a row's cell at a header position, as Enter does on the focused cell: the label editor
+    // for the title, else the column's own (a drop-down, the date dialog followed by the edit box). The row
+    // becomes the selected one and the position the focused one; false when the row cannot be edited.
+    bool EditCell(int rowIndex, int position);
 
     // Drag state.
     [[nodiscard]] bool IsDragging() const { return m_dragging != 0; }

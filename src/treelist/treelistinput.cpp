@@ -240,23 +240,28 @@ bool CTreeListCtrl::PreTranslateKey(QKeyEvent* e) {
         MoveFocusColumn(-1);
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        if (shift || !m_selected || !CanEditRow(m_selected)) return false;
-        if (OpenFocusedCellCombo()) return true;
-        if (m_focusColumn == -1) return false;
-        const int sel = GetSelectedIndex();
-        const int c = ColumnAtPosition(m_focusColumn);
-        if (c == 0) {
-            OpenLabelEditor(sel, 0);
-            return true;
-        }
-        // From the keyboard a picked date can still be typed over.
-        OpenEditorOfColumn(sel, c, /*editAfterDialog=*/true);
-        return true;
-    }
+    case Qt::Key_Enter:
+        return !shift && m_selected && EditCell(GetSelectedIndex(), m_focusColumn);
     default:
         return false;
     }
+}
+
+bool CTreeListCtrl::EditCell(int rowIndex, int position) {
+    CTreeListNode* node = GetNode(rowIndex);
+    if (rowIndex <= 0 || !node || !CanEditRow(node)) return false;
+    if (node != m_selected) SelectRow(rowIndex);
+    m_focusColumn = position;
+    if (OpenFocusedCellCombo()) return true;
+    if (position == -1) return false;
+    const int column = ColumnAtPosition(position);
+    if (column == 0) {
+        OpenLabelEditor(rowIndex, 0);
+        return true;
+    }
+    // From the keyboard a picked date can still be typed over.
+    OpenEditorOfColumn(rowIndex, column, /*editAfterDialog=*/true);
+    return true;
 }
 
 void CTreeListCtrl::keyPressEvent(QKeyEvent* e) {

@@ -260,7 +260,7 @@ void TestMainFrame::editButtonsRule() {
     QFETCH(bool, hidden);
     QCOMPARE(f.Frame().EditButtonsHidden(), hidden);
     const QList<int> shown = VisibleButtonIds(f.Frame().ToolBar());
-    for (int id : EditButtonsRule::kButtonIds)
+    for (int id : EditButtonsRule::ButtonIds())
         QCOMPARE(shown.contains(id), !hidden);
     // The other buttons stay whatever happens.
     QVERIFY(shown.contains(cmdid::kBold) && shown.contains(framecmd::kSave));
