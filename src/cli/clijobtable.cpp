@@ -120,7 +120,10 @@ void PrintCliHelp(std::ostream& out, std::span<const CliJob> jobs) {
 }
 
 void PrintCliManPage(std::ostream& out, std::span<const CliJob> jobs, std::string_view version, std::string_view date) {
-    out << ".TH TARVO 1 \"" << ManText(date) << "\" \"Tarvo " << ManText(version) << "\" \"User Commands\"\n"
+    out << ".TH TARVO 1 \"" << ManText(date) << "\" \"Tarvo " << ManText(version)
+        << "\" \"User Commands\"\n"
+        // Flags and paths read badly when broken across lines.
+        << ".nh\n"
         << ".SH NAME\ntarvo \\- outliner and to-do list editor\n"
         << ".SH SYNOPSIS\n.nf\n"
         << ManCommand("tarvo", " " + std::string(kWindowUsage)) << "\n";
