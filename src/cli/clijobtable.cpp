@@ -105,7 +105,11 @@ void PrintCliHelp(std::ostream& out, std::span<const CliJob> jobs) {
     PrintCliUsage(out, jobs);
     std::vector<HelpEntry> jobEntries;
     for (const CliJob& job : jobs)
-        if (job.listing == CliListing::kJob) jobEntries.push_back({std::string(job.flag), std::string(job.help)});
+        if (job.listing == CliListing::kJob) {
+            std::string help(job.help);
+            if (job.needsWindow && !job.run) help += " (left out of this build)";
+            jobEntries.push_back({std::string(job.flag), help});
+        }
     const std::vector<HelpEntry> optionEntries = OptionEntries(jobs);
     std::size_t width = 0;
     for (const HelpEntry& entry : jobEntries)

@@ -99,7 +99,8 @@ TEST(CliJobTable, HelpListsJobsAndOptionsInOneColumnAndNoHiddenRow) {
     PrintCliHelp(out, kTable);
     const std::string help = out.str();
     for (const char* line :
-         {"\n  --plain           reads no settings\n", "\n  --window          needs a window\n",
+         {"\n  --plain           reads no settings\n",
+          "\n  --window          needs a window (left out of this build)\n",
           "\n  --config-dir DIR  the settings folder", "\n  --flat            with --pick: no indent\n",
           "\n  -h, --help        prints this help\n"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
