@@ -1,61 +1,112 @@
 #include "cli/clijobs.h"
+#include "cli/clijobtable.h"
 #ifdef TARVO_HAS_WINDOW
 #include "app/tarvomain.h"
 #include "outline/printpdfjob.h"
 #endif
 
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
 
-void PrintUsage(std::ostream& out) {
-    out << "usage: tarvo [--config-dir DIR] [FILE...]\n"
-           "       tarvo --screenshot OUT.png [FILE] [--config-dir DIR]\n"
-           "       tarvo --check FILE\n"
-           "       tarvo --export-text FILE [--notes]\n"
-           "       tarvo --filter NAME FILE [--config-dir DIR] [--flat]\n"
-           "       tarvo --print-pdf FILE OUT.pdf [--config-dir DIR]\n"
-           "       tarvo --export opml|markdown|text FILE [--config-dir DIR]\n"
-           "       tarvo --import IN.opml|IN.md|IN.txt OUT.xml [--config-dir DIR]\n";
-}
+std::span<const CliJob> Jobs();
 
-bool IsJob(const std::string& arg) {
-    return arg == "--check" || arg == "--export-text" || arg == "--filter" || arg == "--print-pdf" ||
-           arg == "--export" || arg == "--import";
-}
-
-// The jobs that read no settings take --config-dir too, anywhere, and have no use for it.
-std::vector<std::string> WithoutConfigDir(const std::vector<std::string>& args) {
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--config-dir" && i + 1 < args.size()) {
-            ++i;
-            continue;
-        }
-        rest.push_back(args[i]);
-    }
-    return rest;
-}
-
-int RunJob([[maybe_unused]] int argc, [[maybe_unused]] char** argv, const std::string& job,
-           const std::vector<std::string>& leadingConfigDir, std::vector<std::string> rest) {
-    if (job == "--filter" || job == "--print-pdf" || job == "--export" || job == "--import")
-        rest.insert(rest.end(), leadingConfigDir.begin(), leadingConfigDir.end());
-    if (job == "--filter") return RunFilterJob(rest);
-    if (job == "--export") return RunExportJob(rest);
-    if (job == "--import") return RunImportJob(rest);
-    if (job == "--print-pdf") {
 #ifdef TARVO_HAS_WINDOW
-        return RunPrintPdfJob(argc, argv, rest);
+// The window reads the whole command line itself, --screenshot and --config-dir wherever they are.
+int RunScreenshot(const CliCall& call) {
+    return RunTarvoWindow(call.argc, call.argv);
+}
+int RunPrintPdf(const CliCall& call) {
+    return RunPrintPdfJob(call.argc, call.argv, call.args);
+}
 #else
-        std::cerr << "tarvo: --print-pdf needs the user interface, which this build leaves out\n";
-        return 2;
+constexpr CliJobFunction RunScreenshot = nullptr;
+constexpr CliJobFunction RunPrintPdf = nullptr;
 #endif
-    }
-    if (job == "--check") return RunCheckJob(WithoutConfigDir(rest));
-    return RunExportTextJob(WithoutConfigDir(rest));
+
+constexpr CliSwitch kNotesSwitch[] = {{"--notes", "prints each item's note after the item"}};
+constexpr CliSwitch kFlatSwitch[] = {{"--flat", "prints only the matching items, one title a line"}};
+
+const CliJob kJobs[] = {
+    {.flag = "--screenshot",
+     .arguments = "OUT.png [FILE]",
+     .help = "saves the window with FILE (or a new document) as a PNG picture; needs no display",
+     .run = RunScreenshot,
+     .takesConfigDir = true,
+     .needsWindow = true},
+    {.flag = "--check",
+     .arguments = "FILE",
+     .help = "loads FILE and prints \"FILE: ok, N items\", or what is wrong with it",
+     .run = [](const CliCall& call) { return RunCheckJob(call.args); }},
+    {.flag = "--export-text",
+     .arguments = "FILE",
+     .switches = kNotesSwitch,
+     .help = "prints the outline as tab-indented text, one line per item",
+     .run = [](const CliCall& call) { return RunExportTextJob(call.args); }},
+    {.flag = "--filter",
+     .arguments = "NAME FILE",
+     .switches = kFlatSwitch,
+     .help = "prints the items that the listed filter NAME of the settings folder shows",
+     .run = [](const CliCall& call) { return RunFilterJob(call.args); },
+     .takesConfigDir = true},
+    {.flag = "--print-pdf",
+     .arguments = "FILE OUT.pdf",
+     .help = "writes the printout of the whole document as a PDF file, without a window",
+     .run = RunPrintPdf,
+     .takesConfigDir = true,
+     .needsWindow = true},
+    {.flag = "--export",
+     .choices = "opml|markdown|text",
+     .arguments = "FILE",
+     .help = "prints the whole outline as OPML 2.0, as a Markdown task list or as outline text",
+     .run = [](const CliCall& call) { return RunExportJob(call.args); },
+     .takesConfigDir = true},
+    {.flag = "--import",
+     .arguments = "IN.opml|IN.md|IN.txt OUT.xml",
+     .help = "makes a new outline OUT.xml from IN; never replaces an existing file",
+     .run = [](const CliCall& call) { return RunImportJob(call.args); },
+     .takesConfigDir = true},
+    {.flag = "--help",
+     .shortFlag = "-h",
+     .help = "prints this help",
+     .run =
+         [](const CliCall&) {
+             PrintCliHelp(std::cout, Jobs());
+             return FinishOutput();
+         },
+     .listing = CliListing::kOption},
+    {.flag = "--version",
+     .help = "prints the version",
+     .run =
+         [](const CliCall&) {
+             std::cout << "tarvo " << TARVO_VERSION << "\n";
+             return FinishOutput();
+         },
+     .listing = CliListing::kOption},
+    // The build writes the manual page and the shell completion with these.
+    {.flag = "--help-man",
+     .help = "prints the manual page",
+     .run =
+         [](const CliCall&) {
+             PrintCliManPage(std::cout, Jobs(), TARVO_VERSION, TARVO_RELEASE_DATE);
+             return FinishOutput();
+         },
+     .listing = CliListing::kHidden},
+    {.flag = "--help-bash",
+     .help = "prints the bash completion",
+     .run =
+         [](const CliCall&) {
+             PrintCliBashCompletion(std::cout, Jobs());
+             return FinishOutput();
+         },
+     .listing = CliListing::kHidden},
+};
+
+std::span<const CliJob> Jobs() {
+    return kJobs;
 }
 
 } // namespace
@@ -64,17 +115,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     // A job flag may follow a --config-dir DIR; everything else is the window's command line.
     std::size_t first = 0;
-    while (first + 1 < args.size() && args[first] == "--config-dir")
+    while (first + 1 < args.size() && args[first] == kConfigDirOption.flag)
         first += 2;
     if (first < args.size()) {
-        const std::string& arg = args[first];
-        if (arg == "--help" || arg == "-h") {
-            PrintUsage(std::cout);
-            return 0;
-        }
-        if (IsJob(arg)) {
+        if (const CliJob* job = FindCliJob(Jobs(), args[first])) {
             const std::vector<std::string> leading(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(first));
-            return RunJob(argc, argv, arg, leading, std::vector<std::string>(args.begin() + first + 1, args.end()));
+            return RunCliJob(*job, argc, argv, leading, std::vector<std::string>(args.begin() + first + 1, args.end()));
         }
     }
 #ifdef TARVO_HAS_WINDOW

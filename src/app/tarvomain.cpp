@@ -93,7 +93,7 @@ int RunTarvoWindow(int argc, char** argv) {
     QApplication::setApplicationName("Tarvo");
     QApplication::setOrganizationName("Local AppWizard-Generated Applications");
     QApplication::setApplicationVersion(TARVO_VERSION);
-    QGuiApplication::setDesktopFileName("tarvo");
+    QGuiApplication::setDesktopFileName("io.github.tarvo.Tarvo");
     AppIcons::InitResources();
     QApplication::setWindowIcon(AppIcons::Program());
 
