@@ -3,6 +3,8 @@
 #include "dialogs/filterrowrules.h"
 #include "filters/filter.h"
 
+#include "data/treewalk.h"
+
 #include <utility>
 #include <vector>
 
@@ -52,23 +54,19 @@ void CFilterListCtrl::InitFilterList() {
 }
 
 CTreeListNode* CFilterListCtrl::AddFilterRows(CFilter& node, CTreeListNode* parent) {
-    CTreeListNode* top =
-        parent ? InsertNode(parent, SetupFilterRow(node), /*show=*/false, kAppend) : AddRootNode(SetupFilterRow(node));
-    // Filter trees nest to any depth, so the walk keeps its own stack: each entry is a node's row and the index
-    // of its next child to add.
-    std::vector<std::pair<CTreeListNode*, int>> pending{{top, 0}};
-    while (!pending.empty()) {
-        auto& [row, next] = pending.back();
-        CFilter* filter = NodeFilter(row);
-        CFilter* child = filter ? filter->FilterAt(next++) : nullptr;
-        if (!child) {
-            if (filter && next <= filter->GetCount(/*isProperty=*/false)) continue; // a non-filter child
-            pending.pop_back();
-            continue;
-        }
-        pending.emplace_back(InsertNode(row, SetupFilterRow(*child), /*show=*/false, kAppend), 0);
-    }
-    return top;
+    // Filter trees nest to any depth; a child that is not a filter is passed over with what it holds.
+    std::vector<CTreeListNode*> made; // the rows of the filters the walk is inside, by depth
+    WalkPreOrder(static_cast<xml_item&>(node), [&](xml_item& child, std::size_t depth) {
+        CFilter* filter = AsFilter(&child);
+        if (depth > 0 && !filter) return WalkStep::kSkipChildren;
+        made.resize(depth);
+        CTreeListNode* under = depth == 0 ? parent : made.back();
+        auto row = SetupFilterRow(depth == 0 ? node : *filter);
+        made.push_back(under ? InsertNode(under, std::move(row), /*show=*/false, kAppend)
+                             : AddRootNode(std::move(row)));
+        return filter ? WalkStep::kContinue : WalkStep::kSkipChildren;
+    });
+    return made.front();
 }
 
 std::unique_ptr<CTreeListRow> CFilterListCtrl::SetupFilterRow(CFilter& node) {
@@ -118,18 +116,11 @@ CTreeListNode* CFilterListCtrl::AddFilterChild(const std::string& name) {
 
 void CFilterListCtrl::StoreFilterRows() {
     EndEditing();
+    // Every row below a top-level row, which itself is never written.
     for (const CTreeListNode::Ptr& top : GetRoots()) {
-        // Pre-order below the top-level row, which itself is never written; an explicit stack for any depth.
-        std::vector<const CTreeListNode*> pending;
-        for (auto it = top->children.rbegin(); it != top->children.rend(); ++it)
-            pending.push_back(it->get());
-        while (!pending.empty()) {
-            const CTreeListNode* node = pending.back();
-            pending.pop_back();
-            StoreRow(*node);
-            for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-                pending.push_back(it->get());
-        }
+        WalkPreOrder(static_cast<const CTreeListNode&>(*top), [this](const CTreeListNode& node, std::size_t depth) {
+            if (depth > 0) StoreRow(node);
+        });
     }
 }
 

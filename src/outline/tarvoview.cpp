@@ -90,7 +90,7 @@ CommandState CTarvoView::GetCommandState() const {
         state.selectedIsRoot = item && item->IsRoot();
         state.displayFlags = ctrl->GetDisplayFlags();
     }
-    state.zoomDepth = std::max<int>(1, static_cast<int>(m_zoomHistory.size()));
+    state.zoomDepth = std::max<int>(1, static_cast<int>(m_zoomHistory.Entries().size()));
     state.treeBufferFilled = m_treeBuffer.IsFilled();
     if (const CDocumentHistory* history = m_doc ? m_doc->GetHistory() : nullptr) {
         // An open cell editor may hold an edit that becomes a step as undo closes it.
@@ -143,7 +143,7 @@ void CTarvoView::EndCommand(bool changed, COutlineItem* select) {
 }
 
 COutlineItem* CTarvoView::TopItem() const {
-    if (!m_zoomHistory.empty()) return m_zoomHistory.back();
+    if (!m_zoomHistory.IsEmpty()) return m_zoomHistory.Top();
     return m_doc ? m_doc->GetRoot() : nullptr;
 }
 
@@ -157,7 +157,7 @@ void CTarvoView::OnDraw() {
         ctrl->SetNoteEditor(m_doc->GetNoteEditor());
         ctrl->SetNeedsCreate(false);
         ctrl->SetColumnsChanged(false);
-        m_zoomHistory.assign(1, m_doc->GetRoot());
+        m_zoomHistory.Reset(m_doc->GetRoot());
         ConnectHistory();
     }
     // A later window of the document brings its own note editor and starts at the whole outline.
@@ -165,8 +165,8 @@ void CTarvoView::OnDraw() {
         ctrl->SetNoteEditor(m_doc->GetNoteEditor());
         ctrl->Refresh(true, ctrl->GetSelectedOutlineItem());
     }
-    if (m_zoomHistory.empty()) {
-        m_zoomHistory.assign(1, m_doc->GetRoot());
+    if (m_zoomHistory.IsEmpty()) {
+        m_zoomHistory.Reset(m_doc->GetRoot());
         ctrl->SetNeedsReload(true);
     }
     if (ctrl->NeedsReload()) Rebuild();

@@ -5,6 +5,7 @@
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
 #include "outline/viewprinter.h"
+#include "outline/zoomhistory.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -69,7 +70,7 @@ public:
 
     // The rebuild: creates the columns and rows on first use and rebuilds the rows when the control asks for it.
     void OnDraw();
-    [[nodiscard]] const std::vector<COutlineItem*>& GetZoomHistory() const { return m_zoomHistory; }
+    [[nodiscard]] const std::vector<COutlineItem*>& GetZoomHistory() const { return m_zoomHistory.Entries(); }
     void OnColourPicked(std::uint32_t colour);
     [[nodiscard]] std::uint32_t GetCurrentColour() const { return m_currentColour; }
     // Stores the pane's size into the document's settings (after the splitter moved).
@@ -174,7 +175,7 @@ private:
     CConfiguration& m_config;
     CTreeBuffer& m_treeBuffer;
     QPointer<CTarvoNoteView> m_noteView;
-    std::vector<COutlineItem*> m_zoomHistory;
+    CZoomHistory m_zoomHistory;
     std::map<int, QAction*> m_actions;
     int m_filterPosition = 0;
     std::uint32_t m_currentColour = 0;

@@ -112,13 +112,7 @@ void CTarvoView::OnOutdent() {
 void CTarvoView::ForgetRemovedSubtree(const COutlineItem* item) {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     if (IsWithin(ctrl->GetNoteItem(), item)) ctrl->ForgetNoteItem();
-    // The first entry is the document root, which is never removed.
-    for (std::size_t i = 1; i < m_zoomHistory.size(); ++i) {
-        if (IsWithin(m_zoomHistory[i], item)) {
-            m_zoomHistory.resize(i);
-            break;
-        }
-    }
+    m_zoomHistory.DropFromFirst([item](const COutlineItem* zoomed) { return IsWithin(zoomed, item); });
 }
 
 void CTarvoView::RemoveSelectedItem() {
@@ -253,14 +247,13 @@ void CTarvoView::OnExpandFive() {
 void CTarvoView::OnZoomIn() {
     COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
     BeginCommand();
-    m_zoomHistory.push_back(item);
+    m_zoomHistory.ZoomIn(item);
     EndCommand(/*changed=*/false, item);
 }
 
 void CTarvoView::OnZoomOut() {
     // The item zoomed out of stays selected among its siblings.
-    COutlineItem* left = m_zoomHistory.back();
-    m_zoomHistory.pop_back();
+    COutlineItem* left = m_zoomHistory.ZoomOut();
     BeginCommand();
     EndCommand(/*changed=*/false, left);
 }

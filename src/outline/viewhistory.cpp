@@ -72,12 +72,7 @@ void CTarvoView::ShowReplayed(COutlineItem* item, const std::vector<COutlineItem
     const COutlineItem* root = m_doc ? m_doc->GetRoot() : nullptr;
     if (!ctrl || !root) return;
     // The replay may have taken zoomed items, or the note's item, out of the tree.
-    for (std::size_t i = 1; i < m_zoomHistory.size(); ++i) {
-        if (!StandsIn(*root, m_zoomHistory[i])) {
-            m_zoomHistory.resize(i);
-            break;
-        }
-    }
+    m_zoomHistory.DropFromFirst([root](const COutlineItem* zoomed) { return !StandsIn(*root, zoomed); });
     if (ctrl->GetNoteItem() && !StandsIn(*root, ctrl->GetNoteItem())) ctrl->ForgetNoteItem();
     // The item's own row, else the nearest row above it; showing it changes no expansion.
     const COutlineItem* top = TopItem();

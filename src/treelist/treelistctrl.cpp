@@ -59,10 +59,9 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
 CTreeListCtrl::~CTreeListCtrl() {
     // Editors report into nodes; end them while the nodes still exist.
     EndEditing();
-    m_rows.clear();
     m_selected = nullptr;
     m_dropHilite = nullptr;
-    m_roots.clear();
+    m_forest.Clear();
 }
 
 void CTreeListCtrl::SetImageList(const CImageStrip* images) {
@@ -159,10 +158,6 @@ void CTreeListCtrl::SaveColumnOrder() {
 
 // Rows ------------------------------------------------------------------------------------------------------------
 
-CTreeListNode* CTreeListCtrl::GetNode(int rowIndex) const {
-    return rowIndex >= 0 && rowIndex < GetItemCount() ? m_rows[static_cast<std::size_t>(rowIndex)] : nullptr;
-}
-
 xml_item* CTreeListCtrl::GetSelectedItem() const {
     return m_selected ? m_selected->row->item : nullptr;
 }
@@ -185,39 +180,6 @@ void CTreeListCtrl::SetCheck(int rowIndex, bool on) {
         node->listChecked = on ? 1 : 0;
         RedrawRow(rowIndex);
     }
-}
-
-void CTreeListCtrl::InsertRows(int position, const std::vector<CTreeListNode*>& nodes, bool applyChecks) {
-    position = std::clamp(position, 0, GetItemCount());
-    for (CTreeListNode* n : nodes)
-        n->listChecked = applyChecks ? CTreeListNode::kFromRecord : 0;
-    m_rows.insert(m_rows.begin() + position, nodes.begin(), nodes.end());
-    RenumberFrom(position);
-}
-
-void CTreeListCtrl::RemoveRows(int first, int last) {
-    first = std::clamp(first, 0, GetItemCount());
-    last = std::clamp(last, first, GetItemCount());
-    for (int i = first; i < last; ++i)
-        m_rows[static_cast<std::size_t>(i)]->rowIndex = -1;
-    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last);
-    RenumberFrom(first);
-    if (m_selected && m_selected->rowIndex < 0) m_selected = nullptr;
-    if (m_dropHilite && m_dropHilite->rowIndex < 0) m_dropHilite = nullptr;
-}
-
-int CTreeListCtrl::EndOfSubtreeRows(int rowIndex) const {
-    const CTreeListNode* node = GetNode(rowIndex);
-    if (!node) return GetItemCount();
-    int end = rowIndex + 1;
-    while (end < GetItemCount() && m_rows[static_cast<std::size_t>(end)]->level > node->level)
-        ++end;
-    return end;
-}
-
-void CTreeListCtrl::RenumberFrom(int first) {
-    for (int i = std::max(0, first); i < GetItemCount(); ++i)
-        m_rows[static_cast<std::size_t>(i)]->rowIndex = i;
 }
 
 void CTreeListCtrl::AfterRowsChanged() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "treelist/treelistforest.h"
 #include "treelist/treelistnode.h"
 
 #include <QAbstractScrollArea>
@@ -86,9 +87,9 @@ class CTreeListCtrl : public QAbstractScrollArea {
 
 public:
     // Positions for InsertNode.
-    static constexpr int kInsertBefore = 1;
-    static constexpr int kInsertAfter = 2;
-    static constexpr int kAppend = 0;
+    static constexpr int kInsertBefore = CTreeListForest::kInsertBefore;
+    static constexpr int kInsertAfter = CTreeListForest::kInsertAfter;
+    static constexpr int kAppend = CTreeListForest::kAppend;
 
     explicit CTreeListCtrl(QWidget* parent = nullptr);
     ~CTreeListCtrl() override;
@@ -120,7 +121,8 @@ public:
     // Hands the header order to the active document's column list (through ReorderColumns).
     void SaveColumnOrder();
 
-    // Nodes.
+    // Nodes: the forest and its shown rows, with what the widget must follow (selection, editor, drag, painting).
+    [[nodiscard]] const CTreeListForest& Forest() const { return m_forest; }
     CTreeListNode* AddRootNode(std::unique_ptr<CTreeListRow> row = nullptr);
     CTreeListNode* InsertNode(CTreeListNode* reference, std::unique_ptr<CTreeListRow> row, bool show, int where);
     // Places a subtree built apart (its children and their collapsed states set) at index among parent's children,
@@ -138,13 +140,13 @@ public:
     [[nodiscard]] static CTreeListNode* GetParentNode(const CTreeListNode* node) { return node->parent; }
     static void SetParentNode(CTreeListNode* node, CTreeListNode* parent) { node->parent = parent; }
     // Iteration: a position is an index, -1 past the end.
-    [[nodiscard]] int GetFirstRootPosition() const { return m_roots.empty() ? -1 : 0; }
+    [[nodiscard]] int GetFirstRootPosition() const { return GetRoots().empty() ? -1 : 0; }
     CTreeListNode* GetNextRoot(int& position) const;
     [[nodiscard]] static int GetFirstChildPosition(const CTreeListNode* node) {
         return node->children.empty() ? -1 : 0;
     }
     static CTreeListNode* GetNextChild(const CTreeListNode* node, int& position);
-    [[nodiscard]] const std::vector<CTreeListNode::Ptr>& GetRoots() const { return m_roots; }
+    [[nodiscard]] const std::vector<CTreeListNode::Ptr>& GetRoots() const { return m_forest.Roots(); }
 
     [[nodiscard]] int FindRowIndex(const CTreeListNode* node) const;
     [[nodiscard]] bool IsRootNode(const CTreeListNode* node) const;
@@ -162,12 +164,14 @@ public:
     void RedrawRow(int rowIndex);
     [[nodiscard]] CTreeListNode* FindNodeAfter(CTreeListNode* start, CTreeListNode* target, bool reset,
                                                bool shownOnly) const;
-    [[nodiscard]] static bool IsInSubtree(const CTreeListNode* root, const CTreeListNode* node);
-    [[nodiscard]] int CountNodes() const;
+    [[nodiscard]] static bool IsInSubtree(const CTreeListNode* root, const CTreeListNode* node) {
+        return CTreeListForest::IsInSubtree(root, node);
+    }
+    [[nodiscard]] int CountNodes() const { return m_forest.CountNodes(); }
 
     // Rows.
-    [[nodiscard]] int GetItemCount() const { return static_cast<int>(m_rows.size()); }
-    [[nodiscard]] CTreeListNode* GetNode(int rowIndex) const;
+    [[nodiscard]] int GetItemCount() const { return m_forest.RowCount(); }
+    [[nodiscard]] CTreeListNode* GetNode(int rowIndex) const { return m_forest.NodeAt(rowIndex); }
     [[nodiscard]] int GetSelectedIndex() const { return m_selected ? m_selected->rowIndex : -1; }
     [[nodiscard]] xml_item* GetSelectedItem() const;
     void SelectRow(int rowIndex);
@@ -301,13 +305,10 @@ private:
     friend class CCellCombo;
 
     // Rows.
-    void InsertRows(int position, const std::vector<CTreeListNode*>& nodes, bool applyChecks);
-    void RemoveRows(int first, int last);
-    int EndOfSubtreeRows(int rowIndex) const;
     void ShowBranch(CTreeListNode* node, bool expandAll, int& lastRow);
-    void RenumberFrom(int first);
     void AfterRowsChanged();
-    void MarkCollapsedBelow(CTreeListNode* node, int mark);
+    // Drops the selection and the drop highlight when their rows went.
+    void ForgetHiddenRows();
     void ForgetNodes(const CTreeListNode* subtree);
     void UpdateScrollBars();
     void UpdateHeaderGeometry();
@@ -357,8 +358,7 @@ private:
     int m_dragSource = -1;
     int m_dropTarget = -1;
     int m_dragging = 0;
-    std::vector<CTreeListNode::Ptr> m_roots;
-    std::vector<CTreeListNode::Ptr> m_detached;
+    CTreeListForest m_forest;
     QColor m_linePen{192, 192, 192};
     QColor m_boxPen{198, 198, 198};
     QColor m_signPen{0, 0, 0};
@@ -367,7 +367,6 @@ private:
     QPoint m_lastClick;
     std::uint32_t m_displayFlags = 0;
 
-    std::vector<CTreeListNode*> m_rows;
     CTreeListNode* m_selected = nullptr;
     CTreeListNode* m_dropHilite = nullptr;
     bool m_checkBoxes = false;

@@ -1,21 +1,17 @@
 #include "treelist/treelistnode.h"
 
+#include "data/treewalk.h"
+
 #include <algorithm>
 
 CTreeListNode::CTreeListNode(std::unique_ptr<CTreeListRow> row)
     : row(row ? std::move(row) : std::make_unique<CTreeListRow>()) {}
 
 CTreeListNode::~CTreeListNode() {
-    // Flatten the subtree into a work list so that a chain of any length is freed iteratively. Not a walk: each
-    // node is owned by the list while its children are taken out.
-    std::vector<Ptr> pending = std::move(children);
-    while (!pending.empty()) {
-        Ptr node = std::move(pending.back());
-        pending.pop_back();
-        for (auto& child : node->children)
-            pending.push_back(std::move(child));
-        node->children.clear();
-    }
+    // Children before their parent, so that each node is destroyed with no children left and a chain of any length
+    // costs no call stack. By then a node has none, and leaves the walk out.
+    if (children.empty()) return;
+    WalkPostOrder(*this, [](CTreeListNode& node) { node.children.clear(); });
 }
 
 int CTreeListNode::IndexInParent() const {

@@ -61,7 +61,7 @@ void CTreeListCtrl::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRect clip = e->rect();
     p.fillRect(clip, palette().color(QPalette::Base));
-    if (m_images && m_rowHeight > 0 && !m_rows.empty()) {
+    if (m_images && m_rowHeight > 0 && GetItemCount() > 0) {
         const int top = GetTopIndex();
         const int first = top + std::max(0, clip.top()) / m_rowHeight;
         const int last = std::min(GetItemCount() - 1, top + clip.bottom() / m_rowHeight);
@@ -98,7 +98,7 @@ struct CTreeListCtrl::RowPaint {
 };
 
 void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
-    CTreeListNode* node = m_rows[static_cast<std::size_t>(rowIndex)];
+    CTreeListNode* node = GetNode(rowIndex);
     PrepareRow(node);
     QFont f = font();
     f.setWeight(IsRowBold(node) ? QFont::Bold : QFont::Normal);

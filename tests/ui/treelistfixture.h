@@ -6,6 +6,7 @@
 #include "treelist/treelistctrl.h"
 
 #include "data/outlineitem.h"
+#include "data/treewalk.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -233,25 +234,23 @@ inline QString Join(const std::vector<std::string>& parts) {
 // Checks the row invariants and returns an empty text, or what is wrong.
 inline QString RowInvariantError(const CTreeListCtrl& ctrl) {
     std::vector<const CTreeListNode*> expected;
-    std::vector<const CTreeListNode*> stack;
-    for (auto it = ctrl.GetRoots().rbegin(); it != ctrl.GetRoots().rend(); ++it)
-        stack.push_back(it->get());
-    while (!stack.empty()) {
-        const CTreeListNode* n = stack.back();
-        stack.pop_back();
-        if (n->rowIndex >= 0) expected.push_back(n);
-        if (n->level != (n->parent ? n->parent->level + 1 : 1))
-            return QStringLiteral("level of %1").arg(QString::fromStdString(n->row->label));
-        bool anyShown = false;
-        bool allShown = true;
-        for (const auto& c : n->children) {
-            anyShown = anyShown || c->rowIndex >= 0;
-            allShown = allShown && c->rowIndex >= 0;
-        }
-        if (anyShown && (n->collapsed || n->rowIndex < 0 || !allShown))
-            return QStringLiteral("children of %1 half shown").arg(QString::fromStdString(n->row->label));
-        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
-            stack.push_back(it->get());
+    QString error;
+    for (const auto& root : ctrl.GetRoots()) {
+        WalkPreOrder(static_cast<const CTreeListNode&>(*root), [&](const CTreeListNode& n) {
+            if (n.rowIndex >= 0) expected.push_back(&n);
+            bool anyShown = false;
+            bool allShown = true;
+            for (const auto& c : n.children) {
+                anyShown = anyShown || c->rowIndex >= 0;
+                allShown = allShown && c->rowIndex >= 0;
+            }
+            if (n.level != (n.parent ? n.parent->level + 1 : 1))
+                error = QStringLiteral("level of %1").arg(QString::fromStdString(n.row->label));
+            else if (anyShown && (n.collapsed || n.rowIndex < 0 || !allShown))
+                error = QStringLiteral("children of %1 half shown").arg(QString::fromStdString(n.row->label));
+            return error.isEmpty() ? WalkStep::kContinue : WalkStep::kStop;
+        });
+        if (!error.isEmpty()) return error;
     }
     if (static_cast<int>(expected.size()) != ctrl.GetItemCount())
         return QStringLiteral("row count %1, shown nodes %2").arg(ctrl.GetItemCount()).arg(expected.size());

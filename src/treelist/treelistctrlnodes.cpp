@@ -1,0 +1,180 @@
+#include "treelist/treelistctrl.h"
+
+#include "data/xmlitem.h"
+
+#include <algorithm>
+
+// The control's node operations: the forest changes the nodes and rows; the control ends an edit that the change
+// would strand, lets go of rows that went and repaints.
+
+CTreeListNode* CTreeListCtrl::AddRootNode(std::unique_ptr<CTreeListRow> row) {
+    CTreeListNode* node = m_forest.AddRoot(std::move(row));
+    AfterRowsChanged();
+    return node;
+}
+
+CTreeListNode* CTreeListCtrl::InsertNode(CTreeListNode* reference, std::unique_ptr<CTreeListRow> row, bool show,
+                                         int where) {
+    if (!reference) return nullptr;
+    // A hidden insert under a parent that shows its children collapses it, and its rows go with the edit in them.
+    CTreeListNode* parent = where == kInsertBefore || where == kInsertAfter ? reference->parent : reference;
+    const bool hides = !show && parent && CTreeListForest::ShowsChildren(*parent);
+    if (hides) EndEditing();
+    CTreeListNode* node = m_forest.Insert(reference, std::move(row), show, where);
+    if (hides) ForgetHiddenRows();
+    if (node && node->rowIndex >= 0) AfterRowsChanged();
+    return node;
+}
+
+CTreeListNode* CTreeListCtrl::InsertSubtree(CTreeListNode* parent, int index, CTreeListNode::Ptr subtree) {
+    CTreeListNode* top = m_forest.InsertSubtree(parent, index, std::move(subtree));
+    if (top && top->rowIndex >= 0) AfterRowsChanged();
+    return top;
+}
+
+void CTreeListCtrl::SetRow(CTreeListNode* node, std::unique_ptr<CTreeListRow> row, bool refresh) {
+    if (!node || !row) return;
+    node->row = std::move(row);
+    if (refresh) RefreshRowTexts(node);
+}
+
+namespace {
+
+// The node at position in list, moving position on to the next one (-1 after the last or outside the list).
+CTreeListNode* NextInList(const std::vector<CTreeListNode::Ptr>& list, int& position) {
+    const int count = static_cast<int>(list.size());
+    if (position < 0 || position >= count) {
+        position = -1;
+        return nullptr;
+    }
+    CTreeListNode* node = list[static_cast<std::size_t>(position)].get();
+    position = position + 1 < count ? position + 1 : -1;
+    return node;
+}
+
+} // namespace
+
+CTreeListNode* CTreeListCtrl::GetNextRoot(int& position) const {
+    return NextInList(GetRoots(), position);
+}
+
+CTreeListNode* CTreeListCtrl::GetNextChild(const CTreeListNode* node, int& position) {
+    return NextInList(node->children, position);
+}
+
+int CTreeListCtrl::FindRowIndex(const CTreeListNode* node) const {
+    // Row numbers are kept current after every change, and a node without a row holds -1.
+    return CTreeListForest::RowOf(node);
+}
+
+bool CTreeListCtrl::IsRootNode(const CTreeListNode* node) const {
+    return m_forest.IsRoot(node);
+}
+
+void CTreeListCtrl::ForgetHiddenRows() {
+    if (m_selected && m_selected->rowIndex < 0) m_selected = nullptr;
+    if (m_dropHilite && m_dropHilite->rowIndex < 0) m_dropHilite = nullptr;
+}
+
+void CTreeListCtrl::ForgetNodes(const CTreeListNode* subtree) {
+    if (m_selected && IsInSubtree(subtree, m_selected)) m_selected = nullptr;
+    if (m_dropHilite && IsInSubtree(subtree, m_dropHilite)) m_dropHilite = nullptr;
+    if (m_dragNode && IsInSubtree(subtree, m_dragNode)) CancelDrag();
+}
+
+void CTreeListCtrl::RemoveRootNode(CTreeListNode* node) {
+    if (IsRootNode(node)) RemoveNode(node, /*destroy=*/true);
+}
+
+bool CTreeListCtrl::RemoveNode(CTreeListNode* node, bool destroy) {
+    if (!m_forest.Contains(node)) return false;
+    EndEditing();
+    // Nothing may point into the subtree once it is gone: rows of a destroyed node would point nowhere.
+    ForgetNodes(node);
+    CTreeListNode::Ptr owned = m_forest.Take(node);
+    if (destroy) {
+        owned.reset();
+        ++m_generation;
+    } else {
+        m_forest.KeepDetached(std::move(owned));
+    }
+    AfterRowsChanged();
+    return true;
+}
+
+int CTreeListCtrl::ExpandNode(CTreeListNode* node, int rowIndex, bool force) {
+    const int before = GetItemCount();
+    const int last = m_forest.Expand(node, rowIndex, force);
+    if (GetItemCount() != before) AfterRowsChanged();
+    return last;
+}
+
+void CTreeListCtrl::CollapseRows(CTreeListNode* node, int mark, int firstRow) {
+    if (!node || node->collapsed || !node->HasChildren()) return;
+    EndEditing();
+    m_forest.Collapse(node, mark, firstRow);
+    ForgetHiddenRows();
+}
+
+void CTreeListCtrl::CollapseNode(CTreeListNode* node) {
+    if (!node || !node->HasChildren()) return;
+    CollapseRows(node, 1, node->rowIndex + 1);
+    AfterRowsChanged();
+}
+
+void CTreeListCtrl::ExpandAll(CTreeListNode* node, int& lastRow) {
+    if (!node || !node->HasChildren()) return;
+    // One walk over the branch instead of one list insert per node keeps this linear.
+    ShowBranch(node, /*expandAll=*/true, lastRow);
+}
+
+void CTreeListCtrl::RestoreExpansion(CTreeListNode* node, int& lastRow) {
+    if (!node || !node->HasChildren()) return;
+    ShowBranch(node, /*expandAll=*/false, lastRow);
+}
+
+void CTreeListCtrl::ShowBranch(CTreeListNode* node, bool expandAll, int& lastRow) {
+    const int first = node->rowIndex + 1;
+    const int end = m_forest.ShowBranch(node, expandAll);
+    if (end < 0) return;
+    ForgetHiddenRows();
+    AfterRowsChanged();
+    if (end > first) lastRow = end - 1;
+}
+
+void CTreeListCtrl::RemoveNodeAndRows(CTreeListNode* node, int rowIndex) {
+    if (!node) return;
+    EndEditing();
+    const int r = node->rowIndex >= 0 ? node->rowIndex : rowIndex;
+    RemoveNode(node, /*destroy=*/true);
+    if (r >= 1 && GetItemCount() > 0) SelectRow(std::min(r, GetItemCount() - 1));
+    AfterRowsChanged();
+}
+
+void CTreeListCtrl::DeleteAllNodes() {
+    EndEditing();
+    CancelDrag();
+    m_selected = nullptr;
+    m_dropHilite = nullptr;
+    m_forest.Clear();
+    ++m_generation;
+    AfterRowsChanged();
+}
+
+void CTreeListCtrl::RenumberRows() {
+    m_forest.Renumber();
+}
+
+void CTreeListCtrl::RefreshRowTexts(CTreeListNode* node) {
+    if (node && node->rowIndex >= 0) RedrawRow(node->rowIndex);
+}
+
+void CTreeListCtrl::RedrawRow(int rowIndex) {
+    if (rowIndex < 0) return;
+    viewport()->update(RowRect(rowIndex).adjusted(-1, -1, 1, 1).intersected(viewport()->rect()));
+}
+
+CTreeListNode* CTreeListCtrl::FindNodeAfter(CTreeListNode* start, CTreeListNode* target, bool /*reset*/,
+                                            bool shownOnly) const {
+    return CTreeListForest::NodeAfter(start, target, shownOnly);
+}
