@@ -45,7 +45,7 @@ void SaveFile(benchmark::State& state) {
 }
 
 // The format's text of the whole outline, written to a file as a save writes one.
-void Export(benchmark::State& state, InterchangeFormat format, const char* extension) {
+void Export(benchmark::State& state, const InterchangeFormat& format, const char* extension) {
     int cell = 0;
     auto root = LoadOutline(Outline(state.range(0)), &cell);
     std::size_t bytes = 0;
@@ -59,7 +59,7 @@ void Export(benchmark::State& state, InterchangeFormat format, const char* exten
 }
 
 // Reads back what Export wrote, from the file, as a load reads one.
-void Import(benchmark::State& state, InterchangeFormat format, const char* extension) {
+void Import(benchmark::State& state, const InterchangeFormat& format, const char* extension) {
     int cell = 0;
     {
         auto root = LoadOutline(Outline(state.range(0)), &cell);
@@ -77,16 +77,16 @@ void Import(benchmark::State& state, InterchangeFormat format, const char* exten
 }
 
 void OpmlExport(benchmark::State& state) {
-    Export(state, InterchangeFormat::kOpml, "opml");
+    Export(state, *FormatNamed("opml"), "opml");
 }
 void OpmlImport(benchmark::State& state) {
-    Import(state, InterchangeFormat::kOpml, "opml");
+    Import(state, *FormatNamed("opml"), "opml");
 }
 void MarkdownExport(benchmark::State& state) {
-    Export(state, InterchangeFormat::kMarkdown, "md");
+    Export(state, *FormatNamed("markdown"), "md");
 }
 void MarkdownImport(benchmark::State& state) {
-    Import(state, InterchangeFormat::kMarkdown, "md");
+    Import(state, *FormatNamed("markdown"), "md");
 }
 
 // One outline element with that many attributes, of another program (range(1) 0) or of Tarvo's namespace (1).
@@ -103,7 +103,7 @@ void OpmlWideImport(benchmark::State& state) {
     const std::string text = WideOpml(state.range(0), state.range(1) != 0);
     for (auto _ : state) {
         int cell = 0;
-        auto root = ImportOutline(text, InterchangeFormat::kOpml, &cell);
+        auto root = ImportOutline(text, *FormatNamed("opml"), &cell);
         benchmark::DoNotOptimize(root.get());
     }
 }

@@ -1,5 +1,6 @@
 #include "cli/clijobs.h"
 #include "cli/clijobtable.h"
+#include "interchange/interchange.h"
 #ifdef TARVO_HAS_WINDOW
 #include "app/tarvomain.h"
 #include "outline/printpdfjob.h"
@@ -26,6 +27,16 @@ int RunPrintPdf(const CliCall& call) {
 constexpr CliJobFunction RunScreenshot = nullptr;
 constexpr CliJobFunction RunPrintPdf = nullptr;
 #endif
+
+// The interchange formats' names and file arguments, as the usage of --export and --import writes them.
+std::string_view ExportChoices() {
+    static const std::string choices = FormatNames("|");
+    return choices;
+}
+std::string_view ImportArguments() {
+    static const std::string arguments = FileArguments("IN") + " OUT.xml";
+    return arguments;
+}
 
 constexpr CliSwitch kNotesSwitch[] = {{"--notes", "prints each item's note after the item"}};
 constexpr CliSwitch kFlatSwitch[] = {{"--flat", "prints only the matching items, one title a line"}};
@@ -59,13 +70,13 @@ const CliJob kJobs[] = {
      .takesConfigDir = true,
      .needsWindow = true},
     {.flag = "--export",
-     .choices = "opml|markdown|text",
+     .choices = ExportChoices(),
      .arguments = "FILE",
      .help = "prints the whole outline as OPML 2.0, as a Markdown task list or as outline text",
      .run = [](const CliCall& call) { return RunExportJob(call.args); },
      .takesConfigDir = true},
     {.flag = "--import",
-     .arguments = "IN.opml|IN.md|IN.txt OUT.xml",
+     .arguments = ImportArguments(),
      .help = "makes a new outline OUT.xml from IN; never replaces an existing file",
      .run = [](const CliCall& call) { return RunImportJob(call.args); },
      .takesConfigDir = true},

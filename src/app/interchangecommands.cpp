@@ -16,36 +16,32 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include <array>
 #include <cstdio>
 #include <exception>
 #include <new>
 
 namespace {
 
-struct ExportChoice {
-    InterchangeFormat format;
-    const char* filter;
-    const char* suffix; // added to a name that has none
-};
-
-constexpr std::array<ExportChoice, 3> kExportChoices{{
-    {InterchangeFormat::kOpml, "OPML Files (*.opml)", "opml"},
-    {InterchangeFormat::kMarkdown, "Markdown Files (*.md *.markdown)", "md"},
-    {InterchangeFormat::kText, "Outline Text Files (*.txt)", "txt"},
-}};
+QString DialogFilterOf(const InterchangeFormat& format) {
+    return QString::fromStdString(DialogFilter(format));
+}
 
 QStringList ExportFilters() {
     QStringList filters;
-    for (const ExportChoice& choice : kExportChoices)
-        filters.append(QString::fromLatin1(choice.filter));
+    for (const InterchangeFormat& format : InterchangeFormats())
+        filters.append(DialogFilterOf(format));
     return filters;
 }
 
-const ExportChoice& ChoiceOfFilter(const QString& filter) {
-    for (const ExportChoice& choice : kExportChoices)
-        if (filter == QLatin1String(choice.filter)) return choice;
-    return kExportChoices.front();
+const InterchangeFormat& FormatOfFilter(const QString& filter) {
+    for (const InterchangeFormat& format : InterchangeFormats())
+        if (filter == DialogFilterOf(format)) return format;
+    return InterchangeFormats().front();
+}
+
+QString SuffixOf(const InterchangeFormat& format) {
+    return QString::fromUtf8(format.extensions.front().data(),
+                             static_cast<qsizetype>(format.extensions.front().size()));
 }
 
 QString ReasonOf(const std::exception& error) {
@@ -68,7 +64,7 @@ InterchangeDialogs DefaultInterchangeDialogs() {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilters(filters);
         const auto follow = [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(QString::fromLatin1(ChoiceOfFilter(filter).suffix));
+            dialog.setDefaultSuffix(SuffixOf(FormatOfFilter(filter)));
         };
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
         dialog.selectNameFilter(*selectedFilter);
@@ -83,15 +79,16 @@ InterchangeDialogs DefaultInterchangeDialogs() {
 }
 
 void CMainFrame::OnFileImport() {
-    const QString filter = QStringLiteral("Outlines (*.opml *.md *.markdown *.txt);;OPML Files (*.opml);;"
-                                          "Markdown Files (*.md *.markdown);;Outline Text Files (*.txt)");
+    const QString filter =
+        (QStringList{QStringLiteral("Outlines (%1)").arg(QString::fromStdString(AllExtensionPatterns()))} +
+         ExportFilters())
+            .join(QStringLiteral(";;"));
     const QString path = m_interchangeDialogs.chooseImportPath(this, filter);
     if (path.isEmpty()) return;
-    const auto format = FormatOfPath(path.toStdString());
+    const InterchangeFormat* format = FormatOfPath(path.toStdString());
     if (!format) {
-        m_app.ShowMessage(QStringLiteral("Cannot import %1: only OPML (.opml), Markdown (.md, .markdown) and outline "
-                                         "text (.txt) files can be imported")
-                              .arg(path));
+        m_app.ShowMessage(QStringLiteral("Cannot import %1: only %2 files can be imported")
+                              .arg(path, QString::fromStdString(FormatTitlesWithExtensions())));
         return;
     }
     // The document owns the cell; the outline is bound to it when the document takes it.
@@ -114,13 +111,13 @@ void CMainFrame::OnFileExport() {
     CTarvoDoc& doc = child->GetDocument();
     const QString base = QFileInfo(doc.GetTitle()).completeBaseName();
     const QString folder = doc.GetPathName().isEmpty() ? QDir::currentPath() : QFileInfo(doc.GetPathName()).path();
-    QString filter = QString::fromLatin1(kExportChoices.front().filter);
-    const QString suggested =
-        QDir(folder).filePath(base + QLatin1Char('.') + QString::fromLatin1(kExportChoices.front().suffix));
+    const InterchangeFormat& first = InterchangeFormats().front();
+    QString filter = DialogFilterOf(first);
+    const QString suggested = QDir(folder).filePath(base + QLatin1Char('.') + SuffixOf(first));
     QString path = m_interchangeDialogs.chooseExportPath(this, suggested, ExportFilters(), &filter);
     if (path.isEmpty()) return;
-    const ExportChoice& choice = ChoiceOfFilter(filter);
-    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QString::fromLatin1(choice.suffix);
+    const InterchangeFormat& format = FormatOfFilter(filter);
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + SuffixOf(format);
 
     // What is still open in a cell editor or typed into the note pane belongs to the export too, as to a save.
     if (COutlineCtrl* ctrl = doc.GetOutlineCtrl()) {
@@ -137,7 +134,7 @@ void CMainFrame::OnFileExport() {
             TextSink out([file](std::string_view piece) {
                 return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
             });
-            ExportOutline(*doc.GetRoot(), choice.format, options, out);
+            ExportOutline(*doc.GetRoot(), format, options, out);
             return out.Flush();
         });
     } catch (const std::bad_alloc&) {

@@ -33,9 +33,9 @@ bool Exists(const std::string& path) {
 
 int RunExportJob(const std::vector<std::string>& args) {
     TwoArgJob parsed;
-    const auto format = ParseTwoArgJob(args, parsed) ? FormatNamed(parsed.first) : std::nullopt;
+    const InterchangeFormat* format = ParseTwoArgJob(args, parsed) ? FormatNamed(parsed.first) : nullptr;
     if (!format) {
-        std::cerr << "usage: tarvo --export opml|markdown|text FILE [--config-dir DIR]\n";
+        std::cerr << "usage: tarvo --export " << FormatNames("|") << " FILE [--config-dir DIR]\n";
         return 2;
     }
     CConfiguration& configuration = CreateConfiguration(ResolveSettingsFolder(parsed.configDir));
@@ -59,9 +59,9 @@ int RunExportJob(const std::vector<std::string>& args) {
 
 int RunImportJob(const std::vector<std::string>& args) {
     TwoArgJob parsed;
-    const auto format = ParseTwoArgJob(args, parsed) ? FormatOfPath(parsed.first) : std::nullopt;
+    const InterchangeFormat* format = ParseTwoArgJob(args, parsed) ? FormatOfPath(parsed.first) : nullptr;
     if (!format) {
-        std::cerr << "usage: tarvo --import IN.opml|IN.md|IN.txt OUT.xml [--config-dir DIR]\n";
+        std::cerr << "usage: tarvo --import " << FileArguments("IN") << " OUT.xml [--config-dir DIR]\n";
         return 2;
     }
     const std::string& in = parsed.first;

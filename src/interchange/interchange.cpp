@@ -32,50 +32,105 @@ std::unique_ptr<COutlineItem> ReadOutlineText(std::string_view text, int* cell, 
     return root;
 }
 
+void WriteOpmlFormat(const COutlineItem& root, const ExportOptions& options, TextSink& out) {
+    WriteOpml(root, {options.title, options.tags}, out);
+}
+
+void WriteMarkdownFormat(const COutlineItem& root, const ExportOptions& /*options*/, TextSink& out) {
+    WriteMarkdown(root, out);
+}
+
+void WriteOutlineTextFormat(const COutlineItem& root, const ExportOptions& /*options*/, TextSink& out) {
+    for (const xml_item::Ptr& top : root.Children())
+        static_cast<const COutlineItem&>(*top).WriteOutlineText(out, "", /*includeNotes=*/false);
+}
+
+const std::vector<InterchangeFormat>& FormatTable() {
+    static const std::vector<InterchangeFormat> formats{
+        {"opml", "OPML", "OPML Files", {"opml"}, WriteOpmlFormat, ReadOpml},
+        {"markdown", "Markdown", "Markdown Files", {"md", "markdown"}, WriteMarkdownFormat, ReadMarkdown},
+        {"text", "outline text", "Outline Text Files", {"txt"}, WriteOutlineTextFormat, ReadOutlineText},
+    };
+    return formats;
+}
+
+std::string Patterns(const InterchangeFormat& format) {
+    std::string patterns;
+    for (std::string_view extension : format.extensions)
+        patterns.append(patterns.empty() ? "" : " ").append("*.").append(extension);
+    return patterns;
+}
+
 } // namespace
 
-std::optional<InterchangeFormat> FormatNamed(std::string_view name) {
-    if (name == "opml") return InterchangeFormat::kOpml;
-    if (name == "markdown") return InterchangeFormat::kMarkdown;
-    if (name == "text") return InterchangeFormat::kText;
-    return std::nullopt;
+std::span<const InterchangeFormat> InterchangeFormats() {
+    return FormatTable();
 }
 
-std::optional<InterchangeFormat> FormatOfPath(std::string_view path) {
+const InterchangeFormat* FormatNamed(std::string_view name) {
+    for (const InterchangeFormat& format : InterchangeFormats())
+        if (format.name == name) return &format;
+    return nullptr;
+}
+
+const InterchangeFormat* FormatOfPath(std::string_view path) {
     const std::string extension = LowerExtension(path);
-    if (extension == "opml") return InterchangeFormat::kOpml;
-    if (extension == "md" || extension == "markdown") return InterchangeFormat::kMarkdown;
-    if (extension == "txt") return InterchangeFormat::kText;
-    return std::nullopt;
+    for (const InterchangeFormat& format : InterchangeFormats())
+        for (std::string_view known : format.extensions)
+            if (extension == known) return &format;
+    return nullptr;
 }
 
-void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, TextSink& out) {
-    switch (format) {
-    case InterchangeFormat::kOpml:
-        return WriteOpml(root, {options.title, options.tags}, out);
-    case InterchangeFormat::kMarkdown:
-        return WriteMarkdown(root, out);
-    case InterchangeFormat::kText:
-        for (const xml_item::Ptr& top : root.Children())
-            static_cast<const COutlineItem&>(*top).WriteOutlineText(out, "", /*includeNotes=*/false);
-        return;
+std::string FormatNames(std::string_view separator) {
+    std::string names;
+    for (const InterchangeFormat& format : InterchangeFormats())
+        names.append(names.empty() ? "" : separator).append(format.name);
+    return names;
+}
+
+std::string DialogFilter(const InterchangeFormat& format) {
+    return std::string(format.fileKind) + " (" + Patterns(format) + ")";
+}
+
+std::string AllExtensionPatterns() {
+    std::string patterns;
+    for (const InterchangeFormat& format : InterchangeFormats())
+        patterns.append(patterns.empty() ? "" : " ").append(Patterns(format));
+    return patterns;
+}
+
+std::string FormatTitlesWithExtensions() {
+    const std::span<const InterchangeFormat> formats = InterchangeFormats();
+    std::string text;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (i > 0) text += i + 1 == formats.size() ? " and " : ", ";
+        text.append(formats[i].title).append(" (");
+        for (std::size_t e = 0; e < formats[i].extensions.size(); ++e)
+            text.append(e > 0 ? ", ." : ".").append(formats[i].extensions[e]);
+        text += ')';
     }
+    return text;
 }
 
-void ExportOutline(const COutlineItem& root, InterchangeFormat format, const ExportOptions& options, std::string& out) {
+std::string FileArguments(std::string_view prefix) {
+    std::string arguments;
+    for (const InterchangeFormat& format : InterchangeFormats())
+        arguments.append(arguments.empty() ? "" : "|").append(prefix).append(".").append(format.extensions.front());
+    return arguments;
+}
+
+void ExportOutline(const COutlineItem& root, const InterchangeFormat& format, const ExportOptions& options,
+                   TextSink& out) {
+    format.write(root, options, out);
+}
+
+void ExportOutline(const COutlineItem& root, const InterchangeFormat& format, const ExportOptions& options,
+                   std::string& out) {
     TextSink sink(out);
     ExportOutline(root, format, options, sink);
 }
 
-std::unique_ptr<COutlineItem> ImportOutline(std::string_view text, InterchangeFormat format, int* cell,
+std::unique_ptr<COutlineItem> ImportOutline(std::string_view text, const InterchangeFormat& format, int* cell,
                                             std::string_view colourIndex) {
-    switch (format) {
-    case InterchangeFormat::kOpml:
-        return ReadOpml(text, cell, colourIndex);
-    case InterchangeFormat::kMarkdown:
-        return ReadMarkdown(text, cell, colourIndex);
-    case InterchangeFormat::kText:
-        return ReadOutlineText(text, cell, colourIndex);
-    }
-    return nullptr;
+    return format.read(text, cell, colourIndex);
 }

@@ -137,7 +137,7 @@ TEST(MarkdownImport, ListsAndHeadingsOfOtherProgramsBecomeItems) {
 // Line ends of every kind and a byte order mark, in Markdown and in outline text (--import of .txt).
 struct LineCase {
     const char* name;
-    InterchangeFormat format;
+    const char* format; // the format's name
     std::string text;
     std::string summary;
 };
@@ -146,26 +146,25 @@ class ReadLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ReadLines, EveryLineEndEndsALineAndAByteOrderMarkIsNoText) {
     int cell = 0;
-    EXPECT_EQ(Summary(*ImportOutline(GetParam().text, GetParam().format, &cell)), GetParam().summary);
+    EXPECT_EQ(Summary(*ImportOutline(GetParam().text, *FormatNamed(GetParam().format), &cell)), GetParam().summary);
 }
 
 const std::string kBom = "\xEF\xBB\xBF";
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, ReadLines,
-    ::testing::Values(LineCase{"MarkdownByteOrderMark", InterchangeFormat::kMarkdown,
-                               kBom + "- [ ] first\n- [x] second\n", "0 -  [first] {}\n0 x  [second] {}\n"},
-                      LineCase{"MarkdownByteOrderMarkBeforeAHeading", InterchangeFormat::kMarkdown,
-                               kBom + "# Top\n- a\n", "0 -  [Top] {}\n1 -  [a] {}\n"},
-                      LineCase{"MarkdownLoneReturns", InterchangeFormat::kMarkdown, "- a\r  - b\r\r    note\r- c",
+    ::testing::Values(LineCase{"MarkdownByteOrderMark", "markdown", kBom + "- [ ] first\n- [x] second\n",
+                               "0 -  [first] {}\n0 x  [second] {}\n"},
+                      LineCase{"MarkdownByteOrderMarkBeforeAHeading", "markdown", kBom + "# Top\n- a\n",
+                               "0 -  [Top] {}\n1 -  [a] {}\n"},
+                      LineCase{"MarkdownLoneReturns", "markdown", "- a\r  - b\r\r    note\r- c",
                                "0 -  [a] {}\n1 -  [b] {note}\n0 -  [c] {}\n"},
-                      LineCase{"MarkdownReturnsAndLineFeeds", InterchangeFormat::kMarkdown, "- a\r\n  - b\r\n- c\r\n",
+                      LineCase{"MarkdownReturnsAndLineFeeds", "markdown", "- a\r\n  - b\r\n- c\r\n",
                                "0 -  [a] {}\n1 -  [b] {}\n0 -  [c] {}\n"},
-                      LineCase{"TextByteOrderMark", InterchangeFormat::kText, kBom + "one\n\ttwo\n",
-                               "0 -  [one] {}\n1 -  [two] {}\n"},
-                      LineCase{"TextLoneReturns", InterchangeFormat::kText, "one\r\ttwo\rthree",
+                      LineCase{"TextByteOrderMark", "text", kBom + "one\n\ttwo\n", "0 -  [one] {}\n1 -  [two] {}\n"},
+                      LineCase{"TextLoneReturns", "text", "one\r\ttwo\rthree",
                                "0 -  [one] {}\n1 -  [two] {}\n0 -  [three] {}\n"},
-                      LineCase{"TextMixedLineEnds", InterchangeFormat::kText, "one\r\n\ttwo\n\t\tthree\r",
+                      LineCase{"TextMixedLineEnds", "text", "one\r\n\ttwo\n\t\tthree\r",
                                "0 -  [one] {}\n1 -  [two] {}\n2 -  [three] {}\n"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 

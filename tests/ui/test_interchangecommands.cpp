@@ -28,8 +28,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(InterchangeFormat)
-
 namespace {
 
 // The titles below root, each indented by a tab per level, with "[x]" after a checked one.
@@ -251,30 +249,37 @@ void TestInterchangeCommands::exportWritesTheChosenFormat_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::addColumn<InterchangeFormat>("format");
+    QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("modified");
     QTest::newRow("opml") << kOpmlFilter << "out.opml"
-                          << "out.opml" << InterchangeFormat::kOpml << false;
+                          << "out.opml"
+                          << "opml" << false;
     QTest::newRow("opml added") << kOpmlFilter << "out"
-                                << "out.opml" << InterchangeFormat::kOpml << true;
+                                << "out.opml"
+                                << "opml" << true;
     QTest::newRow("markdown") << kMarkdownFilter << "out.markdown"
-                              << "out.markdown" << InterchangeFormat::kMarkdown << true;
+                              << "out.markdown"
+                              << "markdown" << true;
     QTest::newRow("markdown added") << kMarkdownFilter << "out"
-                                    << "out.md" << InterchangeFormat::kMarkdown << false;
+                                    << "out.md"
+                                    << "markdown" << false;
     QTest::newRow("text added") << kTextFilter << "out"
-                                << "out.txt" << InterchangeFormat::kText << false;
+                                << "out.txt"
+                                << "text" << false;
     // The filter decides, whatever the name says.
     QTest::newRow("text named otherwise") << kTextFilter << "out.opml"
-                                          << "out.opml" << InterchangeFormat::kText << true;
+                                          << "out.opml"
+                                          << "text" << true;
     QTest::newRow("replaces what the dialog let through") << kOpmlFilter << "old.opml"
-                                                          << "old.opml" << InterchangeFormat::kOpml << false;
+                                                          << "old.opml"
+                                                          << "opml" << false;
 }
 
 void TestInterchangeCommands::exportWritesTheChosenFormat() {
     QFETCH(QString, filter);
     QFETCH(QString, typed);
     QFETCH(QString, written);
-    QFETCH(InterchangeFormat, format);
+    QFETCH(QString, format);
     QFETCH(bool, modified);
     AppFixture f;
     f.WriteFile("old.opml", "older");
@@ -296,9 +301,9 @@ void TestInterchangeCommands::exportWritesTheChosenFormat() {
 
     int cell = 0;
     const std::unique_ptr<COutlineItem> back =
-        ImportOutline(ReadWholeFile(f.FilePath(written).toStdString()), format, &cell);
+        ImportOutline(ReadWholeFile(f.FilePath(written).toStdString()), *FormatNamed(format.toStdString()), &cell);
     const QStringList expected =
-        format == InterchangeFormat::kText ? QStringList{"Räume", "a *b* [x]"} : QStringList{"Räume [x]", "a *b* [x]"};
+        format == QLatin1String("text") ? QStringList{"Räume", "a *b* [x]"} : QStringList{"Räume [x]", "a *b* [x]"};
     QCOMPARE(Titles(*back), expected);
     if (written != typed) QVERIFY(!QFile::exists(f.FilePath(typed)));
     // The document is where it was and as it was.
