@@ -4,17 +4,22 @@
 // messages it would show collected.
 #include "app/appoptions.h"
 #include "app/childframe.h"
+#include "app/instancechecker.h"
 #include "app/mainframe.h"
 #include "app/tarvoapp.h"
+#include "data/recoverycopy.h"
 #include "outline/savequestion.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
 #include "settings/configuration.h"
+#include "testsupport/testoutline.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -122,3 +127,28 @@ private:
     QTemporaryDir m_files;
     std::unique_ptr<CTarvoApp> m_app;
 };
+
+// The text of a recovery copy of the file original that holds one item titled title.
+inline std::string RecoveryCopyText(const std::string& original, const std::string& title) {
+    return RecoveryHeader(original) + "<VedovoZovoVudo>" + testsupport::ItemXml(title) + "</VedovoZovoVudo>";
+}
+
+// The titles of a document's top items.
+inline QStringList TopTitles(const CTarvoDoc& doc) {
+    QStringList titles;
+    for (const auto& item : doc.GetRoot()->Children())
+        titles << QString::fromStdString(item->GetTitle());
+    return titles;
+}
+
+// Whether a copy of Tarvo answers on the settings folder within timeoutMs.
+inline bool WaitUntilRunning(const QString& configDir, int timeoutMs) {
+    CInstanceChecker checker(configDir);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (checker.PreviousInstanceRunning()) return true;
+        QTest::qWait(50);
+    }
+    return false;
+}

@@ -18,8 +18,10 @@
 #include "settings/configuration.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -187,5 +189,28 @@ public:
 private:
     testsupport::TempDir m_dir;
 };
+
+// Drags the "Due" header to the end as a user does, and closes the control's message about it.
+inline void DragDueHeaderToTheEnd(Window& w) {
+    QHeaderView* header = w.ctrl()->Header();
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(20);
+    int due = 0;
+    while (due < w.ctrl()->GetColumnCount() && w.ctrl()->GetColumnType(due) != "hhTargetTime")
+        ++due;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(due) + 5, 5));
+    header->moveSection(header->visualIndex(due), w.ctrl()->GetColumnCount() - 1);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_VERIFY(w.ctrl()->ColumnsChanged());
+    QTest::qWait(100);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.ctrl()->setFocus();
+}
 
 } // namespace outlinetest

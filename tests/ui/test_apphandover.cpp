@@ -21,17 +21,6 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
-std::string CopyText(const std::string& original, const std::string& title) {
-    return RecoveryHeader(original) + "<VedovoZovoVudo>" + testsupport::ItemXml(title) + "</VedovoZovoVudo>";
-}
-
-QStringList Titles(const CTarvoDoc& doc) {
-    QStringList titles;
-    for (const auto& item : doc.GetRoot()->Children())
-        titles << QString::fromStdString(item->GetTitle());
-    return titles;
-}
-
 // A later copy on a thread of its own (the running copy answers from this thread's event loop).
 bool HandOver(const QString& configDir, const QStringList& files) {
     bool confirmed = false;
@@ -89,7 +78,7 @@ void TestAppHandover::handedOverFilesThatCannotBeOpenedAreOneMessage() {
 void TestAppHandover::aFileHandedOverDuringTheRecoveryQuestionOpensOnce() {
     AppFixture app;
     const QString plan = app.WriteOutline("plan.xml", {"on disk"});
-    const std::string copy = WriteCopy(app, "plan-1.xml", CopyText(plan.toStdString(), "recovered"));
+    const std::string copy = WriteCopy(app, "plan-1.xml", RecoveryCopyText(plan.toStdString(), "recovered"));
     bool handedOver = false;
     app.recoveryQuestion = [&](QWidget*, const RecoveryCopy&) {
         // The user starts Tarvo on the file again while the question waits for an answer.
@@ -102,7 +91,7 @@ void TestAppHandover::aFileHandedOverDuringTheRecoveryQuestionOpensOnce() {
     const std::vector<CTarvoDoc*> docs = app.App().Documents();
     QCOMPARE(docs.size(), 1u);
     QCOMPARE(docs.front()->GetPathName(), plan);
-    QCOMPARE(Titles(*docs.front()), QStringList{"recovered"});
+    QCOMPARE(TopTitles(*docs.front()), QStringList{"recovered"});
     QVERIFY(docs.front()->IsModified());
     QVERIFY(std::filesystem::exists(copy));
 }
@@ -123,7 +112,7 @@ void TestAppHandover::recoveringAFileThatIsAlreadyOpen() {
     QFETCH(bool, told);
     AppFixture app;
     const QString plan = app.WriteOutline("plan.xml", {"on disk"});
-    const std::string copy = WriteCopy(app, "plan-1.xml", CopyText(plan.toStdString(), "recovered"));
+    const std::string copy = WriteCopy(app, "plan-1.xml", RecoveryCopyText(plan.toStdString(), "recovered"));
     app.recoveryQuestion = [&](QWidget*, const RecoveryCopy&) {
         // However it came to be open while the question was up.
         CTarvoDoc* open = app.App().OpenDocumentFile(plan);
@@ -136,7 +125,7 @@ void TestAppHandover::recoveringAFileThatIsAlreadyOpen() {
     app.Start();
     const std::vector<CTarvoDoc*> docs = app.App().Documents();
     QCOMPARE(docs.size(), 1u);
-    QCOMPARE(Titles(*docs.front()), titles);
+    QCOMPARE(TopTitles(*docs.front()), titles);
     QVERIFY(docs.front()->IsModified());
     QVERIFY2(std::filesystem::exists(copy), "the recovered changes are kept in either case");
     QCOMPARE(app.messages.size(), told ? 1 : 0);
@@ -150,9 +139,9 @@ void TestAppHandover::recoveringAFileThatIsAlreadyOpen() {
 
 void TestAppHandover::copiesARunningCopyKeepsAreNotOffered() {
     AppFixture app;
-    const std::string kept = WriteCopy(app, "kept-1.xml", CopyText("/nowhere/kept.xml", "kept"));
-    const std::string left = WriteCopy(app, "left-2.xml", CopyText("/nowhere/left.xml", "left"));
-    const std::string crashed = WriteCopy(app, "crashed-3.xml", CopyText("/nowhere/crashed.xml", "crashed"));
+    const std::string kept = WriteCopy(app, "kept-1.xml", RecoveryCopyText("/nowhere/kept.xml", "kept"));
+    const std::string left = WriteCopy(app, "left-2.xml", RecoveryCopyText("/nowhere/left.xml", "left"));
+    const std::string crashed = WriteCopy(app, "crashed-3.xml", RecoveryCopyText("/nowhere/crashed.xml", "crashed"));
     // A running copy (this process) keeps one; the lock of another names a process that has ended.
     const auto hold = RecoveryCopyHold::Take(QString::fromStdString(kept));
     QVERIFY(hold);

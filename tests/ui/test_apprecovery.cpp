@@ -19,17 +19,6 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
-std::string CopyText(const std::string& original, const std::string& title) {
-    return RecoveryHeader(original) + "<VedovoZovoVudo>" + testsupport::ItemXml(title) + "</VedovoZovoVudo>";
-}
-
-QStringList Titles(const CTarvoDoc& doc) {
-    QStringList titles;
-    for (const auto& item : doc.GetRoot()->Children())
-        titles << QString::fromStdString(item->GetTitle());
-    return titles;
-}
-
 } // namespace
 
 class TestAppRecovery : public QObject {
@@ -82,12 +71,12 @@ void TestAppRecovery::startUpAsksAboutEachLeftCopy() {
         std::ofstream(folder + "/" + name) << text;
         return folder + "/" + name;
     };
-    const std::string recovered = write("plan-1.xml", CopyText(plan.toStdString(), "recovered"));
-    const std::string untitled = write("Untitled-2.xml", CopyText("", "never saved"));
-    const std::string discarded = write("gone-3.xml", CopyText("/nowhere/gone.xml", "gone"));
-    const std::string later = write("later-4.xml", CopyText("/nowhere/later.xml", "later"));
+    const std::string recovered = write("plan-1.xml", RecoveryCopyText(plan.toStdString(), "recovered"));
+    const std::string untitled = write("Untitled-2.xml", RecoveryCopyText("", "never saved"));
+    const std::string discarded = write("gone-3.xml", RecoveryCopyText("/nowhere/gone.xml", "gone"));
+    const std::string later = write("later-4.xml", RecoveryCopyText("/nowhere/later.xml", "later"));
     // What a run killed in the middle of writing a copy leaves; it is nobody's copy, and no question.
-    const std::string unfinished = write(".tarvo-stage-Ab12Cd", CopyText("/nowhere/half.xml", "half"));
+    const std::string unfinished = write(".tarvo-stage-Ab12Cd", RecoveryCopyText("/nowhere/half.xml", "half"));
     std::filesystem::last_write_time(unfinished,
                                      std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
     QStringList asked;
@@ -109,12 +98,12 @@ void TestAppRecovery::startUpAsksAboutEachLeftCopy() {
     };
     CTarvoDoc* fromPlan = byPath(plan);
     QVERIFY(fromPlan);
-    QCOMPARE(Titles(*fromPlan), QStringList{"recovered"});
+    QCOMPARE(TopTitles(*fromPlan), QStringList{"recovered"});
     QVERIFY(fromPlan->IsModified());
     QCOMPARE(fromPlan->GetTitle(), QString("plan.xml"));
     CTarvoDoc* fresh = byPath(QString());
     QVERIFY(fresh);
-    QCOMPARE(Titles(*fresh), QStringList{"never saved"});
+    QCOMPARE(TopTitles(*fresh), QStringList{"never saved"});
     QVERIFY(fresh->IsModified());
     QVERIFY(fresh->GetTitle().startsWith("Tarvo"));
     QVERIFY(!std::filesystem::exists(discarded));
@@ -132,7 +121,7 @@ void TestAppRecovery::withoutAScreenTheCopiesWaitAndAreNamed() {
     const std::string folder = Folder(app);
     MakeRecoveryFolder(folder);
     const std::string copy = folder + "/plan-1.xml";
-    std::ofstream(copy) << CopyText("/nowhere/plan.xml", "kept");
+    std::ofstream(copy) << RecoveryCopyText("/nowhere/plan.xml", "kept");
     app.Start(); // no question set: the offscreen platform cannot show one
     QCOMPARE(app.App().Documents().size(), 1u);
     QVERIFY(std::filesystem::exists(copy));
@@ -155,7 +144,7 @@ void TestAppRecovery::reloadTakesTheFileAsItIsNow() {
     for (QPushButton* button : bar->findChildren<QPushButton*>())
         if (button->text() == "&Reload") reload = button;
     reload->click();
-    QTRY_COMPARE_WITH_TIMEOUT(Titles(*app.App().Documents().front()), QStringList{"after"}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(TopTitles(*app.App().Documents().front()), QStringList{"after"}, kWaitMs);
     QCOMPARE(app.App().Documents().size(), 1u);
     QVERIFY(!app.App().Documents().front()->IsModified());
 }

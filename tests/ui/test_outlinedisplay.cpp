@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+using outlinetest::DragDueHeaderToTheEnd;
 using outlinetest::Window;
 
 namespace {
@@ -250,25 +251,8 @@ void TestOutlineDisplay::columnWidthsAreStored() {
 
 void TestOutlineDisplay::reorderedColumnsAreStoredAtTheNextRefresh() {
     Window w;
-    QHeaderView* header = w.ctrl()->Header();
     // The control tells the user to refresh; the message is closed as soon as it shows.
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    closer.start(20);
-    // A header drag: the press, the move of the "Due" section to the end, the release.
-    const int due = ColumnOfType(*w.ctrl(), "hhTargetTime");
-    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(header->sectionViewportPosition(due) + 5, 5));
-    header->moveSection(header->visualIndex(due), w.ctrl()->GetColumnCount() - 1);
-    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTRY_VERIFY(w.ctrl()->ColumnsChanged());
-    QTest::qWait(100);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
-    w.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
-    w.ctrl()->setFocus();
+    DragDueHeaderToTheEnd(w);
     // Alt+F5 refreshes: the new order goes into the settings and the columns are built in it.
     w.Key(QKeySequence(QStringLiteral("Alt+F5")));
     const CPropColumns& columns = w.ctrl()->GetDocumentSettings()->Columns();

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTimer>
 
+using outlinetest::DragDueHeaderToTheEnd;
 using outlinetest::Window;
 
 namespace {
@@ -22,29 +23,6 @@ void TypeIntoNote(Window& w, const QString& ascii, const QString& more = {}) {
     QVERIFY(w.note()->hasFocus());
     QTest::keyClicks(w.note(), ascii);
     if (!more.isEmpty()) w.note()->insertPlainText(more);
-}
-
-// Drags the "Due" header to the end as a user does, and closes the control's message about it.
-void DragDueHeaderToTheEnd(Window& w) {
-    QHeaderView* header = w.ctrl()->Header();
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    closer.start(20);
-    int due = 0;
-    while (due < w.ctrl()->GetColumnCount() && w.ctrl()->GetColumnType(due) != "hhTargetTime")
-        ++due;
-    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(header->sectionViewportPosition(due) + 5, 5));
-    header->moveSection(header->visualIndex(due), w.ctrl()->GetColumnCount() - 1);
-    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTRY_VERIFY(w.ctrl()->ColumnsChanged());
-    QTest::qWait(100);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
-    w.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
-    w.ctrl()->setFocus();
 }
 
 } // namespace

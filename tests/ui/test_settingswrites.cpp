@@ -9,8 +9,8 @@
 #include "app/settingswriter.h"
 #include "dialogs/filterlistctrl.h"
 #include "dialogs/filtersdlg.h"
-#include "outline/commandtable.h"
 #include "dialogs/treepropsheet.h"
+#include "outline/commandtable.h"
 
 #include <QAction>
 #include <QProcess>
@@ -62,17 +62,6 @@ public:
 private:
     QProcess m_process;
 };
-
-bool WaitUntilRunning(const QString& configDir) {
-    CInstanceChecker checker(configDir);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWaitMs) {
-        if (checker.PreviousInstanceRunning()) return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -176,7 +165,7 @@ void TestSettingsWrites::aKilledCopyLeavesItsSettings() {
     QVERIFY(write(configuration, "<?xml version='1.0' encoding='utf-8'?><Tarvo><app dateformat='ddmmyyyy' "
                                  "left='9000' top='9000' right='9600' bottom='9400'/></Tarvo>"));
     Copy first({"--config-dir", config.path()});
-    QVERIFY(WaitUntilRunning(config.path()));
+    QVERIFY(WaitUntilRunning(config.path(), kWaitMs));
     Copy second({"--config-dir", config.path(), handed});
     QVERIFY(second.Process().waitForFinished(kWaitMs));
 

@@ -1,6 +1,8 @@
 // The real executable started twice on one settings folder: the second hands its file to the first and ends;
 // a first copy that was killed leaves nothing that blocks the next start, idle connections do not lock later
 // copies out, and a guard folder that others could reach is refused.
+#include "appfixture.h"
+
 #include "app/instancechecker.h"
 #include "settings/configuration.h"
 
@@ -71,17 +73,6 @@ public:
 private:
     QProcess m_process;
 };
-
-bool WaitUntilRunning(const QString& configDir) {
-    CInstanceChecker checker(configDir);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kStartMs) {
-        if (checker.PreviousInstanceRunning()) return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
 
 // Connections that send nothing, held open, as any program of the user could make them; non-blocking, so that a
 // full queue of the listener does not stop the test.
@@ -186,7 +177,7 @@ void TestSingleInstance::secondCopyHandsItsFileToTheFirst() {
     const QString a = WriteOutline(files, "a.xml");
     const QString b = WriteOutline(files, "b.xml");
     Copy first(config.path(), {a});
-    QVERIFY(WaitUntilRunning(config.path()));
+    QVERIFY(WaitUntilRunning(config.path(), kStartMs));
 
     // Given as a relative path: the running copy has another working folder.
     Copy second(config.path(), {"b.xml"}, {files.path()});
@@ -204,14 +195,14 @@ void TestSingleInstance::killedFirstCopyDoesNotBlockTheNext() {
     QTemporaryDir config;
     {
         Copy killed(config.path(), {});
-        QVERIFY(WaitUntilRunning(config.path()));
+        QVERIFY(WaitUntilRunning(config.path(), kStartMs));
         killed.Process().kill();
         QVERIFY(killed.Process().waitForFinished(kStartMs));
     }
     QVERIFY(QFile::exists(CInstanceChecker(config.path()).SocketPath()));
 
     Copy next(config.path(), {});
-    QVERIFY(WaitUntilRunning(config.path()));
+    QVERIFY(WaitUntilRunning(config.path(), kStartMs));
     QTest::qWait(300);
     QCOMPARE(next.Process().state(), QProcess::Running);
     QVERIFY(!next.Process().readAllStandardError().contains("already running"));
@@ -233,7 +224,7 @@ void TestSingleInstance::sameFolderByAnotherNameHandsOver() {
     QVERIFY(QFile::link(config, scratch.filePath("link")));
     const QString b = WriteOutline(files, "b.xml");
     Copy first(config, {});
-    QVERIFY(WaitUntilRunning(config));
+    QVERIFY(WaitUntilRunning(config, kStartMs));
     Copy second(scratch.filePath(otherName), {b});
     QVERIFY2(second.Process().waitForFinished(kStartMs), "the second copy opened a window of its own");
     QVERIFY(second.Process().readAllStandardError().contains("already running"));
@@ -248,7 +239,7 @@ void TestSingleInstance::idleConnectionsDoNotOpenASecondWindow() {
     CopyOptions limited;
     limited.openFileLimit = 256;
     Copy first(config.path(), {}, limited);
-    QVERIFY(WaitUntilRunning(config.path()));
+    QVERIFY(WaitUntilRunning(config.path(), kStartMs));
     const IdleConnections idle(CInstanceChecker(config.path()).SocketPath(), 600);
     QCOMPARE(idle.Count(), 600);
     QTest::qWait(500);
@@ -266,7 +257,7 @@ void TestSingleInstance::aStartWhileAKilledCopyStillHoldsItsSocketTakesOver() {
     const DeadListener dying(CInstanceChecker(config.path()).SocketPath());
     QVERIFY(dying.Ready());
     Copy next(config.path(), {b});
-    QVERIFY(WaitUntilRunning(config.path()));
+    QVERIFY(WaitUntilRunning(config.path(), kStartMs));
     QTest::qWait(300);
     QCOMPARE(next.Process().state(), QProcess::Running);
     QVERIFY(next.Terminate());
