@@ -181,10 +181,16 @@ TEST_P(SaveLeftovers, OnlyAKilledSavesOwnFileIsRemoved) {
     int held = -1;
     if (leftover.kind == "file" || leftover.kind == "foreign" || leftover.kind == "busy")
         m_scratch.Write(leftover.entry, "half a document");
-    if (leftover.kind == "link") ASSERT_EQ(::symlink(other.c_str(), entry.c_str()), 0);
+    if (leftover.kind == "link") {
+        ASSERT_EQ(::symlink(other.c_str(), entry.c_str()), 0);
+    }
     if (leftover.kind == "folder") fs::create_directory(entry);
-    if (leftover.kind == "hardlink") ASSERT_EQ(::link(document.c_str(), entry.c_str()), 0);
-    if (leftover.kind == "foreign") ASSERT_EQ(::chown(entry.c_str(), 12345, 12345), 0);
+    if (leftover.kind == "hardlink") {
+        ASSERT_EQ(::link(document.c_str(), entry.c_str()), 0);
+    }
+    if (leftover.kind == "foreign") {
+        ASSERT_EQ(::chown(entry.c_str(), 12345, 12345), 0);
+    }
     if (leftover.kind == "busy") {
         held = ::open(entry.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_EQ(::flock(held, LOCK_EX), 0);
