@@ -31,8 +31,8 @@ CConfiguration::CConfiguration(std::string folder, SettingsUse use) : m_folder(s
     entry->SetDocumentTitle(CPropDocument::kDefaultTitle);
     m_defaultDocument = AddDocumentEntry(std::move(entry));
     LoadFiltersFile();
-    m_configurationState.ours = SnapshotOf(OwnConfigurationEntries());
-    m_filtersState.ours = SnapshotOf(FilterEntries(*m_rootFilter));
+    m_configurationState.ours = OwnConfigurationEntries();
+    m_filtersState.ours = FilterEntries(*m_rootFilter);
 }
 
 CConfiguration::~CConfiguration() = default;
@@ -74,7 +74,7 @@ void CConfiguration::LoadConfigurationFile() {
     const xml_item* appElement = nullptr;
     std::vector<const xml_item*> documents;
     if (read) {
-        m_configurationState.written = SnapshotOf(ConfigurationEntries(file));
+        m_configurationState.written = ConfigurationEntries(file);
         for (const Ptr& child : file.Children()) {
             if (child->GetName() == CPropTarvo::kElementName) {
                 if (!appElement) appElement = child.get();
@@ -99,7 +99,7 @@ void CConfiguration::LoadFiltersFile() {
     // Loaded as filter nodes throughout; the top element is the root, whose own attributes are not read.
     CFilter file;
     if (ReadSettingsFile(kFiltersFileName, file, m_filtersState)) {
-        m_filtersState.written = SnapshotOf(FilterEntries(file));
+        m_filtersState.written = FilterEntries(file);
         // Taken from the back, which moves nothing, and added in their order: linear in the number of filters.
         std::vector<Ptr> filters;
         for (int i = file.GetCount(/*isProperty=*/false) - 1; i >= 0; --i)
@@ -201,11 +201,11 @@ void CConfiguration::WriteMerged(std::string_view fileName, FileState& state, co
     SettingsEntries toWrite = ours;
     // A file that is gone was removed by hand or never written: there is nothing of the other side to keep.
     if (const std::unique_ptr<xml_item> onDisk = ReadBack(fileName, makeReader))
-        toWrite = MergeSettingsEntries(ours, state.ours, entriesOf(*onDisk), state.written);
+        toWrite = MergeSettingsEntries(ours, SnapshotOf(state.ours), entriesOf(*onDisk), SnapshotOf(state.written));
     elementOf(toWrite)->SaveFile(PathOf(fileName));
-    state.ours = SnapshotOf(ours);
+    state.ours = ours;
     const std::unique_ptr<xml_item> written = ReadBack(fileName, makeReader);
-    state.written = written ? SnapshotOf(entriesOf(*written)) : SnapshotOf(toWrite);
+    state.written = written ? entriesOf(*written) : std::move(toWrite);
 }
 
 void CConfiguration::WriteConfigurationFile() {

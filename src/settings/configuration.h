@@ -118,8 +118,9 @@ private:
     struct FileState {
         bool unreadable = false;
         bool preserved = false;
-        SettingsSnapshot ours;
-        SettingsSnapshot written;
+        // Kept as lists and looked up only when a save merges: loading a wide file stays a copy, not a hash.
+        SettingsEntries ours;
+        SettingsEntries written;
     };
 
     void LoadConfigurationFile();

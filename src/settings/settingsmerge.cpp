@@ -18,6 +18,7 @@ bool Changed(const SettingsSnapshot& before, const std::string& key, const std::
 
 SettingsSnapshot SnapshotOf(const SettingsEntries& entries) {
     SettingsSnapshot snapshot;
+    snapshot.reserve(entries.size());
     for (const SettingsEntry& entry : entries)
         snapshot.emplace(entry.key, entry.text);
     return snapshot;
