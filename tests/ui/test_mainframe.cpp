@@ -8,6 +8,7 @@
 #include "app/framecommands.h"
 #include "app/instancechecker.h"
 #include "app/recentfilelist.h"
+#include "data/dates.h"
 #include "data/outlineitem.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvonoteview.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -90,6 +92,8 @@ private slots:
     void menusMatchTheirTexts_data();
     void menusMatchTheirTexts();
     void everyOutlineCommandIsInAMenuWithItsKey();
+    void defaultColumnsFitTheirHeadersAndDates_data();
+    void defaultColumnsFitTheirHeadersAndDates();
     void toolBarMatchesCommandTable();
     void windowRectangleIsStored();
     void laterCopyRestoresAndOpensFiles();
@@ -483,6 +487,43 @@ void TestMainFrame::everyOutlineCommandIsInAMenuWithItsKey() {
             }
         }
     }
+}
+
+void TestMainFrame::defaultColumnsFitTheirHeadersAndDates_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("month first") << "mmddyyyy";
+    QTest::newRow("day first") << "ddmmyyyy";
+    QTest::newRow("year first") << "yyyymmdd";
+}
+
+// The default widths come from the font: no header reads "pri" and no date loses its year.
+void TestMainFrame::defaultColumnsFitTheirHeadersAndDates() {
+    QFETCH(QString, format);
+    AppFixture f;
+    {
+        CConfiguration configuration(f.ConfigDir().toStdString());
+        configuration.GetAppSettings()->SetDateFormat(format.toStdString());
+        configuration.Save();
+    }
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    COutlineCtrl* ctrl = f.App().Documents().front()->GetOutlineCtrl();
+    const QFontMetrics metrics(ctrl->font());
+    QHeaderView* header = ctrl->Header();
+    QCOMPARE(ctrl->GetColumnCount(), 8);
+    for (int k = 1; k < ctrl->GetColumnCount(); ++k) {
+        const QString what = header->model()->headerData(k, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSizeHint(k) <= ctrl->GetColumnWidth(k), qPrintable(what));
+        if (!QString::fromStdString(ctrl->GetColumnType(k)).startsWith(QLatin1String("hh"))) continue;
+        // A cell's text keeps six pixels from either edge.
+        for (const QDate& date : {QDate(2025, 12, 19), QDate(2088, 8, 28), QDate(2000, 10, 30)}) {
+            const std::string text =
+                FormatCalendarDate(QDateTime(date, QTime(12, 0)).toSecsSinceEpoch(), format.toStdString());
+            QVERIFY2(metrics.horizontalAdvance(QString::fromStdString(text)) + 12 <= ctrl->GetColumnWidth(k),
+                     qPrintable(what + ' ' + QString::fromStdString(text)));
+        }
+    }
+    // The title column is at least as wide as it was in pixels before.
+    QVERIFY(ctrl->GetColumnWidth(0) >= 300);
 }
 
 void TestMainFrame::toolBarMatchesCommandTable() {
