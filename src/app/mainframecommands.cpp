@@ -49,7 +49,7 @@ bool RunInNoteEditor(int id, QPlainTextEdit* editor) {
 } // namespace
 
 template <class Row> QAction* CMainFrame::CreateAction(const Row& row) {
-    auto* action = new QAction(row.menuText.isEmpty() ? row.prompt : row.menuText, this);
+    auto* action = new QAction(row.ActionText(), this);
     action->setStatusTip(row.prompt);
     action->setToolTip(!row.toolTip.isEmpty() ? row.toolTip : PlainMenuText(row.menuText));
     action->setData(row.id);

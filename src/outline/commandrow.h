@@ -65,7 +65,8 @@ template <class Target, class State> struct CommandRow {
     int id;
     // A second identifier that reaches the same command (0 when none): menus and toolbar use it for some.
     int alias = 0;
-    // The menu text with "&" mnemonics and the key after a tab; empty for commands without a menu entry.
+    // The menu text with "&" mnemonics, without the key: the entry shows the first of the row's keys, so it never
+    // names a key that does something else.
     QString menuText{};
     // The status-bar prompt and the tool tip of a toolbar button.
     QString prompt{};
@@ -81,10 +82,12 @@ template <class Target, class State> struct CommandRow {
     CommandTest<State> enabled;
     StepRule step;
 
-    // The text of a menu entry or action: the menu text, else the prompt, else the tool tip.
+    // The text of a menu entry or action: the menu text and the first key after a tab, else the prompt, else the
+    // tool tip.
     [[nodiscard]] QString ActionText() const {
-        if (!menuText.isEmpty()) return menuText;
-        return prompt.isEmpty() ? toolTip : prompt;
+        if (menuText.isEmpty()) return prompt.isEmpty() ? toolTip : prompt;
+        if (keys.Sequences().isEmpty()) return menuText;
+        return menuText + QLatin1Char('\t') + keys.Sequences().first().toString(QKeySequence::NativeText);
     }
 };
 

@@ -11,10 +11,14 @@
 #include "settings/propdocument.h"
 #include "settings/tags.h"
 
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -51,6 +55,38 @@ bool IsReadableDate(const std::string& text, const std::string& setting) {
         day = groups[2];
     }
     return year >= 1970 && year <= 2105 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// The shipped widths of the default columns, in pixels for an 8-point font at 96 dots per inch, and the same widths
+// in the font's units (ems). A stored width equal to the shipped one was never set by the user, so it follows the
+// font instead.
+struct DefaultWidth {
+    std::string_view type;
+    int shippedPixels;
+    double ems;
+};
+constexpr std::array<DefaultWidth, 8> kDefaultWidths = {{
+    {"item", 300, 28.0},
+    {"priority", 40, 5.0},
+    {"progress", 40, 5.0},
+    {"hhStartTime", 65, 7.5},
+    {"hhTargetTime", 65, 7.5},
+    {"hhCreateTime", 65, 7.5},
+    {"hhFinishTime", 65, 7.5},
+    {"tags", 100, 9.0},
+}};
+
+const DefaultWidth* FindDefaultWidth(std::string_view type) {
+    const auto it = std::find_if(kDefaultWidths.begin(), kDefaultWidths.end(),
+                                 [type](const DefaultWidth& d) { return d.type == type; });
+    return it == kDefaultWidths.end() ? nullptr : &*it;
+}
+
+// As the tree list paints a cell's text, clear of both edges.
+constexpr int kCellTextMargin = 6;
+
+bool IsDateColumn(std::string_view type) {
+    return type == "hhStartTime" || type == "hhTargetTime" || type == "hhCreateTime" || type == "hhFinishTime";
 }
 
 } // namespace
@@ -125,6 +161,30 @@ void COutlineCtrl::SetupColumns() {
         const int image = k == 0 ? CImageStrip::HeaderItem : column->GetImage();
         InsertColumn(k, title, column->GetViewWidth() & 0xFFFF, ColumnFormat::Left, image);
     }
+    for (int k = 0; k < columns.GetColumnCount(); ++k)
+        if (const int width = FontDefaultWidth(k); width > 0) SetColumnWidth(k, width);
+}
+
+int COutlineCtrl::FontDefaultWidth(int column) const {
+    const CPropDocument* settings = GetDocumentSettings();
+    const CColumnItem* entry = settings ? settings->Columns().GetColumn(column) : nullptr;
+    if (!entry || column >= GetColumnCount()) return 0;
+    const std::string type = entry->GetType();
+    const DefaultWidth* shipped = FindDefaultWidth(type);
+    if (!shipped || (entry->GetViewWidth() & 0xFFFF) != shipped->shippedPixels) return 0;
+    const int em = QFontInfo(font()).pixelSize();
+    int width = static_cast<int>(shipped->ems * em + 0.5);
+    width = std::max(width, Header()->sectionSizeHint(column));
+    if (IsDateColumn(type)) {
+        // The widest date in any format the preferences offer, with the cell's margins on both sides.
+        const QFontMetrics metrics(font());
+        const std::time_t wide = 3755721600; // 2089-01-08, far enough ahead for eight wide digits
+        for (const char* format : {"mmddyyyy", "ddmmyyyy", "yyyymmdd"})
+            width =
+                std::max(width, metrics.horizontalAdvance(QString::fromStdString(FormatCalendarDate(wide, format))) +
+                                    kCellTextMargin * 2);
+    }
+    return width;
 }
 
 void COutlineCtrl::RemoveColumns() {
@@ -146,8 +206,12 @@ void COutlineCtrl::StoreColumnWidths() {
     CPropDocument* settings = GetDocumentSettings();
     if (!settings) return;
     const CPropColumns& columns = settings->Columns();
-    for (int k = 0; k < columns.GetColumnCount() && k < GetColumnCount(); ++k)
-        columns.GetColumn(k)->SetViewWidth(GetColumnWidth(k));
+    for (int k = 0; k < columns.GetColumnCount() && k < GetColumnCount(); ++k) {
+        // A column still at its font's default keeps the shipped width, so that it follows a later font.
+        const int width = GetColumnWidth(k);
+        if (width == FontDefaultWidth(k)) continue;
+        columns.GetColumn(k)->SetViewWidth(width);
+    }
 }
 
 void COutlineCtrl::ReorderColumns(const std::vector<std::string>& titles) {

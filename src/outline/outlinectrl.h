@@ -74,6 +74,9 @@ public:
     [[nodiscard]] PendingValues PendingTexts();
     void ApplyColumnWidths();
     void StoreColumnWidths();
+    // The width a column at its shipped default takes at the control's font: room for its header and, for a date
+    // column, a date in every format; 0 for a column whose width the user has set.
+    [[nodiscard]] int FontDefaultWidth(int column) const;
     [[nodiscard]] COutlineItem* GetSelectedOutlineItem() const;
     // The label a row shows (rows fill in their texts when first read).
     [[nodiscard]] const std::string& GetRowLabel(int rowIndex);

@@ -8,6 +8,7 @@
 #include "app/framecommands.h"
 #include "app/instancechecker.h"
 #include "app/recentfilelist.h"
+#include "data/dates.h"
 #include "data/outlineitem.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvonoteview.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -89,6 +91,9 @@ private slots:
     void unsavedYesStopsTheExit();
     void menusMatchTheirTexts_data();
     void menusMatchTheirTexts();
+    void everyOutlineCommandIsInAMenuWithItsKey();
+    void defaultColumnsFitTheirHeadersAndDates_data();
+    void defaultColumnsFitTheirHeadersAndDates();
     void toolBarMatchesCommandTable();
     void windowRectangleIsStored();
     void laterCopyRestoresAndOpensFiles();
@@ -305,8 +310,8 @@ void TestMainFrame::tabPopupShowCheckedToggles() {
     f.Frame().Action(cmdid::kTabShowChecked)->trigger();
     QVERIFY(!view->GetDisplayState().showChecked);
     QVERIFY(!f.Frame().FilterBar()->IsShowChecked());
-    QCOMPARE(f.Frame().Action(cmdid::kTabShowChecked)->text(), QString("Show Checked"));
-    QCOMPARE(f.Frame().Action(cmdid::kClose)->text(), QString("Close     Alt + F4"));
+    QCOMPARE(f.Frame().Action(cmdid::kTabShowChecked)->text(), QString("Show &Checked"));
+    QCOMPARE(f.Frame().Action(cmdid::kClose)->text(), QString("&Close\tShift+F4"));
 
     // The popup's Close asks the view, which asks its window to close it.
     f.Frame().Action(cmdid::kClose)->trigger();
@@ -330,7 +335,7 @@ void TestMainFrame::tabRightClickActivatesItsDocumentAndOpensThePopup() {
     const QPoint at = tabs->tabRect(0).center();
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, tabs->mapToGlobal(at));
     QApplication::sendEvent(tabs, &click);
-    QCOMPARE(entries, (QStringList{"Show Checked", "|", "Close     Alt + F4"}));
+    QCOMPARE(entries, (QStringList{"Show &Checked", "|", "&Close\tShift+F4"}));
     QCOMPARE(f.App().GetActiveDoc(), f.App().Documents().front());
 }
 
@@ -389,7 +394,7 @@ void TestMainFrame::menusMatchTheirTexts_data() {
                               << QStringList{"&New\tCtrl+N (57600)",
                                              "&Open...\tCtrl+O (57601)",
                                              "&Import... (32900)",
-                                             "&Close \tALT+F4 (57602)",
+                                             "&Close\tShift+F4 (32777)",
                                              "&Save\tCtrl+S (57603)",
                                              "Save &As... (57604)",
                                              "&Export... (32901)",
@@ -401,20 +406,50 @@ void TestMainFrame::menusMatchTheirTexts_data() {
                                              "Recent File (57616)",
                                              "|",
                                              "E&xit (57665)"};
-    QTest::newRow("129 Edit")
-        << true << "&Edit"
-        << QStringList{"&Undo\tCtrl+Z (57643)",      "&Redo\tCtrl+Y (57644)",       "|", "Cut Tree\tALT + X (32823)",
-                       "Copy Tree\tALT + C (32824)", "Paste Tree\tALT + V (32825)", "|", "Cu&t\tCtrl + X (57635)",
-                       "&Copy\tCtrl + C (57634)",    "&Paste\tCtrl + V (57637)"};
+    QTest::newRow("129 Edit") << true << "&Edit"
+                              << QStringList{"&Undo\tCtrl+Z (57643)",
+                                             "&Redo\tCtrl+Y (57644)",
+                                             "|",
+                                             "Cut Tree\tAlt+X (32823)",
+                                             "Copy Tree\tAlt+C (32824)",
+                                             "Paste Tree\tAlt+V (32825)",
+                                             "|",
+                                             "Cu&t\tCtrl+X (57635)",
+                                             "&Copy\tCtrl+C (57634)",
+                                             "Copy with &Notes\tCtrl+Alt+C (32836)",
+                                             "&Paste\tCtrl+V (57637)"};
+    QTest::newRow("129 Item") << true << "&Item"
+                              << QStringList{"New &Sibling\tIns (32790)",
+                                             "New C&hild\tAlt+Ins (32789)",
+                                             "|",
+                                             "Move &Up\tShift+Up (32813)",
+                                             "Move &Down\tShift+Down (32815)",
+                                             "I&ndent\tShift+Right (32828)",
+                                             "&Outdent\tShift+Left (32829)",
+                                             "|",
+                                             "De&lete/Undelete\tDel (32793)",
+                                             "Purge &Item\tCtrl+D (32820)",
+                                             "|",
+                                             "&Bold\tCtrl+B (32831)",
+                                             "&Colour...\tF3 (32832)",
+                                             "&Apply Colour\tCtrl+Q (32833)"};
+    QTest::newRow("129 View") << true << "Vie&w" << QStringList{"Zoom &In\tCtrl+PgUp (32816)",
+                                                                "Zoom &Out\tCtrl+PgDown (32817)",
+                                                                "|",
+                                                                "Show &Checked (32776)",
+                                                                "|",
+                                                                "&Note Pane\tCtrl+Alt+Shift+F8 (32827)",
+                                                                "&Refresh View\tAlt+F5 (32819)",
+                                                                "|",
+                                                                "&Preferences...\tF5 (32818)"};
     QTest::newRow("129 Commands") << true << "&Commands"
-                                  << QStringList{"Purge &Item\tCtrl + D (32820)", "|",
-                                                 "&Delete Checked\tCtrl + F7 (32810)",
-                                                 "&Purge Deleted\tCtrl + F8 (32811)"};
+                                  << QStringList{"Purge &Item\tCtrl+D (32820)", "|", "&Delete Checked\tCtrl+F7 (32810)",
+                                                 "&Purge Deleted\tCtrl+F8 (32811)"};
     QTest::newRow("129 Expand") << true << "E&xpand"
-                                << QStringList{"&All Items \tCtrl + 9 (32786)",   "Level &One\tCtrl + 1 (32788)",
-                                               "Level &Two\tCtrl + 2 (32804)",    "Level T&hree\tCtrl + 3 (32805)",
-                                               "Level &Four\tCtrl + 4 (32806)",   "Level F&ive\tCtrl + 5 (32807)",
-                                               "&Collapase All\tCtrl + 0 (32787)"};
+                                << QStringList{"&All Items\tCtrl+9 (32786)",   "Level &One\tCtrl+1 (32788)",
+                                               "Level &Two\tCtrl+2 (32804)",   "Level T&hree\tCtrl+3 (32805)",
+                                               "Level &Four\tCtrl+4 (32806)",  "Level F&ive\tCtrl+5 (32807)",
+                                               "&Collapse All\tCtrl+0 (32787)"};
     QTest::newRow("129 Help") << true << "&Help" << QStringList{"&About Tarvo... (57664)"};
 }
 
@@ -424,10 +459,71 @@ void TestMainFrame::menusMatchTheirTexts() {
     f.Start();
     if (!documentOpen) f.App().CloseDocument(f.App().Documents().front());
     const QStringList titles = MenuTitles(f.Frame().menuBar());
-    QCOMPARE(titles, documentOpen ? (QStringList{"&File", "&Edit", "&Commands", "E&xpand", "&Help"})
+    QCOMPARE(titles, documentOpen ? (QStringList{"&File", "&Edit", "&Item", "Vie&w", "&Commands", "E&xpand", "&Help"})
                                   : (QStringList{"&File", "&Help"}));
     QFETCH(QString, menu);
     QTEST(MenuEntries(f.Frame().menuBar(), menu), "entries");
+}
+
+// A command that is only a key or a button is one a new user never finds; the key a menu shows is the one that
+// reaches the command.
+void TestMainFrame::everyOutlineCommandIsInAMenuWithItsKey() {
+    AppFixture f;
+    f.Start();
+    QMultiHash<int, QString> shown;
+    for (const QAction* menu : f.Frame().menuBar()->actions())
+        for (const QAction* action : menu->menu()->actions())
+            if (!action->isSeparator() && action->isVisible()) shown.insert(action->data().toInt(), action->text());
+    for (const OutlineCommandRow& row : OutlineCommands()) {
+        const QString what = row.prompt.isEmpty() ? QString::number(row.id) : row.prompt;
+        const QStringList texts = shown.values(row.id) + shown.values(row.alias);
+        QVERIFY2(!texts.isEmpty(), qPrintable(what));
+        for (const QString& text : texts) {
+            const QString key = text.section(QLatin1Char('\t'), 1);
+            if (row.keys.Sequences().isEmpty()) {
+                QVERIFY2(key.isEmpty(), qPrintable(what));
+            } else {
+                QCOMPARE(QKeySequence(key, QKeySequence::NativeText), row.keys.Sequences().first());
+            }
+        }
+    }
+}
+
+void TestMainFrame::defaultColumnsFitTheirHeadersAndDates_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("month first") << "mmddyyyy";
+    QTest::newRow("day first") << "ddmmyyyy";
+    QTest::newRow("year first") << "yyyymmdd";
+}
+
+// The default widths come from the font: no header reads "pri" and no date loses its year.
+void TestMainFrame::defaultColumnsFitTheirHeadersAndDates() {
+    QFETCH(QString, format);
+    AppFixture f;
+    {
+        CConfiguration configuration(f.ConfigDir().toStdString());
+        configuration.GetAppSettings()->SetDateFormat(format.toStdString());
+        configuration.Save();
+    }
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    COutlineCtrl* ctrl = f.App().Documents().front()->GetOutlineCtrl();
+    const QFontMetrics metrics(ctrl->font());
+    QHeaderView* header = ctrl->Header();
+    QCOMPARE(ctrl->GetColumnCount(), 8);
+    for (int k = 1; k < ctrl->GetColumnCount(); ++k) {
+        const QString what = header->model()->headerData(k, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSizeHint(k) <= ctrl->GetColumnWidth(k), qPrintable(what));
+        if (!QString::fromStdString(ctrl->GetColumnType(k)).startsWith(QLatin1String("hh"))) continue;
+        // A cell's text keeps six pixels from either edge.
+        for (const QDate& date : {QDate(2025, 12, 19), QDate(2088, 8, 28), QDate(2000, 10, 30)}) {
+            const std::string text =
+                FormatCalendarDate(QDateTime(date, QTime(12, 0)).toSecsSinceEpoch(), format.toStdString());
+            QVERIFY2(metrics.horizontalAdvance(QString::fromStdString(text)) + 12 <= ctrl->GetColumnWidth(k),
+                     qPrintable(what + ' ' + QString::fromStdString(text)));
+        }
+    }
+    // The title column is at least as wide as it was in pixels before.
+    QVERIFY(ctrl->GetColumnWidth(0) >= 300);
 }
 
 void TestMainFrame::toolBarMatchesCommandTable() {
@@ -455,7 +551,7 @@ void TestMainFrame::toolBarMatchesCommandTable() {
     for (const QToolButton* button : f.Frame().FilterBar()->findChildren<QToolButton*>())
         QVERIFY2(button->icon().pixmap(QSize(16, 16), 2.0).width() == 32, qPrintable(button->objectName()));
     QCOMPARE(f.Frame().windowIcon().availableSizes().size(), 7);
-    QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->toolTip(), QString("New Task (INSERT key)"));
+    QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->toolTip(), QString("New Task (ALT + INSERT)"));
     QCOMPARE(f.Frame().Action(cmdid::kNewChildButton)->statusTip(), QString("Create a New Item"));
 
     // A button under the pointer shows its command's prompt; the status bar says "Ready" otherwise.
@@ -623,10 +719,10 @@ void TestMainFrame::f10OpensTheMenusFromTheOutline() {
     QMenuBar* bar = f.Frame().menuBar();
     QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
     QCOMPARE(QApplication::activePopupWidget(), bar->actions().first()->menu());
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
-    QTRY_COMPARE(QApplication::activePopupWidget(), bar->actions().at(2)->menu());
-    QCOMPARE(bar->actions().at(2)->text(), QStringLiteral("&Commands"));
+    for (int k = 0; k < 4; ++k)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), bar->actions().at(4)->menu());
+    QCOMPARE(bar->actions().at(4)->text(), QStringLiteral("&Commands"));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
