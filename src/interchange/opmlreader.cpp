@@ -207,7 +207,8 @@ private:
         ReadOurAttributes(*m_root);
     }
 
-    // The outline elements below body, in document order, without recursion.
+    // The outline elements below body, in document order, without recursion. Its own loop: it walks XML elements,
+    // which have no child list for WalkTree, and frees each element's namespace scope on the way back up.
     void ReadOutlines(const XmlElement& body) {
         struct Level {
             XmlElement next;

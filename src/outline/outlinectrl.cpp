@@ -5,6 +5,7 @@
 #include "data/dates.h"
 #include "data/outlineitem.h"
 #include "data/texthelpers.h"
+#include "data/treewalk.h"
 #include "dialogs/tagwizarddlg.h"
 #include "settings/columnitem.h"
 #include "settings/configuration.h"
@@ -337,7 +338,9 @@ bool COutlineCtrl::IsItemShown(const COutlineItem& item) const {
 
 void COutlineCtrl::AddItemRow(COutlineItem* item, CTreeListNode* parent, bool recursive) {
     // Pre-order with an explicit stack, so that depth costs no call stack; a parent's collapsed state is set once
-    // its children are in, since each hidden insert marks the parent collapsed.
+    // its children are in, since each hidden insert marks the parent collapsed. Its own loop rather than
+    // WalkPreOrder: the walk made NewChild/100000 of bench_ui_outline 10 to 25 % slower in every comparison run
+    // (about 84 against 70 ms, each command rebuilding every row).
     struct Pending {
         COutlineItem* item;
         CTreeListNode* parent;
@@ -452,17 +455,10 @@ bool COutlineCtrl::RefuseUnreadableDate(CTreeListNode& node, int column, const s
 
 void COutlineCtrl::CommitRows() {
     PlanColumns();
-    std::vector<CTreeListNode*> stack;
     for (const auto& root : GetRoots()) {
-        for (auto it = root->children.rbegin(); it != root->children.rend(); ++it)
-            stack.push_back(it->get());
-        while (!stack.empty()) {
-            CTreeListNode* node = stack.back();
-            stack.pop_back();
-            CommitNode(*node);
-            for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-                stack.push_back(it->get());
-        }
+        WalkPreOrder(*root, [this](CTreeListNode& node, std::size_t depth) {
+            if (depth > 0) CommitNode(node);
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "outline/quickfind.h"
 
 #include "data/outlineitem.h"
+#include "data/treewalk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,18 +102,12 @@ struct Scan {
 Scan ScanRows(COutlineItem& top, const RowRule& rule, const Query& query, const COutlineItem* from) {
     Scan scan;
     // Hidden items are walked too, without being matched, so that a hidden `from` still has its place.
-    struct Entry {
-        COutlineItem* item;
-        bool shown;
-    };
-    std::vector<Entry> stack{{&top, true}};
-    while (!stack.empty()) {
-        const Entry entry = stack.back();
-        stack.pop_back();
-        COutlineItem& item = *entry.item;
+    std::vector<bool> childrenShown; // whether the children of the item the walk is inside at each depth are shown
+    WalkPreOrder(top, [&](COutlineItem& item, std::size_t depth) {
+        const bool shown = depth == 0 || childrenShown[depth - 1];
         // The top row is there whatever the display states say.
-        const bool isTop = &item == &top;
-        const Row row = isTop ? Row::Show : entry.shown ? rule(item) : Row::SkipSubtree;
+        const bool isTop = depth == 0;
+        const Row row = isTop ? Row::Show : shown ? rule(item) : Row::SkipSubtree;
         const bool isTopRoot = isTop && item.IsRoot();
         const bool matches = row == Row::Show && !isTopRoot && Holds(item, query);
         if (&item == from) {
@@ -121,11 +116,9 @@ Scan ScanRows(COutlineItem& top, const RowRule& rule, const Query& query, const 
             scan.fromMatches = matches;
         }
         if (matches) scan.matches.push_back(&item);
-        const bool childrenShown = entry.shown && row != Row::SkipSubtree;
-        const xml_item::List& children = item.Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({static_cast<COutlineItem*>(it->get()), childrenShown});
-    }
+        childrenShown.resize(depth);
+        childrenShown.push_back(shown && row != Row::SkipSubtree);
+    });
     return scan;
 }
 

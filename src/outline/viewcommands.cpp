@@ -190,15 +190,11 @@ namespace {
 // The control expanded or collapsed a branch in place; its items take the same state, so that the next rebuild
 // and the next save show the branch as the user left it. That alone does not make the document modified.
 void StoreBranchExpansion(CTreeListNode* branch) {
-    std::vector<CTreeListNode*> stack{branch};
-    while (!stack.empty()) {
-        CTreeListNode* node = stack.back();
-        stack.pop_back();
-        COutlineItem* item = COutlineCtrl::ItemOf(node);
-        if (item && node->HasChildren() && !item->IsRoot()) item->SetExpanded(node->collapsed == 0);
-        for (const auto& child : node->children)
-            stack.push_back(child.get());
-    }
+    if (!branch) return;
+    WalkPreOrder(*branch, [](CTreeListNode& node) {
+        COutlineItem* item = COutlineCtrl::ItemOf(&node);
+        if (item && node.HasChildren() && !item->IsRoot()) item->SetExpanded(node.collapsed == 0);
+    });
 }
 
 } // namespace

@@ -60,7 +60,7 @@ CTreeListCtrl::~CTreeListCtrl() {
     // Editors report into nodes; end them while the nodes still exist.
     EndEditing();
     m_selected = nullptr;
-    m_dropHilite = nullptr;
+    m_drag.SetHilite(nullptr);
     m_forest.Clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "treelist/treelistdragstate.h"
 #include "treelist/treelistforest.h"
 #include "treelist/treelistnode.h"
 
@@ -230,10 +231,10 @@ public:
     bool EditCell(int rowIndex, int position);
 
     // Drag state.
-    [[nodiscard]] bool IsDragging() const { return m_dragging != 0; }
-    [[nodiscard]] int GetDragSource() const { return m_dragSource; }
-    [[nodiscard]] int GetDropTarget() const { return m_dropTarget; }
-    [[nodiscard]] int GetDropHilited() const { return m_dropHilite ? m_dropHilite->rowIndex : -1; }
+    [[nodiscard]] bool IsDragging() const { return m_drag.Active(); }
+    [[nodiscard]] int GetDragSource() const { return m_drag.Source(); }
+    [[nodiscard]] int GetDropTarget() const { return m_drag.Target(); }
+    [[nodiscard]] int GetDropHilited() const { return m_drag.Hilite() ? m_drag.Hilite()->rowIndex : -1; }
 
     // Runs fn once the mouse press or key being processed is done (at once when none is): hooks that rebuild
     // all rows use it so that the press never touches a destroyed node.
@@ -355,9 +356,6 @@ private:
     int m_indentWidth = 0;
     int m_imageHeight = 0;
     int m_focusColumn = 0;
-    int m_dragSource = -1;
-    int m_dropTarget = -1;
-    int m_dragging = 0;
     CTreeListForest m_forest;
     QColor m_linePen{192, 192, 192};
     QColor m_boxPen{198, 198, 198};
@@ -368,7 +366,6 @@ private:
     std::uint32_t m_displayFlags = 0;
 
     CTreeListNode* m_selected = nullptr;
-    CTreeListNode* m_dropHilite = nullptr;
     bool m_checkBoxes = false;
     bool m_gridLines = false;
     int m_rowHeight = 20;
@@ -386,10 +383,7 @@ private:
     bool m_headerResizing = false;
     bool m_headerResized = false;
     QTimer* m_dragTimer = nullptr;
-    QPixmap m_dragPixmap;
-    QPoint m_dragPos;
-    bool m_dragImageShown = false;
-    CTreeListNode* m_dragNode = nullptr;
+    CTreeListDrag m_drag;
     int m_preTranslatedKey = 0;
     std::uint64_t m_preTranslatedTime = 0;
 };

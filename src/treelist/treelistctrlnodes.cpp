@@ -73,13 +73,12 @@ bool CTreeListCtrl::IsRootNode(const CTreeListNode* node) const {
 
 void CTreeListCtrl::ForgetHiddenRows() {
     if (m_selected && m_selected->rowIndex < 0) m_selected = nullptr;
-    if (m_dropHilite && m_dropHilite->rowIndex < 0) m_dropHilite = nullptr;
+    m_drag.ForgetHiddenRows();
 }
 
 void CTreeListCtrl::ForgetNodes(const CTreeListNode* subtree) {
     if (m_selected && IsInSubtree(subtree, m_selected)) m_selected = nullptr;
-    if (m_dropHilite && IsInSubtree(subtree, m_dropHilite)) m_dropHilite = nullptr;
-    if (m_dragNode && IsInSubtree(subtree, m_dragNode)) CancelDrag();
+    if (m_drag.ForgetSubtree(subtree)) CancelDrag();
 }
 
 void CTreeListCtrl::RemoveRootNode(CTreeListNode* node) {
@@ -155,7 +154,7 @@ void CTreeListCtrl::DeleteAllNodes() {
     EndEditing();
     CancelDrag();
     m_selected = nullptr;
-    m_dropHilite = nullptr;
+    m_drag.SetHilite(nullptr);
     m_forest.Clear();
     ++m_generation;
     AfterRowsChanged();

@@ -32,25 +32,16 @@ QPixmap CTreeListCtrl::CreateDragImage(int rowIndex) {
 
 void CTreeListCtrl::BeginDrag(int rowIndex, QPoint pt) {
     if (rowIndex < 0) return;
-    m_dragSource = rowIndex;
     QPixmap image = CreateDragImage(rowIndex);
-    if (image.isNull()) {
-        m_dragSource = -1;
-        return;
-    }
-    m_dragPixmap = std::move(image);
-    m_dragPos = pt;
-    m_dragImageShown = true;
-    m_dragNode = GetNode(rowIndex);
+    if (image.isNull()) return;
+    m_drag.Start(rowIndex, GetNode(rowIndex), std::move(image), pt);
     viewport()->grabMouse();
-    m_dragging = 1;
     viewport()->update();
 }
 
 void CTreeListCtrl::SetDropHilite(CTreeListNode* node) {
-    if (m_dropHilite == node) return;
-    if (m_dropHilite) RedrawRow(m_dropHilite->rowIndex);
-    m_dropHilite = node;
+    if (m_drag.Hilite() == node) return;
+    if (CTreeListNode* before = m_drag.SetHilite(node)) RedrawRow(before->rowIndex);
     if (node) RedrawRow(node->rowIndex);
 }
 
@@ -62,11 +53,12 @@ void CTreeListCtrl::DragMove(QMouseEvent* e) {
         return;
     }
     const QPoint pt = e->position().toPoint();
-    viewport()->update(QRect(m_dragPos, m_dragPixmap.deviceIndependentSize().toSize()));
-    m_dragPos = pt;
-    viewport()->update(QRect(m_dragPos, m_dragPixmap.deviceIndependentSize().toSize()));
-    m_dropTarget = HitTest(pt).row;
-    CTreeListNode* target = GetNode(m_dropTarget);
+    const QSize imageSize = m_drag.Image().deviceIndependentSize().toSize();
+    viewport()->update(QRect(m_drag.Pos(), imageSize));
+    m_drag.SetPos(pt);
+    viewport()->update(QRect(pt, imageSize));
+    m_drag.SetTarget(HitTest(pt).row);
+    CTreeListNode* target = GetNode(m_drag.Target());
     SetDropHilite(target);
     if (target) {
         const int vh = viewport()->height();
@@ -77,20 +69,20 @@ void CTreeListCtrl::DragMove(QMouseEvent* e) {
 }
 
 void CTreeListCtrl::OnDragTimer() {
-    if (!m_dragging) return;
+    if (!m_drag.Active()) return;
     if (QWidget::mouseGrabber() != viewport()) {
         CancelDrag();
         return;
     }
     m_dragTimer->start();
     // The cursor rests where the last move left it.
-    const QPoint pt = m_dragPos;
+    const QPoint pt = m_drag.Pos();
     const int vh = viewport()->height();
     const auto scrollLine = [this](QAbstractSlider::SliderAction action) {
         const int before = GetTopIndex();
-        m_dragImageShown = false;
+        m_drag.ShowImage(false);
         verticalScrollBar()->triggerAction(action);
-        m_dragImageShown = true;
+        m_drag.ShowImage(true);
         viewport()->update();
         return GetTopIndex() != before;
     };
@@ -101,47 +93,43 @@ void CTreeListCtrl::OnDragTimer() {
         if (scrollLine(QAbstractSlider::SliderSingleStepAdd)) return;
         m_dragTimer->stop();
     }
-    m_dropTarget = HitTest(pt).row;
-    CTreeListNode* node = GetNode(m_dropTarget);
-    if (node && node->HasChildren() && node->collapsed && m_dragSource != -1) {
-        m_dragImageShown = false;
-        if (OnExpanding(node, m_dropTarget)) {
-            const int last = ExpandNode(node, m_dropTarget, /*force=*/false);
-            OnExpanded(node, m_dropTarget);
+    const int targetRow = HitTest(pt).row;
+    m_drag.SetTarget(targetRow);
+    CTreeListNode* node = GetNode(targetRow);
+    if (node && node->HasChildren() && node->collapsed && m_drag.Source() != -1) {
+        m_drag.ShowImage(false);
+        if (OnExpanding(node, targetRow)) {
+            const int last = ExpandNode(node, targetRow, /*force=*/false);
+            OnExpanded(node, targetRow);
             EnsureVisible(last, /*partialOK=*/true);
         }
-        m_dragSource = FindRowIndex(m_dragNode);
-        m_dragImageShown = true;
+        m_drag.SetSource(FindRowIndex(m_drag.Node()));
+        m_drag.ShowImage(true);
         viewport()->update();
     }
     m_dragTimer->stop();
 }
 
 void CTreeListCtrl::CancelDrag() {
-    if (!m_dragging) return;
+    if (!m_drag.Active()) return;
     m_dragTimer->stop();
-    m_dragging = 0;
     SetDropHilite(nullptr);
-    m_dragImageShown = false;
-    m_dragPixmap = QPixmap();
+    m_drag.Reset();
     if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
-    m_dragNode = nullptr;
-    m_dragSource = -1;
     viewport()->update();
 }
 
 void CTreeListCtrl::EndDrag(bool drop) {
-    CTreeListNode* dragged = m_dragNode;
+    CTreeListNode* dragged = m_drag.Node();
+    const int source = m_drag.Source();
+    const int targetRow = m_drag.Target();
     m_dragTimer->stop();
-    m_dragImageShown = false;
-    m_dragPixmap = QPixmap();
-    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
-    m_dragging = 0;
     SetDropHilite(nullptr);
-    m_dragNode = nullptr;
+    m_drag.Reset();
+    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
     viewport()->update();
-    CTreeListNode* target = GetNode(m_dropTarget);
-    if (!drop || !target || !dragged || m_dropTarget == m_dragSource || m_dragSource == -1) return;
+    CTreeListNode* target = GetNode(targetRow);
+    if (!drop || !target || !dragged || targetRow == source || source == -1) return;
     if (!dragged->parent || dragged->parent == target || IsInSubtree(dragged, target)) return;
     // Rows need not nest like the items (a flat list): an item never goes under its own descendant.
     if (xml_item* item = dragged->row->item) {
@@ -152,7 +140,6 @@ void CTreeListCtrl::EndDrag(bool drop) {
     EndEditing();
     if (CopySubtree(target, dragged, kAppend)) {
         SelectRow(target->rowIndex);
-        m_dragSource = -1;
         RemoveNode(dragged, /*destroy=*/true);
         RenumberRows();
         viewport()->update();

@@ -39,7 +39,7 @@ void CTreeListCtrl::RunAfterInput(std::function<void()> fn) {
 
 void CTreeListCtrl::mousePressEvent(QMouseEvent* e) {
     const QPoint pt = e->position().toPoint();
-    if (m_dragging) {
+    if (m_drag.Active()) {
         if (e->button() != Qt::LeftButton) CancelDrag();
         return;
     }
@@ -124,7 +124,7 @@ bool CTreeListCtrl::ClickSteps(QPoint pt, const TreeListHit& /*hit*/, std::uint6
 }
 
 void CTreeListCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || m_dragging) return;
+    if (e->button() != Qt::LeftButton || m_drag.Active()) return;
     InputScope scope(this);
     // A quick second press on an expand box is not an edit.
     if (m_lastPressOnBox) return;
@@ -163,7 +163,7 @@ void CTreeListCtrl::OpenEditorOfColumn(int rowIndex, int column, bool editAfterD
 
 void CTreeListCtrl::mouseMoveEvent(QMouseEvent* e) {
     const QPoint pt = e->position().toPoint();
-    if (m_dragging) {
+    if (m_drag.Active()) {
         DragMove(e);
         return;
     }
@@ -172,13 +172,13 @@ void CTreeListCtrl::mouseMoveEvent(QMouseEvent* e) {
         const int row = m_pressRow;
         m_pressRow = -1;
         BeginDrag(row, m_pressPos);
-        if (m_dragging) DragMove(e);
+        if (m_drag.Active()) DragMove(e);
     }
 }
 
 void CTreeListCtrl::mouseReleaseEvent(QMouseEvent* e) {
     m_pressRow = -1;
-    if (m_dragging && e->button() == Qt::LeftButton) {
+    if (m_drag.Active() && e->button() == Qt::LeftButton) {
         InputScope scope(this);
         EndDrag(/*drop=*/true);
     }
@@ -266,7 +266,7 @@ bool CTreeListCtrl::EditCell(int rowIndex, int position) {
 
 void CTreeListCtrl::keyPressEvent(QKeyEvent* e) {
     InputScope scope(this);
-    if (m_dragging) {
+    if (m_drag.Active()) {
         if (e->key() == Qt::Key_Escape) CancelDrag();
         e->accept();
         return;

@@ -136,7 +136,7 @@ void CTreeListCtrl::DrawRowImageAndLines(QPainter& p, const RowPaint& row) {
     p.setClipRect(QRect(row.rect.left(), row.rect.top(), row.firstWidth, row.rect.height()).intersected(row.clip));
     const int visible = std::min(w, row.firstWidth - row.level * w);
     m_images->Draw(p, node->listImage, row.level * w + row.rect.left(), row.imageTop, visible >= w ? 0 : visible,
-                   node == m_dropHilite, palette().color(QPalette::Active, QPalette::Highlight));
+                   node == m_drag.Hilite(), palette().color(QPalette::Active, QPalette::Highlight));
     DrawTreeLines(p, node, row.rect);
     p.restore();
 }
@@ -185,7 +185,7 @@ void CTreeListCtrl::DrawRowCells(QPainter& p, const RowPaint& row) {
         const int reserve = marker ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
         const QString fitted = FitText(row.metrics, text, c.width() - reserve, 6);
         const QRect textRect = c.adjusted(6, 0, -6 - reserve, 0);
-        if (row.selected && !m_dragging && row.focusedColumn == k) {
+        if (row.selected && !m_drag.Active() && row.focusedColumn == k) {
             p.fillRect(c, GetFocusCellColour());
             DrawFocusRect(p, c);
         }
@@ -252,8 +252,8 @@ void CTreeListCtrl::DrawDropDownMarker(QPainter& p, const QRect& cell) {
 }
 
 void CTreeListCtrl::DrawDragImage(QPainter& p) {
-    if (!m_dragImageShown || m_dragPixmap.isNull()) return;
+    if (!m_drag.ImageShown()) return;
     p.setOpacity(0.6);
-    p.drawPixmap(m_dragPos, m_dragPixmap);
+    p.drawPixmap(m_drag.Pos(), m_drag.Image());
     p.setOpacity(1.0);
 }
