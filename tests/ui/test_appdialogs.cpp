@@ -239,9 +239,10 @@ void TestAppDialogs::tagWizard_data() {
     QTest::addColumn<QString>("saved");
 
     // Wizard rows, fully expanded: 0 Home, 1 Garden (h1), 2 Kitchen (h2, the item's tag), 3 Work, 4 Report (w1).
+    // The cell shows all the item's tags.
     QTest::newRow("the close box stores the ticked tags") << "1;4"
                                                           << "closebox"
-                                                          << "Garden"
+                                                          << "Garden, Kitchen, Report"
                                                           << "h1,h2,w1";
     QTest::newRow("unticking the only tag leaves none") << "2"
                                                         << "closebox"
