@@ -186,9 +186,9 @@ bool CTagVocabulary::HasTagId(std::string_view id) const {
 }
 
 std::string CTagVocabulary::NewTagId() const {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::string stem = "t" + std::to_string(now);
     std::string id = stem;
     for (int n = 2; HasTagId(id); ++n)

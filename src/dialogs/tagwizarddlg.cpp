@@ -67,7 +67,8 @@ CTagWizardDlg::~CTagWizardDlg() = default;
 
 void CTagWizardDlg::UpdateButtons() {
     const bool editable = static_cast<bool>(m_owner.saveTags);
-    const bool hasRow = m_list->GetCurSel() >= 0 && m_list->GetCurSel() < static_cast<int>(m_wizard.List().Rows().size());
+    const bool hasRow =
+        m_list->GetCurSel() >= 0 && m_list->GetCurSel() < static_cast<int>(m_wizard.List().Rows().size());
     m_newGroup->setEnabled(editable);
     // A new tag goes into the group of the selected row.
     m_newTag->setEnabled(editable && hasRow);
@@ -92,8 +93,7 @@ std::string CTagWizardDlg::AskName(const QString& title, const QString& label, c
     }
 }
 
-void CTagWizardDlg::Rebuild(const std::vector<std::string>& ticked, const std::string& group,
-                            const std::string& id) {
+void CTagWizardDlg::Rebuild(const std::vector<std::string>& ticked, const std::string& group, const std::string& id) {
     m_wizard.Rebuild(ticked);
     if (!group.empty()) m_wizard.List().ExpandGroup(group, true);
     m_list->RowsChanged();
@@ -188,7 +188,8 @@ void CTagWizardDlg::OnDelete() {
         question = QStringLiteral("Delete the group and its tags?");
     } else {
         doomed.push_back(m_wizard.List().GetEntryId(row.group, row.entry));
-        carried = QStringLiteral("the tag \"%1\"").arg(Q(m_wizard.List().GetEntryText(row.group, row.entry).value_or("")));
+        carried =
+            QStringLiteral("the tag \"%1\"").arg(Q(m_wizard.List().GetEntryText(row.group, row.entry).value_or("")));
         question = QStringLiteral("Delete the tag?");
     }
     // Items keep the identifiers of a deleted tag; they show no name for it, and their wizard drops it.

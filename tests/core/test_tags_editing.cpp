@@ -76,10 +76,9 @@ TEST_F(TagEditing, EditsAreWrittenAndReadBackWithTheirIdentifiers) {
         {"add a group (kept while empty)", [](CTagVocabulary& t) { return t.AddGroup("Shop"); }, true,
          "Shop:;" + unchanged},
         {"a group that exists is refused", [](CTagVocabulary& t) { return t.AddGroup("Work"); }, false, unchanged},
-        {"a name with a line break is refused", [](CTagVocabulary& t) { return t.AddGroup("a\nb"); }, false,
-         unchanged},
-        {"rename a tag keeps its identifier", [](CTagVocabulary& t) { return t.RenameTag("Work", "w1", "asap"); },
-         true, "Work:w1=asap,w2=waiting;home:h1=garden"},
+        {"a name with a line break is refused", [](CTagVocabulary& t) { return t.AddGroup("a\nb"); }, false, unchanged},
+        {"rename a tag keeps its identifier", [](CTagVocabulary& t) { return t.RenameTag("Work", "w1", "asap"); }, true,
+         "Work:w1=asap,w2=waiting;home:h1=garden"},
         {"a rename to a name the group has is refused",
          [](CTagVocabulary& t) { return t.RenameTag("Work", "w1", "waiting"); }, false, unchanged},
         {"a rename of a tag the group lacks is refused",
@@ -93,8 +92,8 @@ TEST_F(TagEditing, EditsAreWrittenAndReadBackWithTheirIdentifiers) {
          [](CTagVocabulary& t) { return t.RenameGroup("Work", "home"); }, false, unchanged},
         {"delete a tag", [](CTagVocabulary& t) { return t.DeleteTag("Work", "w2"); }, true,
          "Work:w1=urgent;home:h1=garden"},
-        {"delete a tag of another group is refused", [](CTagVocabulary& t) { return t.DeleteTag("Work", "h1"); },
-         false, unchanged},
+        {"delete a tag of another group is refused", [](CTagVocabulary& t) { return t.DeleteTag("Work", "h1"); }, false,
+         unchanged},
         {"delete a group with its tags", [](CTagVocabulary& t) { return t.DeleteGroup("home"); }, true,
          "Work:w1=urgent,w2=waiting"},
     };
@@ -127,8 +126,9 @@ TEST_F(TagEditing, TheFileIsReplacedWholeOrNotAtAll) {
     std::stringstream text;
     text << in.rdbuf();
     // The layout older readers take by position: a name element first, then one element per tag.
-    EXPECT_NE(text.str().find("<group>\n    <name>Work</name>\n    <tag>\n      <id>w1</id>\n      <name>urgent</name>"),
-              std::string::npos)
+    EXPECT_NE(
+        text.str().find("<group>\n    <name>Work</name>\n    <tag>\n      <id>w1</id>\n      <name>urgent</name>"),
+        std::string::npos)
         << text.str();
     EXPECT_THROW(Base().Save(m_dir + "/no such folder/" + CTagVocabulary::kFileName), FileError);
 }
@@ -166,11 +166,7 @@ TEST(TagUses, AreCountedOncePerItemOverTheWholeTree) {
         int count;
     } const cases[] = {
         {{"X"}, 1}, // a link of another type is no tag
-        {{"Y"}, 2},
-        {{"X", "Y"}, 2},
-        {{"Z"}, 1},
-        {{"gone"}, 0},
-        {{}, 0},
+        {{"Y"}, 2}, {{"X", "Y"}, 2}, {{"Z"}, 1}, {{"gone"}, 0}, {{}, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CountTagUses(outline.root, c.ids), c.count) << ::testing::PrintToString(c.ids);

@@ -235,33 +235,42 @@ void TestTagWizard::editButtons_data() {
         << "select 1;newtag avocado"
         << "ok"
         << "-a;[ ]Alpha;[ ]apple;[x]avocado;-B;[x]Beta;[ ]Bravo"
-        << "" << "B:b1=Beta,b2=Bravo;a:a1=apple,a2=Alpha,NEW=avocado"
+        << ""
+        << "B:b1=Beta,b2=Bravo;a:a1=apple,a2=Alpha,NEW=avocado"
         << "b1,NEW";
-    QTest::newRow("New Tag cancelled changes nothing") << "select 1;newtag" << "ok" << opened << "" << none << "b1";
-    QTest::newRow("New Group") << "newgroup Cars" << "ok" << opened + ";-Cars"
-                               << "" << "B:b1=Beta,b2=Bravo;Cars:;a:a1=apple,a2=Alpha"
+    QTest::newRow("New Tag cancelled changes nothing") << "select 1;newtag"
+                                                       << "ok" << opened << "" << none << "b1";
+    QTest::newRow("New Group") << "newgroup Cars"
+                               << "ok" << opened + ";-Cars"
+                               << ""
+                               << "B:b1=Beta,b2=Bravo;Cars:;a:a1=apple,a2=Alpha"
                                << "b1";
-    QTest::newRow("Rename a tag keeps its identifier and tick")
-        << "select 4;rename Boat"
-        << "ok"
-        << "-a;[ ]Alpha;[ ]apple;-B;[x]Boat;[ ]Bravo"
-        << "" << "B:b1=Boat,b2=Bravo;a:a1=apple,a2=Alpha"
-        << "b1";
-    QTest::newRow("Rename a group") << "select 3;rename Boats" << "ok"
+    QTest::newRow("Rename a tag keeps its identifier and tick") << "select 4;rename Boat"
+                                                                << "ok"
+                                                                << "-a;[ ]Alpha;[ ]apple;-B;[x]Boat;[ ]Bravo"
+                                                                << ""
+                                                                << "B:b1=Boat,b2=Bravo;a:a1=apple,a2=Alpha"
+                                                                << "b1";
+    QTest::newRow("Rename a group") << "select 3;rename Boats"
+                                    << "ok"
                                     << "-a;[ ]Alpha;[ ]apple;-Boats;[x]Beta;[ ]Bravo"
-                                    << "" << "Boats:b1=Beta,b2=Bravo;a:a1=apple,a2=Alpha"
+                                    << ""
+                                    << "Boats:b1=Beta,b2=Bravo;a:a1=apple,a2=Alpha"
                                     << "b1";
-    QTest::newRow("Delete a tag no item carries asks nothing") << "select 5;delete" << "ok"
+    QTest::newRow("Delete a tag no item carries asks nothing") << "select 5;delete"
+                                                               << "ok"
                                                                << "-a;[ ]Alpha;[ ]apple;-B;[x]Beta"
-                                                               << "" << "B:b1=Beta;a:a1=apple,a2=Alpha"
+                                                               << ""
+                                                               << "B:b1=Beta;a:a1=apple,a2=Alpha"
                                                                << "b1";
     const QString inUse = QStringLiteral("2 items of the open documents carry the tag \"Beta\".\nDelete the tag?");
-    QTest::newRow("Delete a tag in use, answered No") << "select 4;delete no" << "ok" << opened << inUse << none
-                                                      << "b1";
-    QTest::newRow("Delete a tag in use, answered Yes") << "select 4;delete yes" << "ok"
-                                                       << "-a;[ ]Alpha;[ ]apple;-B;[ ]Bravo" << inUse
-                                                       << "B:b2=Bravo;a:a1=apple,a2=Alpha"
-                                                       << "";
+    QTest::newRow("Delete a tag in use, answered No") << "select 4;delete no"
+                                                      << "ok" << opened << inUse << none << "b1";
+    QTest::newRow("Delete a tag in use, answered Yes")
+        << "select 4;delete yes"
+        << "ok"
+        << "-a;[ ]Alpha;[ ]apple;-B;[ ]Bravo" << inUse << "B:b2=Bravo;a:a1=apple,a2=Alpha"
+        << "";
     QTest::newRow("Delete a group in use names its items")
         << "select 0;delete yes"
         << "ok"
@@ -269,8 +278,10 @@ void TestTagWizard::editButtons_data() {
         << "1 item of the open documents carries tags of the group \"a\".\nDelete the group and its tags?"
         << "B:b1=Beta,b2=Bravo"
         << "b1";
-    QTest::newRow("the close box takes the edits as OK does") << "newgroup Cars" << "closebox" << opened + ";-Cars"
-                                                              << "" << "B:b1=Beta,b2=Bravo;Cars:;a:a1=apple,a2=Alpha"
+    QTest::newRow("the close box takes the edits as OK does") << "newgroup Cars"
+                                                              << "closebox" << opened + ";-Cars"
+                                                              << ""
+                                                              << "B:b1=Beta,b2=Bravo;Cars:;a:a1=apple,a2=Alpha"
                                                               << "b1";
     QTest::newRow("Escape drops the edits and the ticks") << "select 1;newtag avocado"
                                                           << "escape"
