@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -94,4 +96,102 @@ const std::string& CTagVocabulary::GetTagID(std::string_view name) const {
         }
     }
     return kNone;
+}
+
+void CTagVocabulary::Save(const std::string& path) const {
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    pugi::xml_node root = document.append_child("TarvoTags");
+    for (const auto& [group, tags] : m_groups) {
+        pugi::xml_node groupElement = root.append_child("group");
+        groupElement.append_child("name").text() = group.c_str();
+        for (const auto& [id, name] : tags) {
+            pugi::xml_node tag = groupElement.append_child("tag");
+            tag.append_child("id").text() = id.c_str();
+            tag.append_child("name").text() = name.c_str();
+        }
+    }
+    WriteFileAtomically(path, [&](std::FILE* file) {
+        pugi::xml_writer_file writer(file);
+        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+        return std::ferror(file) == 0;
+    });
+}
+
+bool CTagVocabulary::IsValidName(std::string_view name) {
+    if (name.empty()) return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) return false;
+    }
+    return true;
+}
+
+bool CTagVocabulary::AddGroup(const std::string& group) {
+    if (!IsValidName(group) || m_groups.count(group) != 0) return false;
+    m_groups.emplace(group, TagMap());
+    return true;
+}
+
+bool CTagVocabulary::RenameGroup(const std::string& group, const std::string& newName) {
+    const auto found = m_groups.find(group);
+    if (found == m_groups.end() || !IsValidName(newName) || m_groups.count(newName) != 0) return false;
+    TagMap tags = std::move(found->second);
+    m_groups.erase(found);
+    m_groups.emplace(newName, std::move(tags));
+    return true;
+}
+
+bool CTagVocabulary::DeleteGroup(const std::string& group) {
+    return m_groups.erase(group) != 0;
+}
+
+std::string CTagVocabulary::AddNewTag(const std::string& group, const std::string& name) {
+    if (!IsValidName(name) || !IsValidName(group)) return {};
+    const auto existing = m_groups.find(group);
+    if (existing != m_groups.end()) {
+        for (const auto& [id, tagName] : existing->second) {
+            if (tagName == name) return {};
+        }
+    }
+    std::string id = NewTagId();
+    m_groups[group].emplace(id, name);
+    return id;
+}
+
+bool CTagVocabulary::RenameTag(const std::string& group, const std::string& id, const std::string& newName) {
+    const auto found = m_groups.find(group);
+    if (found == m_groups.end() || !IsValidName(newName)) return false;
+    const auto tag = found->second.find(id);
+    if (tag == found->second.end()) return false;
+    for (const auto& [otherId, otherName] : found->second) {
+        if (otherId != id && otherName == newName) return false;
+    }
+    tag->second = newName;
+    return true;
+}
+
+bool CTagVocabulary::DeleteTag(const std::string& group, const std::string& id) {
+    const auto found = m_groups.find(group);
+    return found != m_groups.end() && found->second.erase(id) != 0;
+}
+
+bool CTagVocabulary::HasTagId(std::string_view id) const {
+    for (const auto& [group, tags] : m_groups) {
+        if (tags.find(id) != tags.end()) return true;
+    }
+    return false;
+}
+
+std::string CTagVocabulary::NewTagId() const {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const std::string stem = "t" + std::to_string(now);
+    std::string id = stem;
+    for (int n = 2; HasTagId(id); ++n)
+        id = stem + "-" + std::to_string(n);
+    return id;
 }

@@ -12,6 +12,7 @@
 #include "settings/propdocument.h"
 #include "settings/tags.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -257,7 +258,66 @@ std::string COutlineCtrl::LookupTagID(const std::string& name) const {
 }
 
 std::vector<std::string> COutlineCtrl::RunTagWizard(const std::vector<std::string>& ids) {
-    return ::RunTagWizard(m_config.GetTags(), ids, this);
+    // Every open document has one outline control; a tag's uses are counted over all of them, and all of them show
+    // the new names afterwards.
+    const auto controls = [] {
+        std::vector<COutlineCtrl*> found;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* control = qobject_cast<COutlineCtrl*>(widget)) found.push_back(control);
+        }
+        return found;
+    };
+    CTagWizardOwner owner;
+    owner.countUses = [&](const std::vector<std::string>& tagIds) {
+        int count = 0;
+        for (const COutlineCtrl* control : controls())
+            count += control->CountTagUses(tagIds);
+        return count;
+    };
+    owner.saveTags = [this](const CTagVocabulary& tags) { m_config.SaveTags(tags); };
+    const CTagVocabulary before = m_config.GetTags();
+    std::vector<std::string> result = ::RunTagWizard(m_config.GetTags(), ids, this, std::move(owner));
+    if (!(m_config.GetTags() == before)) {
+        for (COutlineCtrl* control : controls())
+            control->RefreshTagNames();
+    }
+    return result;
+}
+
+int COutlineCtrl::CountTagUses(const std::vector<std::string>& ids) const {
+    std::vector<const COutlineItem*> documents;
+    for (const auto& root : GetRoots()) {
+        const auto* top = static_cast<const COutlineItem*>(root->row ? root->row->item : nullptr);
+        if (!top) continue;
+        // A zoomed control shows part of its document; the count is over the whole of it.
+        const xml_item* whole = top;
+        while (whole->GetParent())
+            whole = whole->GetParent();
+        const auto* document = dynamic_cast<const COutlineItem*>(whole);
+        if (document && std::find(documents.begin(), documents.end(), document) == documents.end())
+            documents.push_back(document);
+    }
+    int count = 0;
+    for (const COutlineItem* document : documents)
+        count += ::CountTagUses(*document, ids);
+    return count;
+}
+
+void COutlineCtrl::RefreshTagNames() {
+    std::vector<CTreeListNode*> stack;
+    for (const auto& root : GetRoots()) {
+        for (const auto& child : root->children)
+            stack.push_back(child.get());
+        while (!stack.empty()) {
+            CTreeListNode* node = stack.back();
+            stack.pop_back();
+            // Filled again from the items the next time the row is drawn.
+            if (node->row && node->row->image != CImageStrip::TopRow) static_cast<Row&>(*node->row).cellsFilled = false;
+            for (const auto& child : node->children)
+                stack.push_back(child.get());
+        }
+    }
+    viewport()->update();
 }
 
 // Building rows ---------------------------------------------------------------------------------------------------

@@ -73,6 +73,10 @@ public:
     // values storing them would write. Neither the items nor the editors change.
     [[nodiscard]] PendingValues PendingTexts();
     void ApplyColumnWidths();
+    // The tags cells show the vocabulary's names again (after the Tag Wizard changed them).
+    void RefreshTagNames();
+    // How many items of the control's document carry any of the tags.
+    [[nodiscard]] int CountTagUses(const std::vector<std::string>& ids) const;
     void StoreColumnWidths();
     // The width a column at its shipped default takes at the control's font: room for its header and, for a date
     // column, a date in every format; 0 for a column whose width the user has set.

@@ -5,9 +5,9 @@
 
 class COutlineItem;
 
-// The tags cell of an outline row. Its drop-down list holds the item's tags by name, then "Tag Wizard"; choosing a
-// tag makes it the item's first one, choosing the wizard gives the item the tags the wizard returns. The names and
-// the wizard come from whoever owns the cell.
+// The tags cell of an outline row: the names of all the item's tags. Its drop-down list holds the item's tags by
+// name, then "Tag Wizard"; choosing a tag makes it the item's first one, choosing the wizard gives the item the tags
+// the wizard returns. The names and the wizard come from whoever owns the cell.
 class CTagCellOwner {
 public:
     virtual ~CTagCellOwner() = default;

@@ -110,9 +110,63 @@ void CConfiguration::LoadFiltersFile() {
     RebuildFilterList();
 }
 
+namespace {
+
+// One entry per group and one per tag, so that a merge keeps a tag added by hand beside one added in the wizard.
+constexpr char kKeySeparator = '\n'; // cannot occur in a name (see IsValidName)
+
+SettingsEntries TagEntries(const CTagVocabulary& tags) {
+    SettingsEntries entries;
+    for (const auto& [group, groupTags] : tags.Groups()) {
+        entries.push_back({"g" + std::string(1, kKeySeparator) + group, group});
+        for (const auto& [id, name] : groupTags)
+            entries.push_back({"t" + std::string(1, kKeySeparator) + group + kKeySeparator + id, name});
+    }
+    return entries;
+}
+
+CTagVocabulary VocabularyOf(const SettingsEntries& entries) {
+    CTagVocabulary tags;
+    for (const SettingsEntry& entry : entries) {
+        if (entry.key.size() < 2 || entry.key[1] != kKeySeparator) continue;
+        const std::string rest = entry.key.substr(2);
+        if (entry.key[0] == 'g') {
+            tags.AddGroup(rest);
+            continue;
+        }
+        const std::size_t split = rest.find(kKeySeparator);
+        if (split == std::string::npos) continue;
+        // A tag whose group the other side removed comes back with its group: the tag was this side's word.
+        tags.AddTag(rest.substr(0, split), rest.substr(split + 1), entry.text);
+    }
+    return tags;
+}
+
+} // namespace
+
 void CConfiguration::LoadTags() {
     m_tags.Clear();
     if (!m_folder.empty()) m_tags.Load(PathOf(CTagVocabulary::kFileName));
+    m_tagsState.ours = SnapshotOf(TagEntries(m_tags));
+    m_tagsState.written = m_tagsState.ours;
+}
+
+void CConfiguration::SaveTags(const CTagVocabulary& tags) {
+    CheckSavable();
+    const std::string path = PathOf(CTagVocabulary::kFileName);
+    const SettingsEntries ours = TagEntries(tags);
+    SettingsEntries toWrite = ours;
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        CTagVocabulary onDisk;
+        onDisk.Load(path);
+        toWrite = MergeSettingsEntries(ours, m_tagsState.ours, TagEntries(onDisk), m_tagsState.written);
+    }
+    CTagVocabulary merged = VocabularyOf(toWrite);
+    merged.Save(path);
+    m_tags = std::move(merged);
+    m_tagsState.ours = SnapshotOf(TagEntries(m_tags));
+    m_tagsState.written = m_tagsState.ours;
 }
 
 CPropDocument* CConfiguration::AddDocumentEntry(std::unique_ptr<CPropDocument> entry) {

@@ -106,6 +106,10 @@ public:
 
     // Reads the tags file of the settings folder again.
     void LoadTags();
+    // Makes tags the vocabulary and writes the tags file at once (the Tag Wizard's OK). A tags file changed by
+    // hand since it was read is merged per group and per tag, as the other settings files are. Raises FileError
+    // with the reason when it cannot be written; the vocabulary and the file then stay as they were.
+    void SaveTags(const CTagVocabulary& tags);
     [[nodiscard]] const std::string& GetTagName(std::string_view id) const { return m_tags.GetTagName(id); }
     [[nodiscard]] const std::string& GetTagID(std::string_view name) const { return m_tags.GetTagID(name); }
     [[nodiscard]] const CTagVocabulary& GetTags() const { return m_tags; }
@@ -159,6 +163,7 @@ private:
     std::uint32_t m_currentColour = 0;
     FileState m_configurationState;
     FileState m_filtersState;
+    FileState m_tagsState;
     std::vector<std::string> m_messages;
     std::function<void(SettingsFile, SettingsWrite)> m_changeListener;
 };

@@ -169,7 +169,21 @@ void CTagListModel::DoubleClick(int row) {
 }
 
 CTagWizard::CTagWizard(const CTagVocabulary& tags, const std::vector<std::string>& ids) : m_tags(tags) {
-    for (const auto& [group, entries] : tags.Groups()) {
+    Fill(ids, {});
+}
+
+void CTagWizard::Rebuild(const std::vector<std::string>& ids) {
+    std::vector<std::string> collapsed;
+    for (int i = 0; i < m_list.GetGroupCount(); ++i) {
+        const std::string group = m_list.GetGroupName(i);
+        if (!m_list.IsExpanded(group)) collapsed.push_back(group);
+    }
+    m_list = CTagListModel();
+    Fill(ids, collapsed);
+}
+
+void CTagWizard::Fill(const std::vector<std::string>& ids, const std::vector<std::string>& collapsed) {
+    for (const auto& [group, entries] : m_tags.Groups()) {
         m_list.AddGroup(group.c_str());
         for (const auto& [id, name] : entries) {
             const bool ticked = std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -177,8 +191,10 @@ CTagWizard::CTagWizard(const CTagVocabulary& tags, const std::vector<std::string
         }
     }
     m_list.ShowCheckBoxes(true);
-    for (int i = 0; i < m_list.GetGroupCount(); ++i)
-        m_list.ExpandGroup(m_list.GetGroupName(i), true);
+    for (int i = 0; i < m_list.GetGroupCount(); ++i) {
+        const std::string group = m_list.GetGroupName(i);
+        if (std::find(collapsed.begin(), collapsed.end(), group) == collapsed.end()) m_list.ExpandGroup(group, true);
+    }
 }
 
 void CTagWizard::ToggleAll() {

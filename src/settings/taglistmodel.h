@@ -86,12 +86,17 @@ public:
     CTagWizard(const CTagVocabulary& tags, const std::vector<std::string>& ids);
 
     [[nodiscard]] CTagListModel& List() { return m_list; }
+    // Fills the list again from the vocabulary after it was edited, with these tags ticked; groups keep their
+    // expansion and new ones open expanded.
+    void Rebuild(const std::vector<std::string>& ids);
     // The "Expand/Collapse" button: every group follows one switch that lives for the whole run.
     void ToggleAll();
     // Closing with the close box: the ticked tags, group by group in list order.
     [[nodiscard]] std::vector<std::string> CheckedIds() const;
 
 private:
+    void Fill(const std::vector<std::string>& ids, const std::vector<std::string>& collapsed);
+
     const CTagVocabulary& m_tags;
     CTagListModel m_list;
 };

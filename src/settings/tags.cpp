@@ -1,6 +1,7 @@
 #include "settings/tags.h"
 
 #include "data/outlineitem.h"
+#include "data/treewalk.h"
 
 #include <algorithm>
 
@@ -9,7 +10,34 @@ std::string TagsCellText(const COutlineItem& item, const CTagVocabulary& tags) {
     if (!value.empty()) return value;
     std::vector<std::string> ids;
     item.GetTagIDs(ids);
-    return ids.empty() ? std::string() : tags.GetTagName(ids.front());
+    std::vector<std::string> names;
+    names.reserve(ids.size());
+    for (const std::string& id : ids)
+        names.push_back(tags.GetTagName(id));
+    return JoinTagNames(names);
+}
+
+std::string JoinTagNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        if (!text.empty()) text += ", ";
+        text += name;
+    }
+    return text;
+}
+
+int CountTagUses(const COutlineItem& root, const std::vector<std::string>& wanted) {
+    int count = 0;
+    std::vector<std::string> ids;
+    WalkPreOrder(static_cast<const xml_item&>(root), [&](const xml_item& node) {
+        const auto* item = dynamic_cast<const COutlineItem*>(&node);
+        if (!item) return;
+        ids.clear();
+        item->GetTagIDs(ids);
+        if (std::find_first_of(ids.begin(), ids.end(), wanted.begin(), wanted.end()) != ids.end()) ++count;
+    });
+    return count;
 }
 
 std::vector<std::string> TagsCellChoices(const COutlineItem& item, const CTagVocabulary& tags) {
@@ -38,10 +66,10 @@ std::string ChooseTagName(COutlineItem& item, std::string_view name, const CTagV
     }
     std::rotate(ids.begin(), chosen, chosen + 1);
     item.SetTagIDs(ids);
-    return std::string(name);
+    return TagsCellText(item, tags);
 }
 
 std::string StoreWizardTags(COutlineItem& item, const std::vector<std::string>& ids, const CTagVocabulary& tags) {
     item.SetTagIDs(ids);
-    return ids.empty() ? std::string() : tags.GetTagName(ids.front());
+    return TagsCellText(item, tags);
 }

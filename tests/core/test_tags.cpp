@@ -124,13 +124,14 @@ protected:
 constexpr const char* kXY = "<linkEAB eabType=\"1\" eabID=\"Y\"/><linkEAB eabType=\"2\" eabID=\"X\"/>"
                             "<linkEAB eabType=\"2\" eabID=\"Y\"/>";
 
-TEST_F(TagsCell, ShowsTheTagsValueElseTheFirstTagsName) {
+TEST_F(TagsCell, ShowsTheTagsValueElseAllTagNames) {
     struct Case {
         const char* inner;
         const char* attributes;
         const char* text;
     } const cases[] = {
-        {kXY, "", "ex"}, // a link of another type is no tag
+        {kXY, "", "ex, why"}, // a link of another type is no tag
+        {"<linkEAB eabType=\"2\" eabID=\"unknown\"/><linkEAB eabType=\"2\" eabID=\"Y\"/>", "", "why"},
         {kXY, " tags=\"hand written\"", "hand written"},
         {"<linkEAB eabType=\"2\" eabID=\"unknown\"/>", "", ""},
         {"", "", ""},
@@ -143,9 +144,9 @@ TEST_F(TagsCell, ShowsTheTagsValueElseTheFirstTagsName) {
 
 TEST_F(TagsCell, ChoosingANameMakesItsTagTheFirst) {
     auto item = Item(kXY);
-    EXPECT_EQ(ChooseTagName(*item, "why", m_tags), "why");
+    EXPECT_EQ(ChooseTagName(*item, "why", m_tags), "why, ex");
     EXPECT_EQ(Ids(*item), (Texts{"Y", "X"}));
-    EXPECT_EQ(TagsCellText(*item, m_tags), "why");
+    EXPECT_EQ(TagsCellText(*item, m_tags), "why, ex");
     EXPECT_EQ(item->GetCount(/*isProperty=*/true), 4) << "the link of another type stays";
 
     // Two tags share the name "ex": the item's own one is kept, not the first of the vocabulary.
@@ -156,6 +157,7 @@ TEST_F(TagsCell, ChoosingANameMakesItsTagTheFirst) {
 
 TEST_F(TagsCell, TheWizardsListReplacesTheTags) {
     auto item = Item(kXY);
+    EXPECT_EQ(StoreWizardTags(*item, {"Y", "X"}, m_tags), "why, ex");
     EXPECT_EQ(StoreWizardTags(*item, {"Y"}, m_tags), "why");
     EXPECT_EQ(Ids(*item), (Texts{"Y"}));
     EXPECT_EQ(StoreWizardTags(*item, {}, m_tags), "");

@@ -5,17 +5,18 @@
 
 #include "app/filterbar.h"
 #include "app/framecommands.h"
-#include "outline/commandtable.h"
-#include "outline/outlinectrl.h"
-#include "settings/columnitem.h"
-#include "settings/propdocument.h"
 #include "dialogs/propertypage.h"
 #include "dialogs/taglistbox.h"
 #include "dialogs/tagwizarddlg.h"
 #include "dialogs/treepropsheet.h"
+#include "outline/commandtable.h"
+#include "outline/outlinectrl.h"
+#include "settings/columnitem.h"
+#include "settings/propdocument.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -83,6 +84,7 @@ private slots:
     void preferences();
     void tagWizard_data();
     void tagWizard();
+    void tagEditsReachEveryDocument();
     void printing();
 };
 
@@ -239,9 +241,10 @@ void TestAppDialogs::tagWizard_data() {
     QTest::addColumn<QString>("saved");
 
     // Wizard rows, fully expanded: 0 Home, 1 Garden (h1), 2 Kitchen (h2, the item's tag), 3 Work, 4 Report (w1).
+    // The cell shows all the item's tags.
     QTest::newRow("the close box stores the ticked tags") << "1;4"
                                                           << "closebox"
-                                                          << "Garden"
+                                                          << "Garden, Kitchen, Report"
                                                           << "h1,h2,w1";
     QTest::newRow("unticking the only tag leaves none") << "2"
                                                         << "closebox"
@@ -304,6 +307,79 @@ void TestAppDialogs::tagWizard() {
     for (auto it = link.globalMatch(xml); it.hasNext();)
         ids << it.next().captured(1);
     QCOMPARE(ids.join(QLatin1Char(',')), saved);
+    QVERIFY(f.Frame().close());
+}
+
+// Answers the first modal window of type T to show, once; windows of other types are left alone.
+template <class T> class AnswerOf {
+public:
+    explicit AnswerOf(std::function<void(T*)> fn) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, fn] {
+            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                fn(w);
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+void TestAppDialogs::tagEditsReachEveryDocument() {
+    AppFixture f;
+    const QString tagsFile = QDir(f.ConfigDir()).filePath("TarvoTags.xml");
+    QVERIFY(WriteTextFile(tagsFile, "<tags><group><name>Home</name><tag><id>h2</id><name>Kitchen</name></tag>"
+                                    "<tag><id>h1</id><name>Garden</name></tag></group></tags>"));
+    const QString kitchen = QStringLiteral("<linkEAB eabType=\"2\" eabID=\"h2\"/>");
+    const QString garden = QStringLiteral("<linkEAB eabType=\"2\" eabID=\"h1\"/>");
+    const QString a = f.WriteFile("a.xml", Outline(ItemXml("apple", kitchen) + ItemXml("pear", kitchen + garden)));
+    const QString b = f.WriteFile("b.xml", Outline(ItemXml("plum", kitchen)));
+    f.Start({a, b}, /*reopen=*/false);
+    COutlineCtrl& first = *f.ViewOf(0)->GetOutlineCtrl();
+    COutlineCtrl& second = *f.ViewOf(1)->GetOutlineCtrl();
+    const int tags = ColumnOfType(first, "tags");
+    QVERIFY(tags > 0);
+    QCOMPARE(CellText(first, 2, tags), QStringLiteral("Kitchen, Garden"));
+
+    QString question;
+    QString failure;
+    const AnswerOf<CTagWizardDlg> wizard([&](CTagWizardDlg* dialog) {
+        // Rows: 0 Home, 1 Garden, 2 Kitchen.
+        CTagListBox& list = *dialog->List();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.RowRect(2).center() + QPoint(20, 0));
+        if (list.GetCurSel() != 2) failure = QStringLiteral("Kitchen not selected");
+        {
+            const AnswerOf<QMessageBox> no([&](QMessageBox* box) {
+                question = box->text();
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->DeleteButton(), Qt::LeftButton);
+        }
+        {
+            const AnswerOf<QInputDialog> rename([](QInputDialog* input) {
+                input->setTextValue(QStringLiteral("Pantry"));
+                input->accept();
+            });
+            QTest::mouseClick(dialog->RenameButton(), Qt::LeftButton);
+        }
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    first.SelectRow(1);
+    QVERIFY(ChooseInCell(first, 1, tags, QStringLiteral("Tag Wizard")));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // Counted over both open documents.
+    QCOMPARE(question, QStringLiteral("3 items of the open documents carry the tag \"Kitchen\".\nDelete the tag?"));
+    // The identifier stayed, so every row of every document shows the new name.
+    QCOMPARE(CellText(first, 1, tags), QStringLiteral("Pantry"));
+    QCOMPARE(CellText(first, 2, tags), QStringLiteral("Pantry, Garden"));
+    QCOMPARE(CellText(second, 1, ColumnOfType(second, "tags")), QStringLiteral("Pantry"));
+    CTagVocabulary written;
+    written.Load(tagsFile.toStdString());
+    QCOMPARE(QString::fromStdString(written.GetTagName("h2")), QStringLiteral("Pantry"));
+    QCOMPARE(QString::fromStdString(written.GetTagName("h1")), QStringLiteral("Garden"));
     QVERIFY(f.Frame().close());
 }
 

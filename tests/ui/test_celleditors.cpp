@@ -148,12 +148,13 @@ void TestCellEditors::tagsCell_data() {
     QTest::addColumn<QString>("wizard");
     QTest::addColumn<QString>("ids");
     QTest::addColumn<QString>("cell");
+    // The cell shows every tag of the item, in the item's order.
     QTest::newRow("a tag name moves its tag to the front") << 1 << ""
                                                            << "t2,t1"
-                                                           << "home";
-    QTest::newRow("Tag Wizard shows the first tag of its result") << 2 << "t3,t1"
-                                                                  << "t3,t1"
-                                                                  << "errand";
+                                                           << "home, work";
+    QTest::newRow("Tag Wizard shows all tags of its result") << 2 << "t3,t1"
+                                                             << "t3,t1"
+                                                             << "errand, work";
     QTest::newRow("Tag Wizard that leaves no tag empties the cell") << 2 << ""
                                                                     << ""
                                                                     << "";
