@@ -147,7 +147,7 @@ CTagVocabulary VocabularyOf(const SettingsEntries& entries) {
 void CConfiguration::LoadTags() {
     m_tags.Clear();
     if (!m_folder.empty()) m_tags.Load(PathOf(CTagVocabulary::kFileName));
-    m_tagsState.ours = SnapshotOf(TagEntries(m_tags));
+    m_tagsState.ours = TagEntries(m_tags);
     m_tagsState.written = m_tagsState.ours;
 }
 
@@ -160,12 +160,13 @@ void CConfiguration::SaveTags(const CTagVocabulary& tags) {
     if (std::filesystem::exists(path, error)) {
         CTagVocabulary onDisk;
         onDisk.Load(path);
-        toWrite = MergeSettingsEntries(ours, m_tagsState.ours, TagEntries(onDisk), m_tagsState.written);
+        toWrite = MergeSettingsEntries(ours, SnapshotOf(m_tagsState.ours), TagEntries(onDisk),
+                                       SnapshotOf(m_tagsState.written));
     }
     CTagVocabulary merged = VocabularyOf(toWrite);
     merged.Save(path);
     m_tags = std::move(merged);
-    m_tagsState.ours = SnapshotOf(TagEntries(m_tags));
+    m_tagsState.ours = TagEntries(m_tags);
     m_tagsState.written = m_tagsState.ours;
 }
 
