@@ -5,6 +5,7 @@
 #include "app/filterbar.h"
 #include "outline/outlinectrl.h"
 #include "settings/propdocument.h"
+#include "treelist/appearance.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +38,7 @@ class TestAppShots : public QObject {
 private slots:
     void windowWithTwoDocuments();
     void aboutBox();
+    void windowLightAndDark();
 };
 
 void TestAppShots::windowWithTwoDocuments() {
@@ -72,6 +74,20 @@ void TestAppShots::aboutBox() {
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(about.grab().save(ShotPath("about.png")));
+}
+
+void TestAppShots::windowLightAndDark() {
+    AppFixture f;
+    const QString welcome = QDir(TARVO_SOURCE_DIR).filePath("examples/welcome.xml");
+    f.Start({welcome});
+    f.Frame().resize(1000, 640);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Frame()));
+    for (const Appearance appearance : {Appearance::kLight, Appearance::kDark}) {
+        f.App().SetAppearance(appearance);
+        QCoreApplication::processEvents();
+        QVERIFY(f.Frame().grab().save(ShotPath("window-" + AppearanceKey(appearance) + ".png")));
+    }
+    ApplyAppearance(Appearance::kSystem);
 }
 
 QTEST_MAIN(TestAppShots)

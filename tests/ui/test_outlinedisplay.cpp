@@ -6,6 +6,7 @@
 #include "data/dates.h"
 #include "settings/columnitem.h"
 #include "settings/propdocument.h"
+#include "treelist/appearance.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -180,6 +181,14 @@ void TestOutlineDisplay::linkedItemsAreLockedAndTinted() {
     const QImage shot = w.ctrl()->viewport()->grab().toImage();
     const QRect cell = w.ctrl()->SubItemRect(row, 2);
     QCOMPARE(shot.pixelColor(cell.left() + 3, cell.top() + 3), QColor(255, 204, 255));
+    // On a dark base the tint stays dark, so that the light text on it is read.
+    QApplication::setPalette(TarvoDarkPalette());
+    QCoreApplication::processEvents();
+    const QColor dark = w.ctrl()->viewport()->grab().toImage().pixelColor(cell.left() + 3, cell.top() + 3);
+    QApplication::setPalette(QPalette());
+    QCoreApplication::processEvents();
+    QVERIFY2(dark.lightness() < 80 && dark != TarvoDarkPalette().color(QPalette::Base), qPrintable(dark.name()));
+    QVERIFY(dark.red() > dark.green() && dark.blue() > dark.green());
 }
 
 void TestOutlineDisplay::dateCellsWriteBack_data() {
