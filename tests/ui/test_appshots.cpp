@@ -6,6 +6,8 @@
 #include "outline/outlinectrl.h"
 #include "settings/propdocument.h"
 #include "treelist/appearance.h"
+#include "treelist/colourpopup.h"
+#include "dialogs/proptarvopage.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -86,6 +88,15 @@ void TestAppShots::windowLightAndDark() {
         f.App().SetAppearance(appearance);
         QCoreApplication::processEvents();
         QVERIFY(f.Frame().grab().save(ShotPath("window-" + AppearanceKey(appearance) + ".png")));
+        CConfiguration shown(f.ConfigDir().toStdString());
+        CPropTarvoPage page(*shown.GetAppSettings());
+        page.LoadControls();
+        page.resize(320, 260);
+        QVERIFY(page.grab().save(ShotPath("preferences-tarvo-" + AppearanceKey(appearance) + ".png")));
+        auto* popup = new CColourPopup(f.Frame().mapToGlobal(QPoint(40, 120)), CColourPopup::Rgb(255, 255, 0),
+                                       &f.Frame(), QStringLiteral("Pick a Color and "), QStringLiteral("Enjoy Tarvo"));
+        QVERIFY(popup->grab().save(ShotPath("colourpopup-" + AppearanceKey(appearance) + ".png")));
+        QTest::keyClick(popup, Qt::Key_Escape);
     }
     ApplyAppearance(Appearance::kSystem);
 }
