@@ -2,6 +2,7 @@
 #include "appfixture.h"
 #include "treelistfixture.h"
 
+#include "app/appicons.h"
 #include "app/childframe.h"
 #include "dialogs/proptarvopage.h"
 #include "outline/outlinectrl.h"
@@ -89,6 +90,7 @@ private slots:
     void notePaneBaseFollowsTheAppearance();
     void appearanceRoundTripsThroughTheIni();
     void preferencesPageChoosesTheAppearance();
+    void toolbarGlyphsTurnLightOnDark();
 
 private:
     QPalette m_desktop;
@@ -300,6 +302,35 @@ void TestAppearance::preferencesPageChoosesTheAppearance() {
     page.LoadControls();
     QVERIFY(page.AppearanceButton(Appearance::kDark)->isChecked());
     DropAppearanceKeeper(&owner);
+}
+
+void TestAppearance::toolbarGlyphsTurnLightOnDark() {
+    AppIcons::InitResources();
+    const QIcon icon = AppIcons::Toolbar(QStringLiteral("textcolour"));
+    ApplyAppearance(Appearance::kLight);
+    const QImage light = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    ApplyAppearance(Appearance::kDark);
+    const QImage dark = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(dark.size(), light.size());
+    int glyph = 0;
+    int coloured = 0;
+    for (int y = 0; y < light.height(); ++y) {
+        for (int x = 0; x < light.width(); ++x) {
+            const QColor was = light.pixelColor(x, y);
+            const QColor now = dark.pixelColor(x, y);
+            if (was.alpha() < 100) continue;
+            if (was.hslSaturation() > 100) {
+                // The letter's red bar keeps its colour.
+                QCOMPARE(now, was);
+                ++coloured;
+            } else if (was.lightness() < 60 && was.hslSaturation() < 70) {
+                QVERIFY2(now.lightness() > 190, qPrintable(now.name()));
+                ++glyph;
+            }
+        }
+    }
+    QVERIFY(glyph > 0);
+    QVERIFY(coloured > 0);
 }
 
 QTEST_MAIN(TestAppearance)

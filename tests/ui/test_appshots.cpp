@@ -3,11 +3,11 @@
 
 #include "app/aboutbox.h"
 #include "app/filterbar.h"
+#include "dialogs/proptarvopage.h"
 #include "outline/outlinectrl.h"
 #include "settings/propdocument.h"
 #include "treelist/appearance.h"
 #include "treelist/colourpopup.h"
-#include "dialogs/proptarvopage.h"
 
 #include <QComboBox>
 #include <QDir>
