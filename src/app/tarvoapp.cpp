@@ -46,6 +46,7 @@ CTarvoApp::~CTarvoApp() {
     // Nothing is written any more while the program comes apart.
     if (m_settingsWriter) m_settingsWriter->Stop();
     if (m_configuration) m_configuration->SetChangeListener({});
+    DropAppearanceKeeper(this);
     // The windows point into the documents: they go first.
     m_mainFrame.reset();
     m_documents.clear();
@@ -96,6 +97,9 @@ bool CTarvoApp::InitWindow(bool reopenRecorded) {
 
 void CTarvoApp::CreateMainWindow() {
     m_settings = OpenProgramSettings(m_place);
+    // Before any window exists, so that nothing is drawn in the wrong colours first.
+    ApplyAppearance(AppearanceFromKey(m_settings->value(kAppearanceKey).toString()));
+    SetAppearanceKeeper(this, [this](Appearance appearance) { StoreAppearance(appearance); });
     m_recentFiles = std::make_unique<CRecentFileList>(*m_settings);
     m_configuration = &CreateConfiguration(m_place.folder.toStdString());
     m_configuration->SetActiveDocumentTitleSource([this] {
@@ -165,6 +169,19 @@ void CTarvoApp::ExitInstance() {
     if (m_settingsReadOnly || !m_configuration) return;
     SaveConfiguration();
     if (m_recentFiles) m_recentFiles->Save();
+}
+
+void CTarvoApp::SetAppearance(Appearance appearance) {
+    ApplyAppearance(appearance);
+    StoreAppearance(appearance);
+}
+
+void CTarvoApp::StoreAppearance(Appearance appearance) {
+    if (m_settingsReadOnly || !m_settings) return;
+    m_settings->setValue(kAppearanceKey, AppearanceKey(appearance));
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        ShowMessage(QStringLiteral("Cannot save the settings in %1").arg(m_settings->fileName()));
 }
 
 void CTarvoApp::SaveConfiguration() {

@@ -4,6 +4,7 @@
 #include "app/programsettings.h"
 #include "app/recoveryprompt.h"
 #include "outline/tarvodoc.h"
+#include "treelist/appearance.h"
 
 #include <QObject>
 #include <QString>
@@ -81,6 +82,12 @@ public:
     [[nodiscard]] CDocumentSafety* SafetyOf(const CTarvoDoc* doc) const;
     void ShowMessage(const QString& text) const;
 
+    static constexpr const char* kAppearanceKey = "Appearance/Theme";
+    // Applies the appearance to the whole program and keeps it in the program's settings (the Preferences sheet
+    // and the View menu come here).
+    void SetAppearance(Appearance appearance);
+    [[nodiscard]] Appearance GetAppearance() const { return CurrentAppearance(); }
+
 private:
     struct OpenDocument {
         std::unique_ptr<CTarvoDoc> doc;
@@ -105,6 +112,7 @@ private:
     void OnActivationRequested(const QStringList& files);
     void SaveConfiguration();
     void ShowConfigurationMessages();
+    void StoreAppearance(Appearance appearance);
 
     CAppOptions m_options;
     CProgramSettingsPlace m_place;

@@ -11,11 +11,13 @@
 #include "settings/configuration.h"
 #include "settings/propdocument.h"
 #include "settings/tags.h"
+#include "treelist/appearance.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -583,12 +585,17 @@ int COutlineCtrl::GetRowImage(CTreeListNode* node) {
 
 QColor COutlineCtrl::GetRowTextColour(CTreeListNode* node) {
     const COutlineItem* item = ItemOf(node);
-    return item ? FromPlatformColour(item->GetColour(m_config.ColourPalette())) : CTreeListCtrl::GetRowTextColour(node);
+    if (!item) return CTreeListCtrl::GetRowTextColour(node);
+    // An item without a colour of its own takes the palette's text colour, so that it follows the appearance.
+    const std::string index = item->IsRoot() ? std::string("0") : item->GetAttribute("dispColour");
+    if (index == "0" || index == COutlineItem::kDefaultColourIndex) return CTreeListCtrl::GetRowTextColour(node);
+    return FromPlatformColour(item->GetColour(m_config.ColourPalette()));
 }
 
 QColor COutlineCtrl::GetRowBackColour(CTreeListNode* node) {
     const COutlineItem* item = ItemOf(node);
-    if (item && item->HasLink()) return QColor::fromRgb(kLinkBackColour);
+    if (item && item->HasLink())
+        return MixColours(palette().color(QPalette::Base), QColor::fromRgb(kLinkTint), kLinkTintPart);
     return CTreeListCtrl::GetRowBackColour(node);
 }
 

@@ -37,7 +37,9 @@ public:
     static constexpr std::uint32_t kFilterActive = 32;
     static constexpr std::uint32_t kFlatView = 64;
 
-    static constexpr std::uint32_t kLinkBackColour = 0xFFCCFF; // RGB(255,204,255) as 0xRRGGBB
+    // Link rows are tinted a fifth of the way from the base towards magenta: RGB(255,204,255) on white.
+    static constexpr std::uint32_t kLinkTint = 0xFF00FF;
+    static constexpr double kLinkTintPart = 0.2;
 
     explicit COutlineCtrl(CConfiguration& config, QWidget* parent = nullptr);
     ~COutlineCtrl() override;

@@ -4,6 +4,7 @@
 #include "outline/noteeditor.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
+#include "treelist/appearance.h"
 
 #include "data/outlineitem.h"
 #include "settings/configuration.h"
@@ -21,9 +22,7 @@ CTarvoNoteView::CTarvoNoteView(CTarvoDoc& doc, QWidget* parent) : QWidget(parent
     m_editor->setObjectName(QStringLiteral("NoteEditor"));
     m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette colours = m_editor->palette();
-    colours.setColor(QPalette::Base, QColor(0, 255, 255));
-    m_editor->setPalette(colours);
+    UpdateEditorColours();
     m_editor->installEventFilter(this);
     setFocusProxy(m_editor);
     doc.SetNoteEditor(m_editor);
@@ -70,6 +69,22 @@ void CTarvoNoteView::StorePaneSize() {
     settings->SetNoteViewHeight(height());
     settings->SetNoteViewWidth(width());
     m_doc->GetConfig().NoteChanged(SettingsFile::kConfiguration, SettingsWrite::kSoon);
+}
+
+void CTarvoNoteView::UpdateEditorColours() {
+    QPalette colours = palette();
+    const QColor base = QColor::fromRgb(IsDarkPalette(colours) ? kDarkNoteBase : kLightNoteBase);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Base, base);
+        // The pane's own text colour may not read on the note's base (a light desktop text on cyan).
+        colours.setColor(group, QPalette::Text, ReadableOn(colours.color(group, QPalette::Text), base));
+    }
+    m_editor->setPalette(colours);
+}
+
+void CTarvoNoteView::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange) UpdateEditorColours();
 }
 
 void CTarvoNoteView::paintEvent(QPaintEvent* /*e*/) {

@@ -2,6 +2,7 @@
 
 #include "outline/tarvodoc.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +17,9 @@ class CTarvoNoteView final : public QWidget {
 public:
     static constexpr int kCaptionHeight = 15;
     static constexpr const char* kCaption = "   Note Editor:";
+    // The editor's base: cyan in a light appearance, a dark teal in a dark one.
+    static constexpr QRgb kLightNoteBase = 0x00FFFF;
+    static constexpr QRgb kDarkNoteBase = 0x00474F;
 
     explicit CTarvoNoteView(CTarvoDoc& doc, QWidget* parent = nullptr);
     ~CTarvoNoteView() override;
@@ -37,8 +41,12 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    // The editor takes the pane's palette with the note's own base.
+    void UpdateEditorColours();
+
     QPointer<CTarvoDoc> m_doc;
     QPlainTextEdit* m_editor = nullptr;
     QAction* m_focusOutline = nullptr;

@@ -395,7 +395,7 @@ QColor CTreeListCtrl::GetFocusCellColour() {
     return {192, 0, 0};
 }
 QColor CTreeListCtrl::GetRowTextColour(CTreeListNode* /*node*/) {
-    return Qt::black;
+    return palette().color(QPalette::Text);
 }
 QColor CTreeListCtrl::GetRowBackColour(CTreeListNode* /*node*/) {
     return palette().color(QPalette::Base);

@@ -357,10 +357,6 @@ private:
     int m_imageHeight = 0;
     int m_focusColumn = 0;
     CTreeListForest m_forest;
-    QColor m_linePen{192, 192, 192};
-    QColor m_boxPen{198, 198, 198};
-    QColor m_signPen{0, 0, 0};
-    QColor m_boxBrush{255, 255, 255};
     const CImageStrip* m_images = nullptr;
     QPoint m_lastClick;
     std::uint32_t m_displayFlags = 0;

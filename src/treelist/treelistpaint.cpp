@@ -1,4 +1,5 @@
 // Painting of the tree-list rows: only the rows and cells inside the damaged area are drawn.
+#include "treelist/appearance.h"
 #include "treelist/imagestrip.h"
 #include "treelist/treelistctrl.h"
 
@@ -25,8 +26,10 @@ void DrawVLine(QPainter& p, int x, int y1, int y2) {
     if (y2 > y1) p.drawLine(x, y1, x, y2 - 1);
 }
 
-void DrawFocusRect(QPainter& p, const QRect& r) {
-    QPen pen(QColor(255, 255, 255, 200), 1, Qt::DotLine);
+void DrawFocusRect(QPainter& p, const QRect& r, const QPalette& palette) {
+    QColor colour = palette.color(QPalette::Active, QPalette::HighlightedText);
+    colour.setAlpha(200);
+    QPen pen(colour, 1, Qt::DotLine);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -69,7 +72,8 @@ void CTreeListCtrl::paintEvent(QPaintEvent* e) {
             DrawItem(p, i, clip);
     }
     if (m_gridLines && m_rowHeight > 0) {
-        p.setPen(QColor(222, 222, 222));
+        // Faint lines of the text colour over the base, in either appearance.
+        p.setPen(MixColours(palette().color(QPalette::Base), palette().color(QPalette::Text), 0.13));
         const int right = m_header->length() - horizontalScrollBar()->value();
         for (int y = m_rowHeight - 1; y < viewport()->height(); y += m_rowHeight)
             DrawHLine(p, std::max(clip.left(), 0), std::min(right, clip.right() + 1), y);
@@ -106,6 +110,11 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
     const QRect r = RowRect(rowIndex);
     const int bottom = r.top() + r.height();
     const bool selected = node == m_selected;
+    const QColor background =
+        selected ? palette().color(QPalette::Active, QPalette::Highlight) : GetRowBackColour(node);
+    // An item keeps its own colour, shown only as far changed as the background needs to read it.
+    const QColor text = selected ? palette().color(QPalette::Active, QPalette::HighlightedText)
+                                 : ReadableOn(GetRowTextColour(node), background);
     const RowPaint row{rowIndex,
                        node,
                        r,
@@ -114,8 +123,8 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
                        GetColumnWidth(0),
                        bottom - m_imageHeight - (bottom - m_imageHeight - r.top()) / 2,
                        selected,
-                       selected ? palette().color(QPalette::Active, QPalette::Highlight) : GetRowBackColour(node),
-                       selected ? QColor(Qt::white) : GetRowTextColour(node),
+                       background,
+                       text,
                        QFontMetrics(f),
                        ColumnAtPosition(m_focusColumn)};
     DrawRowImageAndLines(p, row);
@@ -149,7 +158,7 @@ void CTreeListCtrl::DrawRowBackground(QPainter& p, const RowPaint& row) {
     t.setRight(left + row.firstWidth - 1);
     if (row.selected && row.focusedColumn == 0 && t.width() > 0) {
         p.fillRect(t, GetFocusCellColour());
-        DrawFocusRect(p, t);
+        DrawFocusRect(p, t, palette());
     }
 }
 
@@ -163,6 +172,11 @@ void CTreeListCtrl::DrawRowCheckBox(QPainter& p, const RowPaint& row) {
                         row.imageTop + (m_imageHeight - side) / 2, side, side);
     option.state = QStyle::State_Enabled | (row.node->IsListChecked() ? QStyle::State_On : QStyle::State_Off);
     option.palette = palette();
+    // Styles draw the box's frame from the window colour, which vanishes on a dark base; a colour between base
+    // and text keeps it in sight.
+    if (IsDarkPalette(option.palette))
+        option.palette.setColor(QPalette::Window, MixColours(option.palette.color(QPalette::Base),
+                                                             option.palette.color(QPalette::Text), 0.5));
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
 }
 
@@ -187,7 +201,7 @@ void CTreeListCtrl::DrawRowCells(QPainter& p, const RowPaint& row) {
         const QRect textRect = c.adjusted(6, 0, -6 - reserve, 0);
         if (row.selected && !m_drag.Active() && row.focusedColumn == k) {
             p.fillRect(c, GetFocusCellColour());
-            DrawFocusRect(p, c);
+            DrawFocusRect(p, c, palette());
         }
         // A shortened text starts at the left, whatever the column's alignment.
         const Qt::Alignment align = fitted == text ? AlignmentOf(GetColumnFormat(k)) : Qt::AlignLeft;
@@ -204,7 +218,10 @@ void CTreeListCtrl::DrawTreeLines(QPainter& p, const CTreeListNode* node, const 
     const int bottom = b.top() + b.height();
     const int right0 = b.left() + GetColumnWidth(0);
     const int yM = b.top() + ((bottom - h - b.top()) >> 1) + half;
-    p.setPen(m_linePen);
+    const QColor base = palette().color(QPalette::Base);
+    const QColor ink = palette().color(QPalette::Text);
+    const QColor line = MixColours(base, ink, 0.25);
+    p.setPen(line);
     // A node's own column shows a line down to its middle (last child) or through the row; an ancestor's column
     // shows a straight line while that ancestor has a later sibling.
     for (const CTreeListNode* n = node; n->parent; n = n->parent) {
@@ -220,16 +237,16 @@ void CTreeListCtrl::DrawTreeLines(QPainter& p, const CTreeListNode* node, const 
     const QRect box = ExpandBox(node->level, b);
     const int cx = node->level * w - half + b.left();
     const int cy = yM;
-    p.setPen(m_boxPen);
-    p.setBrush(m_boxBrush);
+    p.setPen(MixColours(base, ink, 0.22));
+    p.setBrush(base);
     p.drawRect(box.adjusted(0, 0, -1, -1));
     p.setBrush(Qt::NoBrush);
-    p.setPen(m_signPen);
+    p.setPen(ink);
     DrawHLine(p, cx - 2, cx + 3, cy);
     if (node->collapsed) {
         DrawVLine(p, cx, cy - 2, cy + 3);
     } else {
-        p.setPen(m_linePen);
+        p.setPen(line);
         DrawVLine(p, cx + w, b.top() + h + (bottom - h - b.top()) / 2, bottom);
     }
 }
@@ -245,8 +262,8 @@ void CTreeListCtrl::DrawDropDownMarker(QPainter& p, const QRect& cell) {
     // A small solid triangle pointing down.
     const QPoint c = r.center();
     const QPoint tri[3] = {QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 3, c.y() - 1), QPoint(c.x(), c.y() + 2)};
-    p.setPen(Qt::black);
-    p.setBrush(Qt::black);
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.setBrush(palette().color(QPalette::ButtonText));
     p.drawPolygon(tri, 3);
     p.setBrush(Qt::NoBrush);
 }

@@ -3,8 +3,11 @@
 
 #include "app/aboutbox.h"
 #include "app/filterbar.h"
+#include "dialogs/proptarvopage.h"
 #include "outline/outlinectrl.h"
 #include "settings/propdocument.h"
+#include "treelist/appearance.h"
+#include "treelist/colourpopup.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +40,7 @@ class TestAppShots : public QObject {
 private slots:
     void windowWithTwoDocuments();
     void aboutBox();
+    void windowLightAndDark();
 };
 
 void TestAppShots::windowWithTwoDocuments() {
@@ -72,6 +76,29 @@ void TestAppShots::aboutBox() {
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(about.grab().save(ShotPath("about.png")));
+}
+
+void TestAppShots::windowLightAndDark() {
+    AppFixture f;
+    const QString welcome = QDir(TARVO_SOURCE_DIR).filePath("examples/welcome.xml");
+    f.Start({welcome});
+    f.Frame().resize(1000, 640);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Frame()));
+    for (const Appearance appearance : {Appearance::kLight, Appearance::kDark}) {
+        f.App().SetAppearance(appearance);
+        QCoreApplication::processEvents();
+        QVERIFY(f.Frame().grab().save(ShotPath("window-" + AppearanceKey(appearance) + ".png")));
+        CConfiguration shown(f.ConfigDir().toStdString());
+        CPropTarvoPage page(*shown.GetAppSettings());
+        page.LoadControls();
+        page.resize(320, 260);
+        QVERIFY(page.grab().save(ShotPath("preferences-tarvo-" + AppearanceKey(appearance) + ".png")));
+        auto* popup = new CColourPopup(f.Frame().mapToGlobal(QPoint(40, 120)), CColourPopup::Rgb(255, 255, 0),
+                                       &f.Frame(), QStringLiteral("Pick a Color and "), QStringLiteral("Enjoy Tarvo"));
+        QVERIFY(popup->grab().save(ShotPath("colourpopup-" + AppearanceKey(appearance) + ".png")));
+        QTest::keyClick(popup, Qt::Key_Escape);
+    }
+    ApplyAppearance(Appearance::kSystem);
 }
 
 QTEST_MAIN(TestAppShots)

@@ -6,6 +6,7 @@
 #include "data/dates.h"
 #include "settings/columnitem.h"
 #include "settings/propdocument.h"
+#include "treelist/appearance.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -45,6 +46,7 @@ private slots:
     void rowImages_data();
     void rowImages();
     void linkedItemsAreLockedAndTinted();
+    void itemColoursAreDrawnReadableAndKept();
     void dateCellsWriteBack_data();
     void dateCellsWriteBack();
     void columnWidthsAreStored();
@@ -181,6 +183,49 @@ void TestOutlineDisplay::linkedItemsAreLockedAndTinted() {
     const QImage shot = w.ctrl()->viewport()->grab().toImage();
     const QRect cell = w.ctrl()->SubItemRect(row, 2);
     QCOMPARE(shot.pixelColor(cell.left() + 3, cell.top() + 3), QColor(255, 204, 255));
+    // On a dark base the tint stays dark, so that the light text on it is read.
+    QApplication::setPalette(TarvoDarkPalette());
+    QCoreApplication::processEvents();
+    const QColor dark = w.ctrl()->viewport()->grab().toImage().pixelColor(cell.left() + 3, cell.top() + 3);
+    QApplication::setPalette(QPalette());
+    QCoreApplication::processEvents();
+    QVERIFY2(dark.lightness() < 80 && dark != TarvoDarkPalette().color(QPalette::Base), qPrintable(dark.name()));
+    QVERIFY(dark.red() > dark.green() && dark.blue() > dark.green());
+}
+
+void TestOutlineDisplay::itemColoursAreDrawnReadableAndKept() {
+    Window w;
+    // Index 120 is pure yellow, unreadable on white as it is.
+    w.Item("Delta")->SetAttribute("dispColour", "120");
+    const QColor yellow(255, 255, 0);
+    const auto extreme = [&w](const std::string& label, bool lightest) {
+        const QImage shot = w.ctrl()->viewport()->grab().toImage();
+        const QRect area = w.ctrl()->LabelRect(w.RowOf(label)).adjusted(1, 1, -1, -1);
+        QColor found = lightest ? QColor(Qt::black) : QColor(Qt::white);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (lightest ? c.lightness() > found.lightness() : c.lightness() < found.lightness()) found = c;
+            }
+        return found;
+    };
+    const QColor base = w.ctrl()->palette().color(QPalette::Base);
+    const QColor drawn = extreme("Delta", false);
+    const QColor expected = ReadableOn(yellow, base);
+    QVERIFY(expected != yellow);
+    QVERIFY2(qAbs(drawn.red() - expected.red()) <= 2 && qAbs(drawn.green() - expected.green()) <= 2 &&
+                 drawn.blue() <= 2,
+             qPrintable(drawn.name() + " drawn, " + expected.name() + " expected"));
+    QCOMPARE(w.Item("Delta")->GetAttribute("dispColour"), std::string("120"));
+    // Items without a colour of their own are written in the palette's text colour: light on a dark base.
+    QApplication::setPalette(TarvoDarkPalette());
+    QCoreApplication::processEvents();
+    const QColor plain = extreme("Alpha", true);
+    const QColor onDark = extreme("Delta", true);
+    QApplication::setPalette(QPalette());
+    QCoreApplication::processEvents();
+    QVERIFY2(plain.lightness() > 180, qPrintable(plain.name()));
+    QCOMPARE(onDark, yellow);
 }
 
 void TestOutlineDisplay::dateCellsWriteBack_data() {
