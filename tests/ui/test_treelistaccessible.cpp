@@ -7,12 +7,17 @@
 #include "readerfixture.h"
 
 #include "app/filterbar.h"
+#include "dialogs/filterlistctrl.h"
+#include "dialogs/filtersdlg.h"
+#include "treelist/colourpopup.h"
 #include "treelist/treelistaccessible.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -97,6 +102,9 @@ private slots:
     void rowsAreMadeOnRequestAndLetGo();
     void outlineRefreshTellsOneReset();
     void everyControlOfTheWindowHasAName();
+    void filtersListIsATreeTable();
+    void colourPopupIsATableOfNamedColours_data();
+    void colourPopupIsATableOfNamedColours();
 };
 
 void TestTreeListAccessible::treeHasOneChildPerShownRow() {
@@ -381,6 +389,85 @@ void TestTreeListAccessible::everyControlOfTheWindowHasAName() {
     auto* note = f.Frame().findChild<QPlainTextEdit*>(QStringLiteral("NoteEditor"));
     QVERIFY(note);
     QCOMPARE(nameOf(note), QStringLiteral("Note"));
+}
+
+void TestTreeListAccessible::filtersListIsATreeTable() {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QString::fromUtf8(CConfiguration::kFiltersFileName)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(outlinetest::SampleFilters()));
+    file.close();
+    CConfiguration configuration(folder.path().toStdString());
+    CFiltersDlg dialog(configuration);
+    CFilterListCtrl& list = *dialog.List();
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&list);
+    QVERIFY(tree);
+    QCOMPARE(tree->role(), QAccessible::Tree);
+    QCOMPARE(tree->childCount(), 1);
+    QCOMPARE(tree->child(0)->text(QAccessible::Name), QStringLiteral("Root Filter, do not edit"));
+    QStringList headers;
+    for (int c = 0; c < tree->tableInterface()->columnCount(); ++c)
+        headers << tree->tableInterface()->columnDescription(c);
+    QCOMPARE(headers.join(QLatin1Char(',')), QStringLiteral("filter,logic,attr,condition,value"));
+    Log().clear();
+    int last = 0;
+    list.ExpandAll(list.GetNode(0), last);
+    QCOMPARE(tree->childCount(), 3);
+    QCOMPARE(CountOf(QAccessible::TableModelChanged, QAccessibleTableModelChangeEvent::RowsInserted), 1);
+    QCOMPARE(tree->child(1)->text(QAccessible::Name), QStringLiteral("Has one"));
+    QCOMPARE(tree->child(1)->text(QAccessible::Description), QStringLiteral("level 2"));
+    QCOMPARE(tree->tableInterface()->cellAt(1, 4)->text(QAccessible::Name), QStringLiteral("one"));
+}
+
+void TestTreeListAccessible::colourPopupIsATableOfNamedColours_data() {
+    QTest::addColumn<bool>("boxes");
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("white, no boxes") << false << 15;
+    QTest::newRow("first colour, both boxes") << true << 0;
+}
+
+void TestTreeListAccessible::colourPopupIsATableOfNamedColours() {
+    QFETCH(bool, boxes);
+    QFETCH(int, chosen);
+    const auto& colours = CColourPopup::Colours();
+    QPointer<CColourPopup> popup = new CColourPopup(
+        m_ctrl->mapToGlobal(QPoint(10, 10)), colours[static_cast<std::size_t>(chosen)].colour, m_ctrl.get(),
+        boxes ? QStringLiteral("Automatic") : QString(), boxes ? QStringLiteral("More colours") : QString());
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(popup.data());
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->childCount(), CColourPopup::kColourCount + (boxes ? 2 : 0));
+    QCOMPARE(table->tableInterface()->rowCount(), popup->GetRows());
+    QCOMPARE(table->tableInterface()->columnCount(), popup->GetColumns());
+    for (int i = 0; i < CColourPopup::kColourCount; ++i) {
+        QAccessibleInterface* cell = table->child(i);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8(colours[static_cast<std::size_t>(i)].name));
+        QCOMPARE(bool(cell->state().selected), i == chosen);
+        QCOMPARE(table->indexOfChild(cell), i);
+        QCOMPARE(table->tableInterface()->cellAt(i / popup->GetColumns(), i % popup->GetColumns()), cell);
+        QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    }
+    QCOMPARE(table->tableInterface()->selectedCells(), QList<QAccessibleInterface*>{table->child(chosen)});
+    if (boxes) {
+        QCOMPARE(table->child(CColourPopup::kColourCount)->text(QAccessible::Name), QStringLiteral("Automatic"));
+        QCOMPARE(table->child(CColourPopup::kColourCount + 1)->text(QAccessible::Name), QStringLiteral("More colours"));
+        QCOMPARE(table->child(CColourPopup::kColourCount)->role(), QAccessible::Button);
+    }
+    // The highlight that the arrow keys move is the reader's focus.
+    Log().clear();
+    QTest::keyClick(popup.data(), Qt::Key_Right);
+    const QRect highlighted = popup->CellRect(popup->GetCurrent());
+    QVERIFY(!highlighted.isNull());
+    const Heard* focus = Find(QAccessible::Focus);
+    QVERIFY(focus);
+    QAccessibleInterface* focused = table->child(focus->child);
+    QVERIFY(focused);
+    QCOMPARE(focused->rect(), QRect(popup->mapToGlobal(highlighted.topLeft()), highlighted.size()));
+    QVERIFY(focused->state().focused);
+    QCOMPARE(table->focusChild(), focused);
+    QTest::keyClick(popup.data(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup);
 }
 
 QTEST_MAIN(TestTreeListAccessible)
