@@ -26,6 +26,7 @@ CFilterBar::CFilterBar(QWidget* parent) : QWidget(parent) {
     m_filters->setObjectName("Filters");
     m_filters->setIcon(AppIcons::Toolbar("filters"));
     m_filters->setToolTip(tr("Edit the Filters"));
+    m_filters->setAccessibleName(m_filters->toolTip());
     m_filters->setAutoRaise(true);
     layout->addSpacing(4);
     layout->addWidget(m_filters);
@@ -33,6 +34,7 @@ CFilterBar::CFilterBar(QWidget* parent) : QWidget(parent) {
     auto* label = new QLabel(tr("Filters"), this);
     m_combo = new QComboBox(this);
     m_combo->setObjectName("FilterCombo");
+    m_combo->setAccessibleName(tr("Filters"));
     m_combo->setToolTip(tr("Show the items a filter chooses"));
     m_combo->setMinimumContentsLength(8);
     // The field stays narrow beside the toolbar; the list shows whole names.

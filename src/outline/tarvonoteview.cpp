@@ -20,6 +20,7 @@ CTarvoNoteView::CTarvoNoteView(CTarvoDoc& doc, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("CTarvoNoteView"));
     m_editor = new CNoteEditor(this);
     m_editor->setObjectName(QStringLiteral("NoteEditor"));
+    m_editor->setAccessibleName(tr("Note"));
     m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     UpdateEditorColours();

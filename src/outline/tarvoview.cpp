@@ -175,6 +175,8 @@ void CTarvoView::OnDraw() {
 
 void CTarvoView::Rebuild() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
+    // A screen reader hears one reset for the whole rebuild, not one event per row.
+    const CTreeListCtrl::RowsRebuild rebuild(*ctrl);
     ctrl->DeleteAllNodes();
     COutlineItem* top = TopItem();
     if (ctrl->ColumnsChanged()) {

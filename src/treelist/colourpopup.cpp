@@ -1,4 +1,5 @@
 #include "treelist/colourpopup.h"
+#include "treelist/colourpopupaccessible.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,6 +87,7 @@ CColourPopup::CColourPopup(QPoint pos, std::uint32_t initialColour, QWidget* par
     setFocusPolicy(Qt::StrongFocus);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    InstallColourPopupAccessibility();
     if (18 - (2 * m_margin + 2) < 5) m_boxSize = 2 * m_margin + 7;
     SetupLayout(pos);
     m_chosen = ChosenCellOf(initialColour);
@@ -98,6 +100,10 @@ CColourPopup::CColourPopup(QPoint pos, std::uint32_t initialColour, QWidget* par
 }
 
 CColourPopup::~CColourPopup() = default;
+
+QString CColourPopup::BoxText(int index) const {
+    return index == kTopBox ? m_topText : index == kBottomBox ? m_bottomText : QString();
+}
 
 void CColourPopup::SetupLayout(QPoint pos) {
     const QFontMetrics fm(m_font);
@@ -223,6 +229,14 @@ void CColourPopup::ChangeHighlight(int index) {
     m_current = index;
     update(CellRect(previous));
     update(CellRect(index));
+    if (QAccessible::isActive() && index != previous) {
+        // A reader follows the highlight as the keyboard focus.
+        if (const int child = CColourPopupAccessible::ChildOfCell(*this, index); child >= 0) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(child);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
     std::uint32_t reported = m_initialColour;
     if (index == kTopBox) {
         reported = m_chosenColour = kTopBoxColour;

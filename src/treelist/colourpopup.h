@@ -49,6 +49,8 @@ public:
     [[nodiscard]] QRect CellRect(int index) const;
     // The cell at a client point, kNone when there is none.
     [[nodiscard]] int CellAt(QPoint pt) const;
+    // Text of a text box (kTopBox, kBottomBox).
+    [[nodiscard]] QString BoxText(int index) const;
     // Name shown as the tooltip at a client point; empty off the colour cells.
     [[nodiscard]] QString ToolTipAt(QPoint pt) const;
 

@@ -1,4 +1,5 @@
 #include "treelist/treelistctrl.h"
+#include "treelist/treelistaccessible.h"
 
 #include "treelist/imagestrip.h"
 
@@ -54,6 +55,7 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
 
     UpdateRowHeight();
     UpdateHeaderGeometry();
+    InstallTreeListAccessibility();
 }
 
 CTreeListCtrl::~CTreeListCtrl() {
@@ -102,6 +104,7 @@ int CTreeListCtrl::InsertColumn(int index, const QString& title, int width, Colu
     UpdateHeaderGeometry();
     UpdateScrollBars();
     viewport()->update();
+    AnnounceRowsReset();
     return index;
 }
 
@@ -111,6 +114,7 @@ void CTreeListCtrl::DeleteColumn(int index) {
     m_focusColumn = std::clamp(m_focusColumn, 0, std::max(0, GetColumnCount() - 1));
     UpdateScrollBars();
     viewport()->update();
+    AnnounceRowsReset();
 }
 
 int CTreeListCtrl::GetColumnCount() const {
@@ -165,9 +169,11 @@ xml_item* CTreeListCtrl::GetSelectedItem() const {
 void CTreeListCtrl::SelectRow(int rowIndex) {
     CTreeListNode* node = GetNode(rowIndex);
     if (!node) return;
+    const bool moved = node != m_selected;
     if (m_selected) RedrawRow(m_selected->rowIndex);
     m_selected = node;
     RedrawRow(rowIndex);
+    if (moved) AnnounceSelection();
 }
 
 bool CTreeListCtrl::GetCheck(int rowIndex) const {
@@ -177,8 +183,10 @@ bool CTreeListCtrl::GetCheck(int rowIndex) const {
 
 void CTreeListCtrl::SetCheck(int rowIndex, bool on) {
     if (CTreeListNode* node = GetNode(rowIndex)) {
+        const bool changed = node->IsListChecked() != on;
         node->listChecked = on ? 1 : 0;
         RedrawRow(rowIndex);
+        if (changed) AnnounceCheck(node);
     }
 }
 

@@ -236,6 +236,21 @@ public:
     [[nodiscard]] int GetDropTarget() const { return m_drag.Target(); }
     [[nodiscard]] int GetDropHilited() const { return m_drag.Hilite() ? m_drag.Hilite()->rowIndex : -1; }
 
+    // What assistive technology reads: a cell's whole text (column 0 is the label), as the row shows it.
+    [[nodiscard]] QString ReadCellText(int rowIndex, int column);
+    // Groups a rebuild of all rows, so that a screen reader is told once that the rows were reset instead of once
+    // per row; scopes nest.
+    class RowsRebuild {
+    public:
+        explicit RowsRebuild(CTreeListCtrl& ctrl) : m_ctrl(ctrl) { ++m_ctrl.m_rebuildDepth; }
+        RowsRebuild(const RowsRebuild&) = delete;
+        RowsRebuild& operator=(const RowsRebuild&) = delete;
+        ~RowsRebuild() { m_ctrl.EndRowsRebuild(); }
+
+    private:
+        CTreeListCtrl& m_ctrl;
+    };
+
     // Runs fn once the mouse press or key being processed is done (at once when none is): hooks that rebuild
     // all rows use it so that the press never touches a destroyed node.
     void RunAfterInput(std::function<void()> fn);
@@ -316,6 +331,16 @@ private:
     void UpdateRowHeight();
     [[nodiscard]] int ColumnLeft(int column) const;
 
+    // Accessibility events, sent only while a reader listens (treelistannounce.cpp).
+    void AnnounceRowCountChange(int first, int before);
+    void AnnounceRowsReset();
+    void AnnounceExpansion(const CTreeListNode* node, int wasCollapsed);
+    void AnnounceCheck(const CTreeListNode* node);
+    void AnnounceSelection();
+    void AnnounceRowText(int rowIndex);
+    void EndRowsRebuild();
+    [[nodiscard]] bool ShouldAnnounce();
+
     // Painting.
     struct RowPaint;
     // One row in its steps: image and tree lines, background, check box, label, cells.
@@ -381,5 +406,7 @@ private:
     QTimer* m_dragTimer = nullptr;
     CTreeListDrag m_drag;
     int m_preTranslatedKey = 0;
+    int m_rebuildDepth = 0;
+    bool m_rebuildPending = false;
     std::uint64_t m_preTranslatedTime = 0;
 };

@@ -8,8 +8,10 @@
 // would strand, lets go of rows that went and repaints.
 
 CTreeListNode* CTreeListCtrl::AddRootNode(std::unique_ptr<CTreeListRow> row) {
+    const int before = GetItemCount();
     CTreeListNode* node = m_forest.AddRoot(std::move(row));
     AfterRowsChanged();
+    AnnounceRowCountChange(node ? node->rowIndex : -1, before);
     return node;
 }
 
@@ -20,15 +22,28 @@ CTreeListNode* CTreeListCtrl::InsertNode(CTreeListNode* reference, std::unique_p
     CTreeListNode* parent = where == kInsertBefore || where == kInsertAfter ? reference->parent : reference;
     const bool hides = !show && parent && CTreeListForest::ShowsChildren(*parent);
     if (hides) EndEditing();
+    const int before = GetItemCount();
+    const int parentWasCollapsed = parent ? parent->collapsed : 0;
     CTreeListNode* node = m_forest.Insert(reference, std::move(row), show, where);
-    if (hides) ForgetHiddenRows();
-    if (node && node->rowIndex >= 0) AfterRowsChanged();
+    if (hides) {
+        ForgetHiddenRows();
+        AnnounceRowCountChange(parent->rowIndex + 1, before);
+        AnnounceExpansion(parent, parentWasCollapsed);
+    }
+    if (node && node->rowIndex >= 0) {
+        AfterRowsChanged();
+        AnnounceRowCountChange(node->rowIndex, before);
+    }
     return node;
 }
 
 CTreeListNode* CTreeListCtrl::InsertSubtree(CTreeListNode* parent, int index, CTreeListNode::Ptr subtree) {
+    const int before = GetItemCount();
     CTreeListNode* top = m_forest.InsertSubtree(parent, index, std::move(subtree));
-    if (top && top->rowIndex >= 0) AfterRowsChanged();
+    if (top && top->rowIndex >= 0) {
+        AfterRowsChanged();
+        AnnounceRowCountChange(top->rowIndex, before);
+    }
     return top;
 }
 
@@ -90,6 +105,8 @@ bool CTreeListCtrl::RemoveNode(CTreeListNode* node, bool destroy) {
     EndEditing();
     // Nothing may point into the subtree once it is gone: rows of a destroyed node would point nowhere.
     ForgetNodes(node);
+    const int first = node->rowIndex;
+    const int before = GetItemCount();
     CTreeListNode::Ptr owned = m_forest.Take(node);
     if (destroy) {
         owned.reset();
@@ -98,21 +115,30 @@ bool CTreeListCtrl::RemoveNode(CTreeListNode* node, bool destroy) {
         m_forest.KeepDetached(std::move(owned));
     }
     AfterRowsChanged();
+    AnnounceRowCountChange(first, before);
     return true;
 }
 
 int CTreeListCtrl::ExpandNode(CTreeListNode* node, int rowIndex, bool force) {
     const int before = GetItemCount();
+    const int wasCollapsed = node ? node->collapsed : 0;
     const int last = m_forest.Expand(node, rowIndex, force);
     if (GetItemCount() != before) AfterRowsChanged();
+    if (node) {
+        AnnounceRowCountChange(node->rowIndex + 1, before);
+        AnnounceExpansion(node, wasCollapsed);
+    }
     return last;
 }
 
 void CTreeListCtrl::CollapseRows(CTreeListNode* node, int mark, int firstRow) {
     if (!node || node->collapsed || !node->HasChildren()) return;
     EndEditing();
+    const int before = GetItemCount();
     m_forest.Collapse(node, mark, firstRow);
     ForgetHiddenRows();
+    AnnounceRowCountChange(firstRow, before);
+    AnnounceExpansion(node, 0);
 }
 
 void CTreeListCtrl::CollapseNode(CTreeListNode* node) {
@@ -134,10 +160,20 @@ void CTreeListCtrl::RestoreExpansion(CTreeListNode* node, int& lastRow) {
 
 void CTreeListCtrl::ShowBranch(CTreeListNode* node, bool expandAll, int& lastRow) {
     const int first = node->rowIndex + 1;
+    const int before = GetItemCount();
+    const int wasCollapsed = node->collapsed;
     const int end = m_forest.ShowBranch(node, expandAll);
     if (end < 0) return;
     ForgetHiddenRows();
     AfterRowsChanged();
+    // The branch's block of rows is replaced: what was shown under the node goes, what is shown now comes.
+    if (first > 0) {
+        const int shown = std::max(0, end - first);
+        const int wasShown = shown - (GetItemCount() - before);
+        AnnounceRowCountChange(first, GetItemCount() + wasShown);
+        AnnounceRowCountChange(first, GetItemCount() - shown);
+        AnnounceExpansion(node, wasCollapsed);
+    }
     if (end > first) lastRow = end - 1;
 }
 
@@ -158,14 +194,20 @@ void CTreeListCtrl::DeleteAllNodes() {
     m_forest.Clear();
     ++m_generation;
     AfterRowsChanged();
+    AnnounceRowsReset();
 }
 
 void CTreeListCtrl::RenumberRows() {
     m_forest.Renumber();
+    // Rows changed places, so whatever a reader holds by row number is stale.
+    AnnounceRowsReset();
 }
 
 void CTreeListCtrl::RefreshRowTexts(CTreeListNode* node) {
-    if (node && node->rowIndex >= 0) RedrawRow(node->rowIndex);
+    if (node && node->rowIndex >= 0) {
+        RedrawRow(node->rowIndex);
+        AnnounceRowText(node->rowIndex);
+    }
 }
 
 void CTreeListCtrl::RedrawRow(int rowIndex) {

@@ -95,6 +95,7 @@ bool CTreeListCtrl::ClickSteps(QPoint pt, const TreeListHit& /*hit*/, std::uint6
             node->ToggleListCheck();
         }
         RedrawRow(node->rowIndex);
+        AnnounceCheck(node);
     }
     const QRect bounds = RowRect(node->rowIndex);
     if (node->HasChildren() && ExpandBox(node->level, bounds).contains(pt)) {
@@ -223,6 +224,7 @@ void CTreeListCtrl::MoveFocusColumn(int delta) {
     }
     ScrollColumnIntoView(ColumnAtPosition(m_focusColumn));
     if (m_selected) RedrawRow(GetSelectedIndex());
+    AnnounceSelection();
 }
 
 bool CTreeListCtrl::PreTranslateKey(QKeyEvent* e) {
@@ -357,6 +359,7 @@ void CTreeListCtrl::ListDefaultKey(QKeyEvent* e) {
         if (m_checkBoxes && m_selected) {
             m_selected->ToggleListCheck();
             RedrawRow(sel);
+            AnnounceCheck(m_selected);
         }
         return;
     default:
@@ -399,6 +402,8 @@ bool CTreeListCtrl::eventFilter(QObject* watched, QEvent* e) {
 
 void CTreeListCtrl::OnHeaderSectionMoved() {
     viewport()->update();
+    // Cells are told by their place in the header, which changed.
+    AnnounceRowsReset();
     if (!m_headerResizing) return;
     OnColumnsReordered();
     QTimer::singleShot(0, this, [this] {

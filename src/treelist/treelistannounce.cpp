@@ -1,0 +1,82 @@
+// What the control tells assistive technology after its rows change. Nothing is built or sent while no reader
+// listens, and a rebuild of all rows is told as one reset.
+#include "treelist/treelistctrl.h"
+
+#include <QAccessible>
+
+bool CTreeListCtrl::ShouldAnnounce() {
+    if (!QAccessible::isActive()) return false;
+    if (m_rebuildDepth == 0) return true;
+    m_rebuildPending = true;
+    return false;
+}
+
+void CTreeListCtrl::EndRowsRebuild() {
+    if (--m_rebuildDepth > 0 || !m_rebuildPending) return;
+    m_rebuildPending = false;
+    AnnounceRowsReset();
+    AnnounceSelection();
+}
+
+void CTreeListCtrl::AnnounceRowCountChange(int first, int before) {
+    const int delta = GetItemCount() - before;
+    if (delta == 0 || first < 0 || !ShouldAnnounce()) return;
+    QAccessibleTableModelChangeEvent e(this, delta > 0 ? QAccessibleTableModelChangeEvent::RowsInserted
+                                                       : QAccessibleTableModelChangeEvent::RowsRemoved);
+    e.setFirstRow(first);
+    e.setLastRow(first + std::abs(delta) - 1);
+    e.setFirstColumn(0);
+    e.setLastColumn(std::max(0, GetColumnCount() - 1));
+    QAccessible::updateAccessibility(&e);
+}
+
+void CTreeListCtrl::AnnounceRowsReset() {
+    if (!ShouldAnnounce()) return;
+    QAccessibleTableModelChangeEvent e(this, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&e);
+}
+
+void CTreeListCtrl::AnnounceExpansion(const CTreeListNode* node, int wasCollapsed) {
+    if (!node || node->rowIndex < 0 || node->collapsed == wasCollapsed || !ShouldAnnounce()) return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent e(this, changed);
+    e.setChild(node->rowIndex);
+    QAccessible::updateAccessibility(&e);
+}
+
+void CTreeListCtrl::AnnounceCheck(const CTreeListNode* node) {
+    if (!node || node->rowIndex < 0 || !ShouldAnnounce()) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent e(this, changed);
+    e.setChild(node->rowIndex);
+    QAccessible::updateAccessibility(&e);
+}
+
+void CTreeListCtrl::AnnounceSelection() {
+    const int row = GetSelectedIndex();
+    if (row < 0 || !ShouldAnnounce()) return;
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(row);
+    QAccessible::updateAccessibility(&selection);
+    if (!hasFocus()) return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(row);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void CTreeListCtrl::AnnounceRowText(int rowIndex) {
+    if (rowIndex < 0 || rowIndex >= GetItemCount() || !ShouldAnnounce()) return;
+    QAccessibleEvent e(this, QAccessible::NameChanged);
+    e.setChild(rowIndex);
+    QAccessible::updateAccessibility(&e);
+}
+
+QString CTreeListCtrl::ReadCellText(int rowIndex, int column) {
+    CTreeListNode* node = GetNode(rowIndex);
+    if (!node || column < 0 || column >= GetColumnCount()) return {};
+    PrepareRow(node);
+    return QString::fromStdString(column == 0 ? node->row->label : node->row->GetText(column));
+}
