@@ -6,6 +6,7 @@
 #include "app/doctabctrl.h"
 #include "app/filterbar.h"
 #include "app/tarvoapp.h"
+#include "app/windowplacement.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
@@ -25,21 +26,6 @@ namespace {
 
 constexpr int kMinimumWidth = 320;
 constexpr int kMinimumHeight = 240;
-
-// A stored rectangle that fits no screen any more (a screen was removed, the file was edited) is moved onto
-// the primary screen, so the window never opens out of reach.
-QRect FittedToScreens(QRect rect) {
-    if (rect.width() < kMinimumWidth) rect.setWidth(kMinimumWidth);
-    if (rect.height() < kMinimumHeight) rect.setHeight(kMinimumHeight);
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(rect)) return rect;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return rect;
-    const QRect available = primary->availableGeometry();
-    rect.setSize(rect.size().boundedTo(available.size()));
-    rect.moveTopLeft(available.topLeft());
-    return rect;
-}
 
 } // namespace
 
@@ -179,14 +165,28 @@ void CMainFrame::RestoreAndRaise() {
 }
 
 void CMainFrame::PlaceAtStoredRect() {
-    const WindowRect stored = m_configuration.GetAppSettings()->GetWindowRect();
-    setGeometry(FittedToScreens(QRect(QPoint(stored.left, stored.top), QPoint(stored.right - 1, stored.bottom - 1))));
+    const CPropTarvo* app = m_configuration.GetAppSettings();
+    std::optional<QRect> stored;
+    if (app->HasWindowRect()) {
+        const WindowRect rect = app->GetWindowRect();
+        stored = QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+    }
+    QList<QRect> available;
+    for (const QScreen* screen : QGuiApplication::screens())
+        available.append(screen->availableGeometry());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect placed = PlaceMainWindow(stored, available, primary ? primary->availableGeometry() : QRect(),
+                                         QSize(kMinimumWidth, kMinimumHeight));
+    // Placed by the frame, so that the title bar is on the screen; the size is the client's.
+    resize(placed.size());
+    move(placed.topLeft());
 }
 
 void CMainFrame::StoreWindowRect() {
-    // Minimised or hidden, the normal geometry is still the one to come back to.
-    const QRect rect = geometry();
-    const WindowRect stored{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    // Minimised or hidden, the normal geometry is still the one to come back to. The frame's corner and the
+    // client's size, as the window is placed again.
+    const QPoint corner = pos();
+    const WindowRect stored{corner.x(), corner.y(), corner.x() + width(), corner.y() + height()};
     CPropTarvo* app = m_configuration.GetAppSettings();
     if (app->GetWindowRect() == stored) return;
     app->SetWindowRect(stored);

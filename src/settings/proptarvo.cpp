@@ -24,6 +24,7 @@ CPropTarvo::~CPropTarvo() = default;
 void CPropTarvo::LoadEntry(const xml_item* element) {
     LoadXml(kDefaultXml);
     if (!element) return;
+    m_hasWindowRect = element->FindAttribute("left").has_value();
     // Only the few defaults can be there already; every other attribute is new, so a hand-edited entry with a
     // great many attributes still loads in linear time.
     std::vector<std::string> defaults;
@@ -46,6 +47,7 @@ WindowRect CPropTarvo::GetWindowRect() const {
 }
 
 void CPropTarvo::SetWindowRect(const WindowRect& rect) {
+    m_hasWindowRect = true;
     SetAttribute("left", std::to_string(rect.left));
     SetAttribute("top", std::to_string(rect.top));
     SetAttribute("right", std::to_string(rect.right));

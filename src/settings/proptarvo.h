@@ -35,6 +35,8 @@ public:
     [[nodiscard]] std::string GetDateFormat() const { return GetAttribute("dateformat"); }
     void SetDateFormat(const std::string& format) { SetAttribute("dateformat", format); }
     [[nodiscard]] WindowRect GetWindowRect() const;
+    // False until a rectangle was read from the file or stored: the window then opens at its first-start place.
+    [[nodiscard]] bool HasWindowRect() const { return m_hasWindowRect; }
     void SetWindowRect(const WindowRect& rect);
 
     [[nodiscard]] int GetOpenFileCount() const;
@@ -53,4 +55,5 @@ public:
 
 private:
     std::array<int, 3> m_dateChecks{1, 0, 0};
+    bool m_hasWindowRect = false;
 };

@@ -96,6 +96,7 @@ private slots:
     void defaultColumnsFitTheirHeadersAndDates();
     void toolBarMatchesCommandTable();
     void windowRectangleIsStored();
+    void firstWindowFitsTheScreen();
     void laterCopyRestoresAndOpensFiles();
     void f6MovesBetweenPanes();
     void splitterDragStoresPaneSizes();
@@ -565,12 +566,29 @@ void TestMainFrame::toolBarMatchesCommandTable() {
     QCOMPARE(status->currentMessage(), QString("Ready"));
 }
 
+void TestMainFrame::firstWindowFitsTheScreen() {
+    AppFixture f;
+    f.Start();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Frame()));
+    const QRect available = f.Frame().screen()->availableGeometry();
+    const QRect frame = f.Frame().frameGeometry();
+    QVERIFY2(
+        available.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QCOMPARE(f.Frame().size(), available.size() * 3 / 4);
+    // Centred, give or take the frame's own margins.
+    QVERIFY((frame.center() - available.center()).manhattanLength() <= 8);
+}
+
 void TestMainFrame::windowRectangleIsStored() {
     AppFixture f;
     f.Start();
-    f.Frame().setGeometry(40, 60, 700, 500);
+    // Stored as the window is placed: the frame's corner and the client's size.
+    f.Frame().move(40, 60);
+    f.Frame().resize(700, 500);
     const WindowRect rect = f.App().Documents().front()->GetConfig().GetAppSettings()->GetWindowRect();
     QCOMPARE(rect, (WindowRect{40, 60, 740, 560}));
+    QCOMPARE(f.Frame().frameGeometry().topLeft(), QPoint(40, 60));
     // Without a tray, minimising keeps the window where the taskbar can bring it back.
     f.Frame().showMinimized();
     QCoreApplication::processEvents();
