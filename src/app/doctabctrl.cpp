@@ -45,7 +45,8 @@ void CDocTabCtrl::UpdateTabs(const std::vector<QWidget*>& windows, QWidget* acti
 }
 
 void CDocTabCtrl::SetTab(int index, QWidget* window, bool active) {
-    setTabText(index, TabText(window->windowTitle()));
+    // A modified document's tab says so, as the caption does.
+    setTabText(index, TabText(window->windowTitle()) + (window->isWindowModified() ? QStringLiteral("*") : QString()));
     setTabIcon(index, window->windowIcon());
     setTabToolTip(index, window->windowFilePath());
     if (active) setCurrentIndex(index);

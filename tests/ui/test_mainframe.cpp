@@ -288,8 +288,11 @@ void TestMainFrame::tabsFollowDocuments() {
     QCOMPARE(f.App().GetActiveDoc(), f.App().Documents().front());
     QCOMPARE(f.Caption(), QString("a.xml - Tarvo"));
 
-    // Save As renames the tab.
+    // A modified document's tab carries "*" until it is saved; Save As renames the tab.
     CTarvoDoc* a = f.App().Documents().front();
+    a->SetModified();
+    QCOMPARE(tabs->tabText(0), QString("a.xml*"));
+    QCOMPARE(tabs->tabText(1), QString("b.xml"));
     QVERIFY(a->SaveAs(f.FilePath("renamed.xml")));
     QCOMPARE(tabs->tabText(0), QString("renamed.xml"));
     QCOMPARE(f.Caption(), QString("renamed.xml - Tarvo"));
