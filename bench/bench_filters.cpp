@@ -1,5 +1,6 @@
 // The filter pass over a 100,000-item outline next to loading that outline, and the settings lookups that run
 // around a pass (document entry, listed filter) with 1,000 of each.
+#include "benchoutlines.h"
 #include "data/outlinefile.h"
 #include "filters/filter.h"
 #include "filters/filterpass.h"
@@ -17,7 +18,7 @@
 namespace {
 
 std::string Outline() {
-    return std::string(TARVO_BENCH_DATA) + "/outline-100000.xml";
+    return BenchOutline(100000);
 }
 
 COutlineItem& LoadedOutline() {
@@ -46,9 +47,10 @@ void Repeated(benchmark::internal::Benchmark* benchmark) {
 }
 
 void LoadFile100k(benchmark::State& state) {
+    const std::string path = Outline();
     for (auto _ : state) {
         int cell = 0;
-        auto root = LoadOutline(Outline(), &cell);
+        auto root = LoadOutline(path, &cell);
         benchmark::DoNotOptimize(root.get());
         state.PauseTiming(); // freeing the tree is not part of loading it
         root.reset();

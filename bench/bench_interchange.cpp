@@ -1,5 +1,6 @@
 // OPML and Markdown out and in on the generated outlines, beside loading and saving Tarvo's own file: exporting a
 // format should cost at most 1.5 times SaveFile, importing it at most 1.5 times LoadFile.
+#include "benchoutlines.h"
 #include "data/outlinefile.h"
 #include "data/safefile.h"
 #include "interchange/interchange.h"
@@ -14,11 +15,11 @@
 namespace {
 
 std::string Outline(std::int64_t items) {
-    return std::string(TARVO_BENCH_DATA) + "/outline-" + std::to_string(items) + ".xml";
+    return BenchOutline(items);
 }
 
 std::string Scratch(const char* extension) {
-    return (std::filesystem::temp_directory_path() / (std::string("tarvo-bench-interchange.") + extension)).string();
+    return BenchScratchPath(std::string("interchange.") + extension);
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -133,12 +134,12 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
         "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
 }
 
-BENCHMARK(LoadFile)->Apply(Sizes);
-BENCHMARK(SaveFile)->Apply(Sizes);
-BENCHMARK(OpmlExport)->Apply(Sizes);
-BENCHMARK(OpmlImport)->Apply(Sizes);
-BENCHMARK(MarkdownExport)->Apply(Sizes);
-BENCHMARK(MarkdownImport)->Apply(Sizes);
+BENCHMARK(LoadFile)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(SaveFile)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(OpmlExport)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(OpmlImport)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(MarkdownExport)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(MarkdownImport)->Setup(MakeOutlineOfRange)->Apply(Sizes);
 BENCHMARK(LoadWideFile)->Arg(10000)->Arg(100000)->Apply(WideSizes);
 BENCHMARK(OpmlWideImport)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Apply(WideSizes);
 

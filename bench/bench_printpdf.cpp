@@ -1,5 +1,6 @@
 // tarvo --print-pdf against tarvo --check on the generated outlines: the time of each run and the peak memory of
 // the process, so that the printout's growth and its memory beside a plain load can be compared.
+#include "benchoutlines.h"
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -7,13 +8,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::string Outline(long count) {
-    return std::string(TARVO_BENCH_DATA) + "/outline-" + std::to_string(count) + ".xml";
+    return BenchOutline(count);
 }
 
 // Runs tarvo with arguments, its output thrown away; the peak resident size in KiB, or -1 on failure.
@@ -40,20 +42,22 @@ long RunTarvo(const std::vector<std::string>& arguments) {
 }
 
 void Report(benchmark::State& state, long peak) {
-    if (peak < 0) state.SkipWithError("tarvo failed (were the outlines generated with the benchmarks target?)");
+    if (peak < 0) state.SkipWithError("tarvo failed");
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
     state.counters["items"] = static_cast<double>(state.range(0));
 }
 
 void BM_PrintPdf(benchmark::State& state) {
-    const std::string out = std::string(TARVO_BENCH_DATA) + "/printout.pdf";
+    const std::string out = BenchScratchPath("printout.pdf");
+    const std::string settings = BenchScratchPath("print-settings");
+    std::filesystem::create_directories(settings);
     long peak = 0;
     for (auto _ : state)
-        peak = RunTarvo({"--print-pdf", Outline(state.range(0)), out, "--config-dir", TARVO_BENCH_DATA});
+        peak = RunTarvo({"--print-pdf", Outline(state.range(0)), out, "--config-dir", settings});
     Report(state, peak);
     std::remove(out.c_str());
 }
-BENCHMARK(BM_PrintPdf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintPdf)->Setup(MakeOutlineOfRange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Check(benchmark::State& state) {
     long peak = 0;
@@ -61,7 +65,7 @@ void BM_Check(benchmark::State& state) {
         peak = RunTarvo({"--check", Outline(state.range(0))});
     Report(state, peak);
 }
-BENCHMARK(BM_Check)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Check)->Setup(MakeOutlineOfRange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Writing a recovery copy in slices between events, against loading the same outline: one slice must stay a small
-// share of a load. Sizes are items: outline-10000.xml, outline-100000.xml and outline-1000000.xml in TARVO_BENCH_DATA.
+// share of a load. Sizes are items: outline-10000.xml, outline-100000.xml and outline-1000000.xml, made on first use.
+#include "benchoutlines.h"
 #include "data/outlinefile.h"
 #include "data/recoverywriter.h"
 
@@ -15,11 +16,11 @@ namespace {
 using Clock = RecoveryWriter::Clock;
 
 std::string Outline(std::int64_t items) {
-    return std::string(TARVO_BENCH_DATA) + "/outline-" + std::to_string(items) + ".xml";
+    return BenchOutline(items);
 }
 
 std::string Scratch() {
-    return (std::filesystem::temp_directory_path() / "tarvo-bench-recovery.xml").string();
+    return BenchScratchPath("recovery.xml");
 }
 
 double Milliseconds(Clock::duration duration) {
@@ -86,8 +87,8 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(RecoverySlice)->Apply(Sizes)->UseManualTime()->Iterations(400);
-BENCHMARK(RecoveryCopy)->Apply(Sizes)->UseRealTime()->Iterations(3);
+BENCHMARK(RecoverySlice)->Setup(MakeOutlineOfRange)->Apply(Sizes)->UseManualTime()->Iterations(400);
+BENCHMARK(RecoveryCopy)->Setup(MakeOutlineOfRange)->Apply(Sizes)->UseRealTime()->Iterations(3);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // Start-up of the main window with a large outline reopened, against loading that file alone; switching tabs
 // between two large documents; and the peak memory of the whole program against pugixml loading the same file.
+#include "benchoutlines.h"
 #include "app/appoptions.h"
 #include "app/childframe.h"
 #include "app/mainframe.h"
@@ -30,7 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string Outline(std::int64_t count) {
-    return TARVO_BENCH_DATA "/outline-" + std::to_string(count) + ".xml";
+    return BenchOutline(count);
 }
 
 double Seconds(Clock::time_point start) {
@@ -111,7 +112,7 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
     state.counters["startup_ms"] = bestStartup * 1e3;
     state.counters["ratio"] = bestStartup / bestLoad;
 }
-BENCHMARK(BM_StartupToFirstPaint)
+BENCHMARK(BM_StartupToFirstPaint)->Setup(MakeOutlineOfRange)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(3)
@@ -146,7 +147,7 @@ void BM_SwitchTabs(benchmark::State& state) {
     }
     state.counters["paints_per_switch"] = static_cast<double>(paints) / switches;
 }
-BENCHMARK(BM_SwitchTabs)->Arg(10000)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchTabs)->Setup(MakeOutlineOfRange)->Arg(10000)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The peak resident memory of a program, in megabytes, as /usr/bin/time reports it. A child forked from this
 // process would start from this process's own peak, so the small time program stands between.
@@ -187,7 +188,7 @@ void BM_PeakMemory(benchmark::State& state) {
     state.counters["pugixml_MB"] = pugixml;
     state.counters["ratio"] = tarvo / pugixml;
 }
-BENCHMARK(BM_PeakMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->Setup(MakeOutlineOfRange)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Costs of an open outline in a document window: opening (load, rows, first paint) against loading alone, every
 // kind of outline command end to end (commit, change, rebuild of all rows, one paint), typing and moving the
 // selection, and the memory of the open document against that of its items.
+#include "benchoutlines.h"
 #include "outline/commandtable.h"
 #include "outline/documentwindow.h"
 #include "outline/outlinectrl.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,13 +39,13 @@ namespace {
 std::atomic<long long> g_liveBytes{0};
 
 std::string Outline(std::int64_t items) {
-    return std::string(TARVO_BENCH_DATA) + "/outline-" + std::to_string(items) + ".xml";
+    return BenchOutline(items);
 }
 
 // A settings folder with one listed filter: the items of priority 1.
 CConfiguration& Configuration() {
     static CConfiguration* config = [] {
-        const std::string folder = (std::filesystem::temp_directory_path() / "tarvo-bench-outline").string();
+        const std::string folder = BenchScratchPath("settings");
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/" + CConfiguration::kFiltersFileName)
             << "<?xml version='1.0' encoding='utf-8'?><filter name=\"Root Filter, do not edit\">"
@@ -126,6 +128,28 @@ void Open(benchmark::State& state) {
         open.reset();
         state.ResumeTiming();
     }
+}
+
+// Opening against loading alone, paired in each iteration so that both see the same machine: Open contains
+// LoadFile, so the ratio is never below 1 unless the measurement is wrong.
+void OpenAgainstLoadFile(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string path = Outline(state.range(0));
+    double load = 0, open = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        int cell = 0;
+        auto root = LoadOutline(path, &cell);
+        load += std::chrono::duration<double>(Clock::now() - start).count();
+        root.reset();
+        start = Clock::now();
+        auto document = std::make_unique<OpenDocument>(state.range(0));
+        open += std::chrono::duration<double>(Clock::now() - start).count();
+        document.reset();
+    }
+    state.counters["load_ms"] = load * 1e3 / static_cast<double>(state.iterations());
+    state.counters["open_ms"] = open * 1e3 / static_cast<double>(state.iterations());
+    state.counters["open_over_load"] = open / load;
 }
 
 // A command run on the selected row, then one paint; before, when given, runs untimed before each command.
@@ -336,24 +360,25 @@ void TypingSizes(benchmark::internal::Benchmark* benchmark) {
         "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
 }
 
-BENCHMARK(LoadFile)->Apply(Sizes)->Iterations(3);
-BENCHMARK(Open)->Apply(Sizes)->Iterations(3);
-BENCHMARK(NewChild)->Apply(CommandSizes);
-BENCHMARK(DeleteToggle)->Apply(CommandSizes);
-BENCHMARK(CheckToggleHidden)->Apply(CommandSizes);
-BENCHMARK(MoveUp)->Apply(CommandSizes);
-BENCHMARK(Indent)->Apply(CommandSizes);
-BENCHMARK(Bold)->Apply(CommandSizes);
-BENCHMARK(Paste100Lines)->Apply(CommandSizes);
-BENCHMARK(ApplyFilter)->Apply(CommandSizes);
-BENCHMARK(ShowDeleted)->Apply(CommandSizes);
-BENCHMARK(ZoomIn)->Apply(CommandSizes);
-BENCHMARK(ZoomOut)->Apply(CommandSizes);
-BENCHMARK(PurgeDeleted10000Siblings)->Apply(CommandSizes);
-BENCHMARK(TypeIntoCell)->Apply(TypingSizes);
-BENCHMARK(TypeIntoNote)->Apply(TypingSizes);
-BENCHMARK(MoveSelection)->Apply(TypingSizes);
-BENCHMARK(Memory)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFile)->Setup(MakeOutlineOfRange)->Apply(Sizes)->Iterations(3);
+BENCHMARK(Open)->Setup(MakeOutlineOfRange)->Apply(Sizes)->Iterations(3);
+BENCHMARK(OpenAgainstLoadFile)->Setup(MakeOutlineOfRange)->Apply(Sizes)->Iterations(3);
+BENCHMARK(NewChild)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(DeleteToggle)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(CheckToggleHidden)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(MoveUp)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(Indent)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(Bold)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(Paste100Lines)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(ApplyFilter)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(ShowDeleted)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(ZoomIn)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(ZoomOut)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(PurgeDeleted10000Siblings)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(TypeIntoCell)->Setup(MakeOutlineOfRange)->Apply(TypingSizes);
+BENCHMARK(TypeIntoNote)->Setup(MakeOutlineOfRange)->Apply(TypingSizes);
+BENCHMARK(MoveSelection)->Setup(MakeOutlineOfRange)->Apply(TypingSizes);
+BENCHMARK(Memory)->Setup(MakeOutlineOfRange)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

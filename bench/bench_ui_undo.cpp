@@ -1,5 +1,6 @@
 // Undo and redo against the commands they reverse, the memory of a step against what it changed, and finding the
 // next match, all on a document window holding the 100,000-item outline.
+#include "benchoutlines.h"
 #include "outline/commandtable.h"
 #include "outline/documenthistory.h"
 #include "outline/documentwindow.h"
@@ -37,7 +38,7 @@ struct Document {
     Document() {
         CConfiguration& config = CreateConfiguration(settings.path().toStdString());
         QString error;
-        doc = CTarvoDoc::Open(config, QStringLiteral(TARVO_BENCH_DATA "/outline-100000.xml"), &error);
+        doc = CTarvoDoc::Open(config, QString::fromStdString(BenchOutline(100000)), &error);
         if (!doc) throw std::runtime_error(error.toStdString());
         window = std::make_unique<CDocumentWindow>(*doc, config, buffer);
         window->resize(900, 700);

@@ -1,5 +1,6 @@
 // Loading, saving, copying and converting outlines, side by side with pugixml doing the least the same job needs.
-// Sizes are items: outline-10000.xml, outline-100000.xml and outline-1000000.xml in TARVO_BENCH_DATA.
+// Sizes are items: outline-10000.xml, outline-100000.xml and outline-1000000.xml, made on first use.
+#include "benchoutlines.h"
 #include "data/outlinefile.h"
 #include "testsupport/scratchfolder.h"
 
@@ -32,7 +33,7 @@ void CountedFree(void* block) {
 }
 
 std::string Outline(std::int64_t items) {
-    return std::string(TARVO_BENCH_DATA) + "/outline-" + std::to_string(items) + ".xml";
+    return BenchOutline(items);
 }
 
 // Where the saves go: a folder of their own, removed at exit.
@@ -149,13 +150,13 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
         "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
 }
 
-BENCHMARK(PugiParseAndWalk)->Apply(Sizes);
-BENCHMARK(LoadFile)->Apply(Sizes);
-BENCHMARK(PugiSave)->Apply(Sizes);
-BENCHMARK(SaveFile)->Apply(Sizes);
-BENCHMARK(Clone)->Apply(Sizes);
-BENCHMARK(BuildOutlineText)->Apply(Sizes);
-BENCHMARK(Memory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugiParseAndWalk)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(LoadFile)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(PugiSave)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(SaveFile)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(Clone)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(BuildOutlineText)->Setup(MakeOutlineOfRange)->Apply(Sizes);
+BENCHMARK(Memory)->Setup(MakeOutlineOfRange)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
