@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -60,7 +61,7 @@ void Generate(std::int64_t items, const fs::path& target) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("gen_outline.py failed for " + std::to_string(items) + " items");
     // A copy across file systems when the kept folder is elsewhere; a rename within one.
-    const fs::path staged = target.string() + ".partial";
+    const fs::path staged = target.string() + ".partial-" + std::to_string(getpid());
     fs::copy_file(partial, staged, fs::copy_options::overwrite_existing);
     fs::remove(partial);
     fs::rename(staged, target);
