@@ -7,6 +7,7 @@
 #include "app/aboutbox.h"
 #include "dialogs/preferences.h"
 #include "dialogs/propertypage.h"
+#include "dialogs/taglistaccessible.h"
 #include "dialogs/taglistbox.h"
 #include "dialogs/tagwizarddlg.h"
 #include "dialogs/treepropsheet.h"
@@ -28,6 +29,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -144,6 +146,20 @@ bool ShowActive(QWidget* top) {
     return QTest::qWaitForWindowActive(top);
 }
 
+// The events a reader hears, as (type, child).
+std::vector<std::pair<QAccessible::Event, int>>& Heard() {
+    static std::vector<std::pair<QAccessible::Event, int>> heard;
+    return heard;
+}
+
+void Record(QAccessibleEvent* e) {
+    Heard().emplace_back(e->type(), e->child());
+}
+
+bool WasTold(QAccessible::Event type, int child) {
+    return std::find(Heard().begin(), Heard().end(), std::make_pair(type, child)) != Heard().end();
+}
+
 QString Describe(QWidget* w) {
     return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
 }
@@ -154,7 +170,10 @@ class TestDialogAccess : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(SetReaderActive(true)); }
+    void initTestCase() {
+        QAccessible::installUpdateHandler(Record);
+        QVERIFY(SetReaderActive(true));
+    }
 
     void everyFocusableControlHasAName_data() { DialogRows(); }
     void everyFocusableControlHasAName();
@@ -165,6 +184,7 @@ private slots:
     void nameQuestionHasANamedField();
     void tagWizardByKeysAlone();
     void filtersByKeysAlone();
+    void tagListIsAListOfGroupsAndTags();
 
 private:
     static void DialogRows();
@@ -317,6 +337,55 @@ void TestDialogAccess::filtersByKeysAlone() {
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(world.configuration->GetListedFilterCount(), listed + 1);
+}
+
+void TestDialogAccess::tagListIsAListOfGroupsAndTags() {
+    DialogWorld world;
+    CTagWizardDlg wizard(world.tags, world.ids);
+    QVERIFY(ShowActive(&wizard));
+    CTagListBox* list = wizard.List();
+    const CTagListModel& model = list->Model();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::List);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Tags"));
+    QCOMPARE(iface->childCount(), static_cast<int>(model.Rows().size()));
+    // Groups are expandable rows named by the group; tags are checkable rows named by the tag, in their group.
+    QStringList rows;
+    for (int r = 0; r < iface->childCount(); ++r) {
+        QAccessibleInterface* row = iface->child(r);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(iface->indexOfChild(row), r);
+        const QAccessible::State state = row->state();
+        QCOMPARE(bool(state.selected), r == list->GetCurSel());
+        if (state.expandable)
+            rows << (state.expanded ? "-" : "+") + row->text(QAccessible::Name);
+        else
+            rows << (state.checked ? "[x]" : "[ ]") + row->text(QAccessible::Name) + " " +
+                        row->text(QAccessible::Description);
+    }
+    QCOMPARE(rows.join(QLatin1Char(';')),
+             QStringLiteral("-Home;[ ]garden in Home;-Work;[ ]mail in Work;[x]web in Work"));
+    QCOMPARE(iface->focusChild(), iface->child(0));
+    // Down moves the reader's focus with the selection; Space on a tag tells its new state.
+    Heard().clear();
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(WasTold(QAccessible::Focus, 1));
+    Heard().clear();
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(WasTold(QAccessible::StateChanged, 1));
+    QVERIFY(iface->child(1)->state().checked);
+    // Folding a group changes the rows: what a reader held of them is let go, the list answers anew.
+    const QAccessible::Id work = QAccessible::uniqueId(iface->child(2));
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(WasTold(QAccessible::StateChanged, 0));
+    QAccessibleInterface* held = QAccessible::accessibleInterface(work);
+    QVERIFY(!held || held->state().invalid);
+    QCOMPARE(iface->childCount(), 4);
+    QCOMPARE(iface->child(1)->text(QAccessible::Name), QStringLiteral("Work"));
+    QVERIFY(iface->child(0)->state().collapsed);
+    QVERIFY(static_cast<CTagListAccessible*>(iface)->KnowsRows());
 }
 
 QTEST_MAIN(TestDialogAccess)
