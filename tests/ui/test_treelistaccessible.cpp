@@ -503,6 +503,14 @@ void TestTreeListAccessible::everyControlOfTheWindowHasAName() {
     auto* note = f.Frame().findChild<QPlainTextEdit*>(QStringLiteral("NoteEditor"));
     QVERIFY(note);
     QCOMPARE(nameOf(note), QStringLiteral("Note"));
+    // And whatever else the keyboard can focus in the window.
+    QStringList unnamed;
+    for (QWidget* w : f.Frame().findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        if (nameOf(w).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 void TestTreeListAccessible::filtersListIsATreeTable() {
