@@ -123,5 +123,22 @@ if not re.fullmatch(r"1 of [1-9][0-9]*", field.description):
     fail("find field description %r" % field.description)
 if not any(kind.endswith("accessible-description") and name == "Find:" for (kind, name, _) in heard):
     fail("the count change was not told: %s" % heard)
+# Another program changes the file: the bar that says so is an alert named by its message.
+with open(sys.argv[3], "a", encoding="utf-8") as changed:
+    changed.write("\n")
+alert = None
+for _ in range(40):
+    alert = find(app, lambda a: a.getRole() == pyatspi.ROLE_ALERT and a.getState().contains(pyatspi.STATE_SHOWING))
+    if alert:
+        break
+    time.sleep(0.25)
+if alert is None or "was changed by another program" not in alert.name:
+    fail("no alert for the changed file: %r" % (alert.name if alert else None))
+buttons = sorted(alert.getChildAtIndex(i).name for i in range(alert.childCount)
+                 if alert.getChildAtIndex(i).getRole() == pyatspi.ROLE_PUSH_BUTTON and
+                 alert.getChildAtIndex(i).getState().contains(pyatspi.STATE_SHOWING))
+if buttons != ["Ignore", "Reload"]:
+    fail("alert buttons %s" % buttons)
 print("atspi_probe: %d rows, headers %s, focus after Down on %r, find count %r" %
       (tree.childCount, headers, names[selected[0] + 1], field.description))
+print("atspi_probe: alert %r with %s" % (alert.name, buttons))
