@@ -25,6 +25,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -140,6 +141,10 @@ struct Paired {
     double seconds[2] = {0, 0};
     int rounds = 0;
 
+    // Which goes first changes every round, so that neither always finds the caches cold.
+    [[nodiscard]] std::array<bool, 2> Order() const {
+        return rounds % 2 ? std::array<bool, 2>{true, false} : std::array<bool, 2>{false, true};
+    }
     template <typename Fn> void Time(bool reader, Fn&& fn) {
         SetReader(reader);
         const auto start = std::chrono::steady_clock::now();
@@ -162,7 +167,7 @@ void Open(benchmark::State& state) {
     Paired paired;
     g_heard = 0;
     for (auto _ : state) {
-        for (const bool reader : {false, true}) {
+        for (const bool reader : paired.Order()) {
             std::unique_ptr<OpenDocument> open;
             paired.Time(reader, [&] { open = std::make_unique<OpenDocument>(state.range(0)); });
             open.reset();
@@ -179,7 +184,7 @@ template <int kForth, int kBack> void Command(benchmark::State& state) {
     Paired paired;
     g_heard = 0;
     for (auto _ : state) {
-        for (const bool reader : {false, true}) {
+        for (const bool reader : paired.Order()) {
             paired.Time(reader, [&] {
                 open.Run(kForth);
                 open.Paint();
@@ -200,7 +205,7 @@ void ExpandCollapse(benchmark::State& state) {
     Paired paired;
     g_heard = 0;
     for (auto _ : state) {
-        for (const bool reader : {false, true}) {
+        for (const bool reader : paired.Order()) {
             paired.Time(reader, [&] {
                 ctrl.ExpandNode(node, node->rowIndex, false);
                 open.Paint();
@@ -224,18 +229,21 @@ void MoveSelection(benchmark::State& state) {
     ctrl.SelectRow(open.TopLevelRow(1));
     open.Paint();
     g_heard = 0;
+    std::chrono::steady_clock::duration reading{};
     bool odd = false;
     for (auto _ : state) {
         SendKey(&ctrl, odd ? Qt::Key_Up : Qt::Key_Down);
         QCoreApplication::processEvents();
         open.Paint();
         if (state.range(1)) {
+            const auto start = std::chrono::steady_clock::now();
             QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&ctrl);
             QAccessibleInterface* row = tree->child(ctrl.GetSelectedIndex());
             benchmark::DoNotOptimize(row->text(QAccessible::Name));
             benchmark::DoNotOptimize(row->text(QAccessible::Description));
             benchmark::DoNotOptimize(row->state());
             benchmark::DoNotOptimize(row->child(0)->text(QAccessible::Name));
+            reading += std::chrono::steady_clock::now() - start;
         }
         odd = !odd;
     }
@@ -245,6 +253,10 @@ void MoveSelection(benchmark::State& state) {
         // What the reader made stays what it asked for, whatever the document's size.
         auto* tree = static_cast<CTreeListAccessible*>(QAccessible::queryAccessibleInterface(&ctrl));
         state.counters["row_interfaces"] = tree->LiveRowCount();
+        // The reader's own part of a move: reading the focused row after it.
+        state.counters["read_us"] = benchmark::Counter(std::chrono::duration<double, std::micro>(reading).count(),
+                                                       benchmark::Counter::kAvgIterations);
+        state.counters["events"] = benchmark::Counter(static_cast<double>(g_heard), benchmark::Counter::kAvgIterations);
     }
 }
 
@@ -261,7 +273,7 @@ void MoveSizes(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
-BENCHMARK(Open)->Apply(Items100000)->Iterations(5);
+BENCHMARK(Open)->Apply(Items100000)->Iterations(6);
 BENCHMARK(Command<cmdid::kMoveDown, cmdid::kMoveUp>)->Name("MoveDownUp")->Apply(Items100000)->Iterations(20);
 BENCHMARK(Command<cmdid::kBold, cmdid::kBold>)->Name("BoldTwice")->Apply(Items100000)->Iterations(50);
 BENCHMARK(Command<cmdid::kIndent, cmdid::kOutdent>)->Name("IndentOutdent")->Apply(Items100000)->Iterations(20);
