@@ -1,5 +1,7 @@
 #include "app/filechangedbar.h"
 
+#include "app/noticeaccessible.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -8,6 +10,7 @@
 FileChangedBar::FileChangedBar(QWidget* parent)
     : QFrame(parent), m_text(new QLabel(this)), m_reload(new QPushButton(tr("&Reload"), this)),
       m_ignore(new QPushButton(tr("&Ignore"), this)), m_keepMine(new QPushButton(tr("&Keep mine"), this)) {
+    MarkAsNotice(this);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::ToolTipBase);
@@ -28,6 +31,7 @@ void FileChangedBar::ShowChange(const QString& fileName, bool removed, bool hasU
     m_hasUnsavedChanges = hasUnsavedChanges;
     m_text->setText(removed ? tr("%1 was removed by another program").arg(fileName)
                             : tr("%1 was changed by another program").arg(fileName));
+    SetNoticeMessage(this, m_text->text());
     ShowButtons();
     show(); // without taking the focus: typing in the outline must not land on a button
 }

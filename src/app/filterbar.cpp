@@ -39,6 +39,7 @@ CFilterBar::CFilterBar(QWidget* parent) : QWidget(parent) {
     m_combo->setMinimumContentsLength(8);
     // The field stays narrow beside the toolbar; the list shows whole names.
     m_combo->view()->setMinimumWidth(220);
+    m_combo->view()->setAccessibleName(tr("Filters"));
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMaxVisibleItems(16);
     label->setBuddy(m_combo);

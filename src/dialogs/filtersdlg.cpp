@@ -24,6 +24,7 @@ CFiltersDlg::CFiltersDlg(CConfiguration& configuration, QWidget* parent)
     m_delete->setAutoDefault(false);
 
     m_list = new CFilterListCtrl(*configuration.GetRootFilter(), this);
+    m_list->setAccessibleName(QStringLiteral("Filters"));
     m_list->InitFilterList();
 
     auto* buttons = new QHBoxLayout;

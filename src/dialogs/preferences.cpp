@@ -1,10 +1,10 @@
 #include "dialogs/preferences.h"
 
-#include "settings/configuration.h"
 #include "dialogs/propcolumnspage.h"
 #include "dialogs/propdocumentpage.h"
 #include "dialogs/proptarvopage.h"
 #include "dialogs/treepropsheet.h"
+#include "settings/configuration.h"
 
 std::unique_ptr<CTreePropSheet> MakePreferencesSheet(CConfiguration& configuration, const std::string& documentName,
                                                      QWidget* parent, PreferencesPage start) {

@@ -1,5 +1,9 @@
 #include "dialogs/taglistbox.h"
 
+#include "dialogs/taglistaccessible.h"
+
+#include <QAccessible>
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -16,6 +20,7 @@ CTagListBox::CTagListBox(CTagListModel& model, QWidget* parent) : QAbstractScrol
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(1);
     UpdateScrollBar();
+    InstallTagListAccessibility();
 }
 
 int CTagListBox::RowHeight() const {
@@ -39,6 +44,7 @@ int CTagListBox::RowAt(QPoint pt) const {
 }
 
 void CTagListBox::SetCurSel(int row) {
+    const int before = m_selected;
     m_selected = RowCount() == 0 || row < 0 ? -1 : std::min(row, RowCount() - 1);
     if (m_selected >= 0) {
         QScrollBar* bar = verticalScrollBar();
@@ -47,12 +53,39 @@ void CTagListBox::SetCurSel(int row) {
         if (m_selected >= bar->value() + visible) bar->setValue(m_selected - visible + 1);
     }
     viewport()->update();
+    if (m_selected != before) AnnounceSelection();
 }
 
 void CTagListBox::RowsChanged() {
+    ++m_rowsGeneration;
     UpdateScrollBar();
     if (m_selected >= RowCount()) m_selected = RowCount() - 1;
     viewport()->update();
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
+}
+
+void CTagListBox::AnnounceSelection() {
+    if (m_selected < 0 || !QAccessible::isActive()) return;
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(m_selected);
+    QAccessible::updateAccessibility(&selection);
+    if (!hasFocus()) return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(m_selected);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void CTagListBox::AnnounceRowState(int row) {
+    if (row < 0 || row >= RowCount() || !QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent e(this, changed);
+    e.setChild(row);
+    QAccessible::updateAccessibility(&e);
 }
 
 void CTagListBox::UpdateScrollBar() {
@@ -79,6 +112,7 @@ void CTagListBox::focusOutEvent(QFocusEvent* e) {
 void CTagListBox::ClickBox(int row) {
     m_model.ClickBox(row);
     RowsChanged();
+    AnnounceRowState(row);
 }
 
 void CTagListBox::mousePressEvent(QMouseEvent* e) {
@@ -98,6 +132,7 @@ void CTagListBox::mouseDoubleClickEvent(QMouseEvent* e) {
     if (!BoxRect(row).contains(e->position().toPoint())) {
         m_model.DoubleClick(row);
         RowsChanged();
+        AnnounceRowState(row);
     }
 }
 

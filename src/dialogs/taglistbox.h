@@ -4,6 +4,8 @@
 
 #include <QAbstractScrollArea>
 
+#include <cstdint>
+
 // The Tag Wizard's list: group header rows with a plus or minus button, and below an expanded header its entries
 // with check boxes. A click in a row's button box, or Space on the selected row, expands or collapses a group or
 // ticks an entry; a double-click anywhere on a header toggles its group. The rows are decided by CTagListModel.
@@ -22,6 +24,8 @@ public:
     void SetCurSel(int row);
     // Call after the model's rows changed behind the list's back.
     void RowsChanged();
+    // Grows with every RowsChanged: what a reader holds of rows made before stands for nothing.
+    [[nodiscard]] std::uint64_t RowsGeneration() const { return m_rowsGeneration; }
 
     [[nodiscard]] int RowHeight() const;
     [[nodiscard]] QRect RowRect(int row) const;
@@ -43,8 +47,12 @@ private:
     void DrawHeaderBox(QPainter& painter, const QRect& box, bool expanded);
     void ClickBox(int row);
     void UpdateScrollBar();
+    // Tells a listening screen reader of the selected row, and of a row's ticked or expanded state.
+    void AnnounceSelection();
+    void AnnounceRowState(int row);
     [[nodiscard]] int RowCount() const { return static_cast<int>(m_model.Rows().size()); }
 
     CTagListModel& m_model;
     int m_selected = -1;
+    std::uint64_t m_rowsGeneration = 0;
 };

@@ -27,6 +27,7 @@ CTagWizardDlg::CTagWizardDlg(const CTagVocabulary& tags, std::vector<std::string
     setObjectName(QStringLiteral("CTagWizardDlg"));
     setWindowTitle(QStringLiteral("Tag Wizard"));
     m_list = new CTagListBox(m_wizard.List(), this);
+    m_list->setAccessibleName(QStringLiteral("Tags"));
     const auto button = [this](const QString& text, void (CTagWizardDlg::*slot)()) {
         auto* made = new QPushButton(text, this);
         // Enter ends the dialog; it never presses a button.
@@ -39,7 +40,7 @@ CTagWizardDlg::CTagWizardDlg(const CTagVocabulary& tags, std::vector<std::string
     m_newGroup = button(QStringLiteral("New &Group..."), &CTagWizardDlg::OnNewGroup);
     m_rename = button(QStringLiteral("&Rename..."), &CTagWizardDlg::OnRename);
     m_delete = button(QStringLiteral("&Delete"), &CTagWizardDlg::OnDelete);
-    m_ok = button(QStringLiteral("OK"), &CTagWizardDlg::OnOk);
+    m_ok = button(QStringLiteral("&OK"), &CTagWizardDlg::OnOk);
 
     auto* edits = new QGridLayout;
     edits->setContentsMargins(3, 0, 3, 0);

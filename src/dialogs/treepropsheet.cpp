@@ -24,6 +24,7 @@ CTreePropSheet::CTreePropSheet(const QString& caption, QWidget* parent) : QDialo
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setFixedWidth(150);
+    m_tree->setAccessibleName(QStringLiteral("Pages"));
     m_captionFrame = new QLabel(this);
     m_captionFrame->setObjectName(QStringLiteral("caption"));
     m_captionFrame->setFrameShape(QFrame::StyledPanel);

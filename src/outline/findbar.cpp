@@ -31,9 +31,14 @@ CFindBar::CFindBar(QWidget* parent)
     m_edit->setPlaceholderText(tr("Find in titles and notes"));
     m_edit->setClearButtonEnabled(true);
     m_edit->installEventFilter(this);
+    // The label names the text for readers; it takes no key, which the menus and the outline own.
+    auto* label = new QLabel(tr("Find:"), this);
+    label->setBuddy(m_edit);
+    m_result->setObjectName(QStringLiteral("FindResult"));
+    m_result->setAccessibleDescription(tr("Matches"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(new QLabel(tr("Find:"), this));
+    layout->addWidget(label);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_previous);
     layout->addWidget(m_next);
@@ -65,6 +70,9 @@ void CFindBar::ShowResult(const quickfind::Match& match) {
     } else {
         m_result->setText(tr("%1 of %2").arg(match.position).arg(match.count));
     }
+    // The focus stays in the text while the count changes beside it: the text's description carries the count, so
+    // that a reader speaks the change of the focused field (the label tells its own change as a new name).
+    m_edit->setAccessibleDescription(m_result->text());
 }
 
 QString CFindBar::ResultText() const {

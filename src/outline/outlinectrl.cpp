@@ -111,6 +111,7 @@ struct COutlineCtrl::Row : CTreeListRow {
 
 COutlineCtrl::COutlineCtrl(CConfiguration& config, QWidget* parent) : CTreeListCtrl(parent), m_config(config) {
     setObjectName(QStringLiteral("COutlineCtrl"));
+    setAccessibleName(tr("Outline"));
     SetImageList(&m_images);
 }
 

@@ -18,6 +18,8 @@
 
 CTarvoNoteView::CTarvoNoteView(CTarvoDoc& doc, QWidget* parent) : QWidget(parent), m_doc(&doc) {
     setObjectName(QStringLiteral("CTarvoNoteView"));
+    // The caption is painted; readers hear it as the pane's name.
+    setAccessibleName(QString::fromLatin1(kCaption).trimmed().remove(QLatin1Char(':')));
     m_editor = new CNoteEditor(this);
     m_editor->setObjectName(QStringLiteral("NoteEditor"));
     m_editor->setAccessibleName(tr("Note"));

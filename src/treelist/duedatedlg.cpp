@@ -1,9 +1,11 @@
 #include "treelist/duedatedlg.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 CDueDateDlg::CDueDateDlg(QWidget* parent) : QDialog(parent) {
@@ -14,7 +16,10 @@ CDueDateDlg::CDueDateDlg(QWidget* parent) : QDialog(parent) {
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     m_calendar->setGridVisible(false);
     m_calendar->setMinimumSize(410, 280);
-    m_noDateButton = new QPushButton(QStringLiteral("No Date"), this);
+    // The calendar's own parts that take the focus come without names; readers need them.
+    if (auto* days = m_calendar->findChild<QAbstractItemView*>()) days->setAccessibleName(QStringLiteral("Days"));
+    if (auto* year = m_calendar->findChild<QSpinBox*>()) year->setAccessibleName(QStringLiteral("Year"));
+    m_noDateButton = new QPushButton(QStringLiteral("&No Date"), this);
     m_noDateButton->setObjectName(QStringLiteral("noDate"));
     // Enter belongs to the calendar's selection, never to this button.
     m_noDateButton->setAutoDefault(false);

@@ -136,7 +136,8 @@ void InstallTreeListAccessibility() {
 
 // The tree ------------------------------------------------------------------------------------------------------
 
-CTreeListAccessible::CTreeListAccessible(CTreeListCtrl* ctrl) : QAccessibleWidget(ctrl, QAccessible::Tree) {}
+CTreeListAccessible::CTreeListAccessible(CTreeListCtrl* ctrl)
+    : QAccessibleWidget(ctrl, QAccessible::Tree), m_knownRowChanges(ctrl->UntoldRowChanges()) {}
 
 CTreeListAccessible::~CTreeListAccessible() {
     ReleaseAll();
@@ -151,8 +152,19 @@ void* CTreeListAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
+bool CTreeListAccessible::KnowsRows() const {
+    return isValid() && m_knownRowChanges == Ctrl()->UntoldRowChanges();
+}
+
+void CTreeListAccessible::CatchUp() const {
+    if (!isValid() || KnowsRows()) return;
+    const_cast<CTreeListAccessible*>(this)->ReleaseAll();
+    m_knownRowChanges = Ctrl()->UntoldRowChanges();
+}
+
 CTreeListRowAccessible* CTreeListAccessible::Row(int rowIndex) const {
     if (!isValid() || rowIndex < 0 || rowIndex >= Ctrl()->GetItemCount()) return nullptr;
+    CatchUp();
     const auto it = m_rows.find(rowIndex);
     if (it != m_rows.end()) return static_cast<CTreeListRowAccessible*>(QAccessible::accessibleInterface(it->second));
     auto* row = new CTreeListRowAccessible(const_cast<CTreeListAccessible*>(this), rowIndex);
@@ -162,6 +174,7 @@ CTreeListRowAccessible* CTreeListAccessible::Row(int rowIndex) const {
 
 QAccessibleInterface* CTreeListAccessible::HeaderCell(int position) const {
     if (!isValid() || position < 0 || position >= Ctrl()->GetColumnCount()) return nullptr;
+    CatchUp();
     if (position >= static_cast<int>(m_headers.size())) m_headers.resize(static_cast<std::size_t>(position) + 1, 0);
     QAccessible::Id& id = m_headers[static_cast<std::size_t>(position)];
     if (!id) id = Register(new CTreeListHeaderAccessible(const_cast<CTreeListAccessible*>(this), position));
@@ -250,39 +263,36 @@ bool CTreeListAccessible::selectRow(int row) {
 }
 
 void CTreeListAccessible::modelChange(QAccessibleTableModelChangeEvent* event) {
+    // What was held before an untold change cannot be moved by this one.
+    CatchUp();
     const int first = event->firstRow();
     const int count = event->lastRow() - first + 1;
     switch (event->modelChangeType()) {
-    case QAccessibleTableModelChangeEvent::RowsInserted: {
-        if (first < 0 || count <= 0) break;
+    case QAccessibleTableModelChangeEvent::RowsInserted:
         // Rows at and after the insert move down; their interfaces move with them.
-        std::map<int, QAccessible::Id> moved;
-        for (const auto& [index, id] : m_rows) {
-            const int to = index >= first ? index + count : index;
-            static_cast<CTreeListRowAccessible*>(QAccessible::accessibleInterface(id))->SetRowIndex(to);
-            moved.emplace(to, id);
-        }
-        m_rows.swap(moved);
+        if (first >= 0 && count > 0) MoveRows(first, count);
         break;
-    }
-    case QAccessibleTableModelChangeEvent::RowsRemoved: {
+    case QAccessibleTableModelChangeEvent::RowsRemoved:
         if (first < 0 || count <= 0) break;
         ReleaseRows(first, first + count - 1);
-        std::map<int, QAccessible::Id> moved;
-        for (const auto& [index, id] : m_rows) {
-            const int to = index > first ? index - count : index;
-            static_cast<CTreeListRowAccessible*>(QAccessible::accessibleInterface(id))->SetRowIndex(to);
-            moved.emplace(to, id);
-        }
-        m_rows.swap(moved);
+        MoveRows(first + count, -count);
         break;
-    }
     case QAccessibleTableModelChangeEvent::DataChanged:
         break;
     default:
         ReleaseAll();
         break;
     }
+}
+
+void CTreeListAccessible::MoveRows(int from, int by) {
+    std::map<int, QAccessible::Id> moved;
+    for (const auto& [index, id] : m_rows) {
+        const int to = index >= from ? index + by : index;
+        static_cast<CTreeListRowAccessible*>(QAccessible::accessibleInterface(id))->SetRowIndex(to);
+        moved.emplace(to, id);
+    }
+    m_rows.swap(moved);
 }
 
 void CTreeListAccessible::ReleaseRows(int first, int last) {
@@ -323,7 +333,7 @@ QAccessibleInterface* CTreeListRowAccessible::Cell(int position) const {
 }
 
 bool CTreeListRowAccessible::isValid() const {
-    return m_tree->isValid() && m_rowIndex >= 0 && m_rowIndex < m_tree->Ctrl()->GetItemCount();
+    return m_tree->KnowsRows() && m_rowIndex >= 0 && m_rowIndex < m_tree->Ctrl()->GetItemCount();
 }
 
 QAccessibleInterface* CTreeListRowAccessible::childAt(int x, int y) const {

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     [[nodiscard]] QAccessibleInterface* HeaderCell(int position) const;
     // How many row interfaces exist now (what a reader asked for and has not been let go).
     [[nodiscard]] int LiveRowCount() const { return static_cast<int>(m_rows.size()); }
+    // False once the rows changed without this interface being told: the row numbers it holds are stale.
+    [[nodiscard]] bool KnowsRows() const;
 
     // QAccessibleInterface.
     void* interface_cast(QAccessible::InterfaceType type) override;
@@ -62,8 +65,12 @@ public:
 private:
     void ReleaseRows(int first, int last);
     void ReleaseAll();
+    // Lets go of every row when rows changed untold, so that none keeps a number that now means another row.
+    void CatchUp() const;
+    void MoveRows(int from, int by);
 
     mutable std::map<int, QAccessible::Id> m_rows;
+    mutable std::uint64_t m_knownRowChanges;
     mutable std::vector<QAccessible::Id> m_headers;
 };
 

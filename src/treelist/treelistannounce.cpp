@@ -4,6 +4,9 @@
 
 #include <QAccessible>
 
+#include <algorithm>
+#include <cstdlib>
+
 bool CTreeListCtrl::ShouldAnnounce() {
     if (!QAccessible::isActive()) return false;
     if (m_rebuildDepth == 0) return true;
@@ -18,20 +21,36 @@ void CTreeListCtrl::EndRowsRebuild() {
     AnnounceSelection();
 }
 
+bool CTreeListCtrl::ShouldAnnounceRows() {
+    if (ShouldAnnounce()) return true;
+    ++m_untoldRowChanges;
+    return false;
+}
+
 void CTreeListCtrl::AnnounceRowCountChange(int first, int before) {
     const int delta = GetItemCount() - before;
-    if (delta == 0 || first < 0 || !ShouldAnnounce()) return;
-    QAccessibleTableModelChangeEvent e(this, delta > 0 ? QAccessibleTableModelChangeEvent::RowsInserted
-                                                       : QAccessibleTableModelChangeEvent::RowsRemoved);
+    if (delta == 0) return;
+    if (first < 0) {
+        AnnounceRowsReset();
+        return;
+    }
+    AnnounceRowsChange(delta > 0 ? RowsChange::kInserted : RowsChange::kRemoved, first, std::abs(delta));
+}
+
+void CTreeListCtrl::AnnounceRowsChange(RowsChange change, int first, int count) {
+    if (first < 0 || count <= 0 || !ShouldAnnounceRows()) return;
+    QAccessibleTableModelChangeEvent e(this, change == RowsChange::kInserted
+                                                 ? QAccessibleTableModelChangeEvent::RowsInserted
+                                                 : QAccessibleTableModelChangeEvent::RowsRemoved);
     e.setFirstRow(first);
-    e.setLastRow(first + std::abs(delta) - 1);
+    e.setLastRow(first + count - 1);
     e.setFirstColumn(0);
     e.setLastColumn(std::max(0, GetColumnCount() - 1));
     QAccessible::updateAccessibility(&e);
 }
 
 void CTreeListCtrl::AnnounceRowsReset() {
-    if (!ShouldAnnounce()) return;
+    if (!ShouldAnnounceRows()) return;
     QAccessibleTableModelChangeEvent e(this, QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&e);
 }

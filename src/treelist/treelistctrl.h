@@ -238,6 +238,14 @@ public:
 
     // What assistive technology reads: a cell's whole text (column 0 is the label), as the row shows it.
     [[nodiscard]] QString ReadCellText(int rowIndex, int column);
+    // Tells a listening screen reader that count rows were inserted at first, or removed from first on, once the
+    // shown rows have changed so: what it holds of later rows moves with them, what it holds of removed rows is let
+    // go. For rows mended in place; a rebuild of all rows is told once, by RowsRebuild.
+    enum class RowsChange { kInserted, kRemoved };
+    void AnnounceRowsChange(RowsChange change, int first, int count);
+    // Grows whenever the shown rows changed without a reader being told (none listened, or a rebuild was under
+    // way): interfaces kept from before may then stand for other rows.
+    [[nodiscard]] std::uint64_t UntoldRowChanges() const { return m_untoldRowChanges; }
     // Groups a rebuild of all rows, so that a screen reader is told once that the rows were reset instead of once
     // per row; scopes nest.
     class RowsRebuild {
@@ -340,6 +348,8 @@ private:
     void AnnounceRowText(int rowIndex);
     void EndRowsRebuild();
     [[nodiscard]] bool ShouldAnnounce();
+    // ShouldAnnounce for a change of the shown rows, which counts the change as untold when it is not sent.
+    [[nodiscard]] bool ShouldAnnounceRows();
 
     // Painting.
     struct RowPaint;
@@ -408,5 +418,6 @@ private:
     int m_preTranslatedKey = 0;
     int m_rebuildDepth = 0;
     bool m_rebuildPending = false;
+    std::uint64_t m_untoldRowChanges = 0;
     std::uint64_t m_preTranslatedTime = 0;
 };

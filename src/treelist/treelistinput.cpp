@@ -202,8 +202,14 @@ bool CTreeListCtrl::event(QEvent* e) {
     }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        // Tab moves between the cells, so Ctrl+Tab and Ctrl+Shift+Tab are the keyboard's way on to the next
+        // control and back.
+        if (tab && (k->modifiers() & Qt::ControlModifier) && !(k->modifiers() & Qt::AltModifier)) {
+            focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             k->ignore();
             keyPressEvent(k);
             if (k->isAccepted()) return true;

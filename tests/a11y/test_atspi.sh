@@ -25,10 +25,12 @@ run() {
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   local bus=$!
   sleep 0.5
-  "$exe" --config-dir "$scratch/config" "$source/examples/welcome.xml" >"$scratch/tarvo.log" 2>&1 &
+  # A copy, which the probe changes as another program would.
+  cp "$source/examples/welcome.xml" "$scratch/welcome.xml"
+  "$exe" --config-dir "$scratch/config" "$scratch/welcome.xml" >"$scratch/tarvo.log" 2>&1 &
   local app=$!
   local rc=0
-  timeout 60 /usr/bin/python3 "$source/tests/a11y/atspi_probe.py" "Welcome to Tarvo" "level 2" || rc=$?
+  timeout 60 /usr/bin/python3 "$source/tests/a11y/atspi_probe.py" "Welcome to Tarvo" "level 2" "$scratch/welcome.xml" || rc=$?
   kill "$app" "$bus" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   return $rc

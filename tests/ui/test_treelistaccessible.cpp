@@ -86,6 +86,7 @@ private slots:
     void cleanup() {
         m_ctrl.reset();
         m_f.reset();
+        SetReaderActive(true);
     }
 
     void treeHasOneChildPerShownRow();
@@ -100,6 +101,9 @@ private slots:
     void checkTellsState();
     void rebuildTellsOneReset();
     void rowsAreMadeOnRequestAndLetGo();
+    void heldRowsNeverKeepAStaleIndex_data();
+    void heldRowsNeverKeepAStaleIndex();
+    void rowsMendedInPlaceAreTold();
     void outlineRefreshTellsOneReset();
     void everyControlOfTheWindowHasAName();
     void filtersListIsATreeTable();
@@ -345,6 +349,116 @@ void TestTreeListAccessible::rowsAreMadeOnRequestAndLetGo() {
     QCOMPARE(tree->LiveRowCount(), 0);
 }
 
+void TestTreeListAccessible::heldRowsNeverKeepAStaleIndex_data() {
+    // Rows change while a reader holds interfaces of the rows below: told (reader listening), untold (no reader
+    // listening at the time) or in the middle of a rebuild that a query reaches before it ends.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("listening");
+    for (const bool listening : {true, false}) {
+        const char* how = listening ? ", told" : ", untold";
+        for (const char* change : {"remove A1", "collapse A", "expand A2", "insert before A", "column", "rebuild"})
+            QTest::newRow(qPrintable(QString::fromLatin1(change) + QString::fromLatin1(how)))
+                << QString::fromLatin1(change) << listening;
+    }
+}
+
+void TestTreeListAccessible::heldRowsNeverKeepAStaleIndex() {
+    QFETCH(QString, change);
+    QFETCH(bool, listening);
+    QAccessibleInterface* tree = Tree();
+    // A reader holds interfaces by id; B and C sit below every change.
+    const QAccessible::Id b = QAccessible::uniqueId(tree->child(4));
+    const QAccessible::Id c = QAccessible::uniqueId(tree->child(5));
+    const QAccessible::Id bCell = QAccessible::uniqueId(tree->tableInterface()->cellAt(4, 0));
+    const std::pair<QAccessible::Id, const char*> held[] = {{b, "B"}, {c, "C"}, {bCell, "B"}};
+    const auto CheckHeld = [&] {
+        // A held interface is gone, says it is no longer valid, or still stands for its row where it is now.
+        for (const auto& [id, name] : held) {
+            QAccessibleInterface* iface = QAccessible::accessibleInterface(id);
+            if (!iface || iface->state().invalid) continue;
+            QCOMPARE(iface->text(QAccessible::Name), QString::fromLatin1(name));
+            const int row = (*m_f)[name]->rowIndex;
+            if (iface->role() == QAccessible::Cell)
+                QCOMPARE(iface->tableCellInterface()->rowIndex(), row);
+            else
+                QCOMPARE(tree->indexOfChild(iface), row);
+        }
+    };
+    QVERIFY(SetReaderActive(listening));
+    if (change == "remove A1") {
+        m_ctrl->RemoveNode((*m_f)["A1"], /*destroy=*/true);
+    } else if (change == "collapse A") {
+        m_ctrl->CollapseNode((*m_f)["A"]);
+    } else if (change == "expand A2") {
+        m_ctrl->ExpandNode((*m_f)["A2"], (*m_f)["A2"]->rowIndex, false);
+    } else if (change == "insert before A") {
+        m_ctrl->InsertNode((*m_f)["A"], MakeRow("New"), /*show=*/true, CTreeListCtrl::kInsertBefore);
+    } else if (change == "column") {
+        m_ctrl->InsertColumn(1, QStringLiteral("progress"), 50);
+    } else {
+        const CTreeListCtrl::RowsRebuild rebuild(*m_ctrl);
+        m_ctrl->RemoveNode((*m_f)["A1"], /*destroy=*/true);
+        // Inside the rebuild nothing is told yet, but what is held or asked for already fits the rows.
+        CheckHeld();
+        QCOMPARE(Tree()->child(3)->text(QAccessible::Name), QStringLiteral("B"));
+        m_ctrl->InsertNode((*m_f)["A"], MakeRow("New"), /*show=*/true, CTreeListCtrl::kInsertBefore);
+    }
+    QVERIFY(SetReaderActive(true));
+    CheckHeld();
+    // Asked again, the tree answers with the rows as they are.
+    for (const char* name : {"A", "B", "C"}) {
+        const int row = (*m_f)[name]->rowIndex;
+        QCOMPARE(tree->child(row)->text(QAccessible::Name), QString::fromLatin1(name));
+        QCOMPARE(tree->tableInterface()->cellAt(row, 0)->text(QAccessible::Name), QString::fromLatin1(name));
+    }
+}
+
+void TestTreeListAccessible::rowsMendedInPlaceAreTold() {
+    auto* tree = static_cast<CTreeListAccessible*>(Tree());
+    const QAccessible::Id a1 = QAccessible::uniqueId(tree->child(2));
+    const QAccessible::Id a2 = QAccessible::uniqueId(tree->child(3));
+    const QAccessible::Id b = QAccessible::uniqueId(tree->child(4));
+    const QAccessible::Id top = QAccessible::uniqueId(tree->child(0));
+    Log().clear();
+    // Two rows inserted at 3: A2 and B move down by two; the rows above stay.
+    m_ctrl->AnnounceRowsChange(CTreeListCtrl::RowsChange::kInserted, 3, 2);
+    QCOMPARE(CountOf(QAccessible::TableModelChanged, QAccessibleTableModelChangeEvent::RowsInserted), 1);
+    const Heard* inserted = Find(QAccessible::TableModelChanged);
+    QCOMPARE(inserted->firstRow, 3);
+    QCOMPARE(inserted->lastRow, 4);
+    QCOMPARE(static_cast<CTreeListRowAccessible*>(QAccessible::accessibleInterface(a2))->RowIndex(), 5);
+    QCOMPARE(static_cast<CTreeListRowAccessible*>(QAccessible::accessibleInterface(b))->RowIndex(), 6);
+    QCOMPARE(static_cast<CTreeListRowAccessible*>(QAccessible::accessibleInterface(a1))->RowIndex(), 2);
+    // The same two rows removed again: the rows after them move back, rows inside the range are let go.
+    QVERIFY(tree->child(3));
+    const QAccessible::Id inside = QAccessible::uniqueId(tree->child(3));
+    Log().clear();
+    m_ctrl->AnnounceRowsChange(CTreeListCtrl::RowsChange::kRemoved, 3, 2);
+    const Heard* removed = Find(QAccessible::TableModelChanged);
+    QVERIFY(removed);
+    QCOMPARE(removed->change, int(QAccessibleTableModelChangeEvent::RowsRemoved));
+    QCOMPARE(removed->firstRow, 3);
+    QCOMPARE(removed->lastRow, 4);
+    QVERIFY(!QAccessible::accessibleInterface(inside));
+    QCOMPARE(tree->child(3)->text(QAccessible::Name), QStringLiteral("A2"));
+    QCOMPARE(QAccessible::uniqueId(tree->child(3)), a2);
+    QCOMPARE(QAccessible::uniqueId(tree->child(4)), b);
+    QCOMPARE(QAccessible::uniqueId(tree->child(0)), top);
+    // Nothing is sent for an empty range, nor while no reader listens; the latter counts as untold.
+    Log().clear();
+    m_ctrl->AnnounceRowsChange(CTreeListCtrl::RowsChange::kInserted, 3, 0);
+    const std::uint64_t untold = m_ctrl->UntoldRowChanges();
+    QVERIFY(SetReaderActive(false));
+    m_ctrl->AnnounceRowsChange(CTreeListCtrl::RowsChange::kRemoved, 0, 1);
+    QVERIFY(SetReaderActive(true));
+    QCOMPARE(Log().size(), 0u);
+    QCOMPARE(m_ctrl->UntoldRowChanges(), untold + 1);
+    QVERIFY(!tree->KnowsRows());
+    QVERIFY(tree->child(4));
+    QVERIFY(tree->KnowsRows());
+    QVERIFY(!QAccessible::accessibleInterface(b));
+}
+
 void TestTreeListAccessible::outlineRefreshTellsOneReset() {
     outlinetest::Window w;
     COutlineCtrl* ctrl = w.ctrl();
@@ -389,6 +503,14 @@ void TestTreeListAccessible::everyControlOfTheWindowHasAName() {
     auto* note = f.Frame().findChild<QPlainTextEdit*>(QStringLiteral("NoteEditor"));
     QVERIFY(note);
     QCOMPARE(nameOf(note), QStringLiteral("Note"));
+    // And whatever else the keyboard can focus in the window.
+    QStringList unnamed;
+    for (QWidget* w : f.Frame().findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        if (nameOf(w).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 void TestTreeListAccessible::filtersListIsATreeTable() {
