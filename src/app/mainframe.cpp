@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
@@ -72,6 +73,10 @@ void CMainFrame::CreateStatusBar() {
         if (text.isEmpty()) bar->showMessage(tr("Ready"));
     });
     bar->showMessage(tr("Ready"));
+    // The active view's filter and what it shows stay in a corner of their own, beside passing messages.
+    m_filterStatus = new QLabel(bar);
+    m_filterStatus->setObjectName("FilterStatus");
+    bar->addPermanentWidget(m_filterStatus);
 }
 
 void CMainFrame::CreateTrayIcon() {

@@ -53,8 +53,10 @@ public:
     [[nodiscard]] CFilterBar* FilterBar() const { return m_filterBar; }
     [[nodiscard]] CDocTabCtrl* TabCtrl() const { return m_tabs; }
     [[nodiscard]] QToolBar* ToolBar() const { return m_toolBar; }
+    // The status bar's corner that names the active filter and counts what it shows.
+    [[nodiscard]] QLabel* FilterStatus() const { return m_filterStatus; }
     [[nodiscard]] QAction* Action(int id) const;
-    [[nodiscard]] bool EditButtonsHidden() const { return m_editButtonsHidden; }
+    [[nodiscard]] bool EditButtonsGreyed() const { return m_editButtonsGreyed; }
     [[nodiscard]] QSystemTrayIcon* TrayIcon() const { return m_tray; }
     void SetInterchangeDialogs(InterchangeDialogs dialogs) { m_interchangeDialogs = std::move(dialogs); }
 
@@ -119,7 +121,7 @@ private:
     void OnFilterChosen(const QString& name);
     // The Filters button: the Filters dialog, then the combo and the views follow the edited filters.
     void OnFiltersClicked();
-    void ApplyEditButtonsRule(bool hide);
+    void ApplyEditButtonsRule(bool grey);
 
     void StoreWindowRect();
     // The outline of the active document takes the keys (when a document comes forward, or the window is
@@ -134,13 +136,14 @@ private:
     QToolBar* m_filterBarHolder = nullptr;
     CFilterBar* m_filterBar = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
+    QLabel* m_filterStatus = nullptr;
     std::map<int, QAction*> m_actions;
     std::map<int, QAction*> m_toolBarActions;
     std::vector<QMenu*> m_noDocumentMenus;
     std::vector<QMenu*> m_documentMenus;
     std::vector<QMenu*> m_recentMenus;
     bool m_showingDocumentMenus = false;
-    bool m_editButtonsHidden = false;
+    bool m_editButtonsGreyed = false;
     QPointer<CTarvoView> m_connectedView;
     InterchangeDialogs m_interchangeDialogs = DefaultInterchangeDialogs();
 };

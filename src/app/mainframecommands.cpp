@@ -3,6 +3,7 @@
 #include "app/appicons.h"
 #include "app/childframe.h"
 #include "app/doctabctrl.h"
+#include "app/editbuttonsrule.h"
 #include "app/framecommands.h"
 #include "app/mainframe.h"
 #include "app/recentfilelist.h"
@@ -21,6 +22,8 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -190,8 +193,13 @@ void CMainFrame::UpdateCommandStates() {
         if (const QAction* own = view ? view->GetAction(id) : nullptr) m_actions.at(id)->setText(own->text());
     }
     UpdateFrameCommandStates();
-    for (const auto& [id, button] : m_toolBarActions)
-        button->setEnabled(m_actions.at(id)->isEnabled());
+    // The edit buttons are greyed, not taken away, while a filter or the flat view is on (the menus keep their
+    // own state: the commands' tests already say what a filter allows).
+    const std::vector<int> editButtons = m_editButtonsGreyed ? EditButtonsRule::ButtonIds() : std::vector<int>();
+    for (const auto& [id, button] : m_toolBarActions) {
+        const bool greyed = std::find(editButtons.begin(), editButtons.end(), id) != editButtons.end();
+        button->setEnabled(m_actions.at(id)->isEnabled() && !greyed);
+    }
 }
 
 void CMainFrame::UpdateFrameCommandStates() {

@@ -7,6 +7,8 @@
 #include "outline/viewprinter.h"
 #include "outline/zoomhistory.h"
 
+#include "filters/outlinefilter.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -31,6 +33,9 @@ struct OutlineDisplayState {
     bool filterActive = false;
     // The last filter position received other than -1.
     int filterPosition = 0;
+    // What the last pass of that filter counted: the items it accepted, of all it judged.
+    long long filterMatched = 0;
+    long long filterItems = 0;
     friend bool operator==(const OutlineDisplayState&, const OutlineDisplayState&) = default;
 };
 
@@ -178,6 +183,7 @@ private:
     CZoomHistory m_zoomHistory;
     std::map<int, QAction*> m_actions;
     int m_filterPosition = 0;
+    FilterCount m_filterCount;
     std::uint32_t m_currentColour = 0;
     bool m_rebuilding = false;
     // Coalesces the state reports of many key and mouse events into one, once the input is handled.

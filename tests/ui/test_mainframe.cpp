@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -61,6 +62,17 @@ QList<int> VisibleButtonIds(const QToolBar* toolBar) {
     return ids;
 }
 
+// The toolbar's button of a command.
+const QAction* ButtonOf(const QToolBar* toolBar, int id) {
+    for (const QAction* action : toolBar->actions())
+        if (!action->isSeparator() && action->data().toInt() == id) return action;
+    return nullptr;
+}
+
+// Every button of the toolbar, in its order.
+const QList<int> kAllButtons{57600, 57601, 57603, 57635, 57634, 57637, 57607, 32832, 32831,
+                             32772, 32771, 32773, 32813, 32815, 32779, 32782, 32781, 57664};
+
 void ChooseFilter(CFilterBar* bar, const QString& name) {
     QComboBox* combo = bar->FilterCombo();
     const int index = combo->findText(name);
@@ -84,6 +96,7 @@ private slots:
     void filterBarReachesActiveViewAndComesBack();
     void editButtonsRule_data();
     void editButtonsRule();
+    void statusBarCountsWhatTheFilterShows();
     void tabsFollowDocuments();
     void tabPopupShowCheckedToggles();
     void tabRightClickActivatesItsDocumentAndOpensThePopup();
@@ -227,7 +240,7 @@ void TestMainFrame::filterBarReachesActiveViewAndComesBack() {
 // a selection.
 void TestMainFrame::editButtonsRule_data() {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("greyed");
     QTest::newRow("at start") << QStringList{} << false;
     QTest::newRow("a filter") << QStringList{"filter:Reading"} << true;
     QTest::newRow("a filter, then none") << QStringList{"filter:Reading", "filter:"} << false;
@@ -263,13 +276,54 @@ void TestMainFrame::editButtonsRule() {
         else if (step == "unselect")
             bar->FilterCombo()->setCurrentIndex(-1);
     }
-    QFETCH(bool, hidden);
-    QCOMPARE(f.Frame().EditButtonsHidden(), hidden);
-    const QList<int> shown = VisibleButtonIds(f.Frame().ToolBar());
-    for (int id : EditButtonsRule::ButtonIds())
-        QCOMPARE(shown.contains(id), !hidden);
-    // The other buttons stay whatever happens.
-    QVERIFY(shown.contains(cmdid::kBold) && shown.contains(framecmd::kSave));
+    QFETCH(bool, greyed);
+    QCOMPARE(f.Frame().EditButtonsGreyed(), greyed);
+    // Every button keeps its place; the edit buttons are greyed, and come back enabled where the row allows.
+    QCOMPARE(VisibleButtonIds(f.Frame().ToolBar()), kAllButtons);
+    f.Frame().ActiveView()->GetOutlineCtrl()->SelectRow(1);
+    f.Frame().ActiveView()->OnActivateView();
+    for (int id : EditButtonsRule::ButtonIds()) {
+        const QAction* button = ButtonOf(f.Frame().ToolBar(), id);
+        QVERIFY(button);
+        QCOMPARE(button->isEnabled(), !greyed && f.Frame().Action(id)->isEnabled());
+    }
+    // The other buttons follow their commands alone.
+    for (int id : {int(cmdid::kBold), int(cmdid::kDeleteButton), int(framecmd::kSave)})
+        QCOMPARE(ButtonOf(f.Frame().ToolBar(), id)->isEnabled(), f.Frame().Action(id)->isEnabled());
+    QVERIFY(ButtonOf(f.Frame().ToolBar(), framecmd::kSave)->isEnabled());
+}
+
+void TestMainFrame::statusBarCountsWhatTheFilterShows() {
+    AppFixture f;
+    f.WriteFilters({"Reading", "Urgent"});
+    // "x" is shown only for its child "a1": a row for context, not one the filter accepts.
+    const QString nested = f.WriteFile("a.xml", "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo>"
+                                                "<item><title>x</title><item><title>a1</title></item>"
+                                                "<item><title>b</title></item></item>"
+                                                "<item><title>banana</title></item><item><title>cherry</title></item>"
+                                                "</VedovoZovoVudo>");
+    f.Start({nested, f.WriteOutline("b.xml", {"apple"})});
+    f.Frame().ActivateChildFrame(f.FrameOf(0));
+    const QLabel* status = f.Frame().FilterStatus();
+    QVERIFY(status);
+    QCOMPARE(status->text(), QString());
+    CFilterBar* bar = f.Frame().FilterBar();
+    ChooseFilter(bar, "Reading");
+    QCOMPARE(status->text(), QStringLiteral("Reading: 2 of 5 items"));
+    QVERIFY(status->isVisible());
+    // The count stays with its document: another one without a filter says nothing, a filter there counts its
+    // own items, and coming back shows the first count again.
+    f.Frame().ActivateChildFrame(f.FrameOf(1));
+    QCOMPARE(status->text(), QString());
+    ChooseFilter(bar, "Urgent");
+    QCOMPARE(status->text(), QStringLiteral("Urgent: 1 of 1 item"));
+    f.Frame().ActivateChildFrame(f.FrameOf(0));
+    QCOMPARE(status->text(), QStringLiteral("Reading: 2 of 5 items"));
+    // The flat view shows the same matches; no filter, no count.
+    QTest::mouseClick(bar->FlatViewButton(), Qt::LeftButton);
+    QCOMPARE(status->text(), QStringLiteral("Reading: 2 of 5 items"));
+    ChooseFilter(bar, "");
+    QCOMPARE(status->text(), QString());
 }
 
 void TestMainFrame::tabsFollowDocuments() {
@@ -533,9 +587,7 @@ void TestMainFrame::defaultColumnsFitTheirHeadersAndDates() {
 void TestMainFrame::toolBarMatchesCommandTable() {
     AppFixture f;
     f.Start();
-    const QList<int> expected{57600, 57601, 57603, 57635, 57634, 57637, 57607, 32832, 32831,
-                              32772, 32771, 32773, 32813, 32815, 32779, 32782, 32781, 57664};
-    QCOMPARE(VisibleButtonIds(f.Frame().ToolBar()), expected);
+    QCOMPARE(VisibleButtonIds(f.Frame().ToolBar()), kAllButtons);
     int separators = 0;
     for (const QAction* action : f.Frame().ToolBar()->actions()) {
         if (action->isSeparator()) {
