@@ -7,6 +7,7 @@
 #include "app/filterbar.h"
 #include "app/tarvoapp.h"
 #include "app/windowplacement.h"
+#include "outline/documentwindow.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
@@ -99,6 +100,11 @@ void CMainFrame::AddChildFrame(CChildFrame* child) {
     connect(
         child->GetView(), &CTarvoView::CloseRequested, this,
         [this, child] { m_app.CloseDocument(&child->GetDocument()); }, Qt::QueuedConnection);
+    // The Preferences sheet of one window may change the note placement of any open document.
+    connect(child->GetView(), &CTarvoView::PreferencesApplied, this, [this] {
+        for (CChildFrame* frame : ChildFrames())
+            frame->GetDocumentWindow()->ApplyNotePlacement();
+    });
     ActivateChildFrame(child);
 }
 

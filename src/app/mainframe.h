@@ -20,6 +20,7 @@ class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QToolBar;
+struct MenuLayout;
 struct OutlineDisplayState;
 
 // The main window: menus, toolbar, filter bar, the tab bar above the document windows, the status bar and the
@@ -75,6 +76,12 @@ public:
     void OnAppAbout();
     void OnToggleToolBar();
     void OnToggleStatusBar();
+    void OnViewShowDeleted();
+    void OnViewFlatView();
+    void OnViewFilters();
+    void OnAppearanceSystem();
+    void OnAppearanceLight();
+    void OnAppearanceDark();
 
 signals:
     // The Filters button was pressed; the Filters dialog answers it.
@@ -95,7 +102,9 @@ private:
     // The action of a row of either table, under its identifiers.
     template <class Row> QAction* CreateAction(const Row& row);
     void CreateMenus();
-    QMenu* BuildMenu(const char* title, const std::vector<int>& ids);
+    QMenu* BuildMenu(const MenuLayout& layout);
+    // The appearance entries show the one in force (also when the Preferences sheet chose it).
+    void UpdateAppearanceChecks();
     void CreateToolBar();
     void CreateFilterBar();
     void CreateStatusBar();

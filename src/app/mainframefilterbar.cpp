@@ -85,6 +85,9 @@ void CMainFrame::ShowDisplayState(const OutlineDisplayState& state) {
     m_filterBar->SetShowChecked(state.showChecked);
     m_filterBar->SetShowDeleted(state.showDeleted);
     m_filterBar->SetFlatView(state.flatView);
+    m_actions.at(cmdid::kTabShowChecked)->setChecked(state.showChecked);
+    m_actions.at(framecmd::kShowDeleted)->setChecked(state.showDeleted);
+    m_actions.at(framecmd::kFlatView)->setChecked(state.flatView);
     // The combo follows the view's filter, so the bar never shows another document's choice.
     const CFilter* filter = state.filterActive ? m_configuration.GetListedFilter(state.filterPosition) : nullptr;
     const QString name =

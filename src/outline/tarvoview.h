@@ -116,6 +116,7 @@ public:
     void OnCloseDocument();
     void OnTabShowChecked();
     void OnFocusNote();
+    void OnFind();
     void OnUndo();
     void OnRedo();
 
@@ -133,6 +134,10 @@ signals:
     void DisplayStateReported(const OutlineDisplayState& state);
     // Close Document: the window that holds the view decides.
     void CloseRequested();
+    // Find: the document window opens its find bar.
+    void FindRequested();
+    // The Preferences sheet was left with OK: the open windows follow what it set (the note placement).
+    void PreferencesApplied();
     // A short report for the user (a refused date, a paste that could not be read), for the status bar.
     void StatusReported(const QString& text);
 

@@ -10,10 +10,13 @@
 #include "app/recentfilelist.h"
 #include "data/dates.h"
 #include "data/outlineitem.h"
+#include "outline/documentwindow.h"
+#include "outline/findbar.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvonoteview.h"
 #include "outline/treebuffer.h"
 #include "settings/propdocument.h"
+#include "treelist/appearance.h"
 #include "treelist/celledit.h"
 
 #include <QAction>
@@ -105,6 +108,7 @@ private slots:
     void menusMatchTheirTexts_data();
     void menusMatchTheirTexts();
     void everyOutlineCommandIsInAMenuWithItsKey();
+    void viewMenuActsAsTheFilterBarAndChoosesTheAppearance();
     void defaultColumnsFitTheirHeadersAndDates_data();
     void defaultColumnsFitTheirHeadersAndDates();
     void toolBarMatchesCommandTable();
@@ -491,15 +495,21 @@ void TestMainFrame::menusMatchTheirTexts_data() {
                                              "&Bold\tCtrl+B (32831)",
                                              "&Colour...\tF3 (32832)",
                                              "&Apply Colour\tCtrl+Q (32833)"};
-    QTest::newRow("129 View") << true << "Vie&w" << QStringList{"Zoom &In\tCtrl+PgUp (32816)",
-                                                                "Zoom &Out\tCtrl+PgDown (32817)",
-                                                                "|",
-                                                                "Show &Checked (32776)",
-                                                                "|",
-                                                                "&Note Pane\tCtrl+Alt+Shift+F8 (32827)",
-                                                                "&Refresh View\tAlt+F5 (32819)",
-                                                                "|",
-                                                                "&Preferences...\tF5 (32818)"};
+    QTest::newRow("129 View") << true << "Vie&w"
+                              << QStringList{"Zoom &In\tCtrl+PgUp (32816)",
+                                             "Zoom &Out\tCtrl+PgDown (32817)",
+                                             "|",
+                                             "Show &Checked (32776)",
+                                             "Show &Deleted (32902)",
+                                             "Flat &View (32903)",
+                                             "|",
+                                             "&Find...\tCtrl+F (32837)",
+                                             "&Note Pane\tCtrl+Alt+Shift+F8 (32827)",
+                                             "&Refresh View\tAlt+F5 (32819)",
+                                             "|",
+                                             "Fil&ters... (32904)",
+                                             "&Preferences...\tF5 (32818)",
+                                             "&Appearance ()"};
     QTest::newRow("129 Commands") << true << "&Commands"
                                   << QStringList{"Purge &Item\tCtrl+D (32820)", "|", "&Delete Checked\tCtrl+F7 (32810)",
                                                  "&Purge Deleted\tCtrl+F8 (32811)"};
@@ -523,6 +533,54 @@ void TestMainFrame::menusMatchTheirTexts() {
     QTEST(MenuEntries(f.Frame().menuBar(), menu), "entries");
 }
 
+void TestMainFrame::viewMenuActsAsTheFilterBarAndChoosesTheAppearance() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    CTarvoView* view = f.Frame().ActiveView();
+    CFilterBar* bar = f.Frame().FilterBar();
+    // The entries press the bar's buttons: bar, view, entry and edit buttons agree.
+    f.Frame().Action(framecmd::kShowDeleted)->trigger();
+    QVERIFY(view->GetDisplayState().showDeleted);
+    QVERIFY(bar->IsShowDeleted());
+    QVERIFY(f.Frame().Action(framecmd::kShowDeleted)->isChecked());
+    f.Frame().Action(framecmd::kFlatView)->trigger();
+    QVERIFY(view->GetDisplayState().flatView);
+    QVERIFY(bar->IsFlatView());
+    QVERIFY(f.Frame().Action(framecmd::kFlatView)->isChecked());
+    QVERIFY(f.Frame().EditButtonsGreyed());
+    f.Frame().Action(framecmd::kFlatView)->trigger();
+    QVERIFY(!view->GetDisplayState().flatView);
+    QVERIFY(!f.Frame().Action(framecmd::kFlatView)->isChecked());
+    // Show Checked follows the state whoever changed it.
+    QTest::mouseClick(bar->ShowCheckedButton(), Qt::LeftButton);
+    QCOMPARE(f.Frame().Action(cmdid::kTabShowChecked)->isChecked(), view->GetDisplayState().showChecked);
+    // Find opens the window's find bar.
+    f.Frame().Action(cmdid::kFind)->trigger();
+    CDocumentWindow* window = f.FrameOf(0)->GetDocumentWindow();
+    QVERIFY(window && window->GetFindBar()->isVisible());
+
+    // Appearance: a submenu whose entry in force is checked, whoever chose it.
+    QMenu* appearance = nullptr;
+    for (QAction* menu : f.Frame().menuBar()->actions())
+        if (menu->text() == "Vie&w")
+            for (QAction* entry : menu->menu()->actions())
+                if (entry->menu()) appearance = entry->menu();
+    QVERIFY(appearance);
+    QCOMPARE(appearance->actions().size(), 3);
+    QVERIFY(f.Frame().Action(framecmd::kAppearanceSystem)->isChecked());
+    f.Frame().Action(framecmd::kAppearanceDark)->trigger();
+    QCOMPARE(CurrentAppearance(), Appearance::kDark);
+    QVERIFY(IsDarkPalette(QApplication::palette()));
+    QVERIFY(!f.Frame().Action(framecmd::kAppearanceSystem)->isChecked());
+    f.App().SetAppearance(Appearance::kLight);
+    for (QAction* menu : f.Frame().menuBar()->actions())
+        if (menu->text() == "Vie&w") emit menu->menu()->aboutToShow();
+    QVERIFY(f.Frame().Action(framecmd::kAppearanceLight)->isChecked());
+    QVERIFY(!f.Frame().Action(framecmd::kAppearanceDark)->isChecked());
+    f.Frame().Action(framecmd::kAppearanceSystem)->trigger();
+    QCOMPARE(CurrentAppearance(), Appearance::kSystem);
+}
+
 // A command that is only a key or a button is one a new user never finds; the key a menu shows is the one that
 // reaches the command.
 void TestMainFrame::everyOutlineCommandIsInAMenuWithItsKey() {
@@ -534,7 +592,7 @@ void TestMainFrame::everyOutlineCommandIsInAMenuWithItsKey() {
             if (!action->isSeparator() && action->isVisible()) shown.insert(action->data().toInt(), action->text());
     for (const OutlineCommandRow& row : OutlineCommands()) {
         const QString what = row.prompt.isEmpty() ? QString::number(row.id) : row.prompt;
-        const QStringList texts = shown.values(row.id) + shown.values(row.alias);
+        const QStringList texts = shown.values(row.id) + (row.alias != 0 ? shown.values(row.alias) : QStringList());
         QVERIFY2(!texts.isEmpty(), qPrintable(what));
         for (const QString& text : texts) {
             const QString key = text.section(QLatin1Char('\t'), 1);
