@@ -38,6 +38,7 @@ class TestOutlineDisplay : public QObject {
     Q_OBJECT
 
 private slots:
+    void titleStretchIsNotStoredAsAWidth();
     void displayStates_data();
     void displayStates();
     void filterRunsOverTheWholeDocumentWhenZoomed();
@@ -317,6 +318,33 @@ void TestOutlineDisplay::reorderedColumnsTakeEffectAtOnce() {
     w.Key(QKeySequence(QStringLiteral("Alt+F5")));
     QCOMPARE(w.ctrl()->GetColumnType(last), std::string("hhTargetTime"));
     QCOMPARE(w.Rows(), kBaseRows);
+}
+
+void TestOutlineDisplay::titleStretchIsNotStoredAsAWidth() {
+    Window w;
+    COutlineCtrl* ctrl = w.ctrl();
+    CPropColumns& columns = w.ctrl()->GetDocumentSettings()->Columns();
+    const int storedTitle = columns.GetColumn(0)->GetViewWidth();
+    const int ownTitle = ctrl->GetColumnOwnWidth(0);
+    w.window->resize(1600, 520);
+    QTRY_VERIFY(ctrl->GetColumnWidth(0) > ownTitle);
+    int others = 0;
+    for (int k = 1; k < ctrl->GetColumnCount(); ++k)
+        others += ctrl->GetColumnWidth(k);
+    QCOMPARE(ctrl->GetColumnWidth(0), ctrl->viewport()->width() - others);
+    // A width the user sets for another column is stored and kept as the window changes; the title's stretch
+    // is the window's and stays out of the settings.
+    ctrl->SetColumnWidth(1, 123);
+    ctrl->StoreColumnWidths();
+    QCOMPARE(columns.GetColumn(1)->GetViewWidth(), 123);
+    QCOMPARE(columns.GetColumn(0)->GetViewWidth(), storedTitle);
+    others = 0;
+    for (int k = 1; k < ctrl->GetColumnCount(); ++k)
+        others += ctrl->GetColumnWidth(k);
+    w.window->resize(700, 520);
+    QTRY_COMPARE(ctrl->GetColumnWidth(0), std::max(ownTitle, ctrl->viewport()->width() - others));
+    QCOMPARE(ctrl->GetColumnWidth(1), 123);
+    QCOMPARE(ctrl->GetColumnOwnWidth(0), ownTitle);
 }
 
 QTEST_MAIN(TestOutlineDisplay)
