@@ -43,11 +43,10 @@ void CTreeListCtrl::ApplyStretch() {
 }
 
 void CTreeListCtrl::OnTitleSectionResized(int column, int newSize) {
-    // A width the user drags or the program sets is the title column's own; one the stretch gives is not. While
-    // a divider is dragged the title waits, since moving the dragged divider's column under the pointer would
-    // make the drag run away.
+    // A width the user drags or the program sets is the title column's own; one the stretch gives is not. The
+    // header sizes a dragged section by the pointer's moves, so the title may follow while another is dragged.
     if (column == 0 && m_headerResizing && !m_stretching) m_titleOwnWidth = newSize;
-    if (!m_headerResizing) ApplyStretch();
+    ApplyStretch();
 }
 
 int CTreeListCtrl::CellContentWidth(CTreeListNode* node, int column, const QFontMetrics& metrics) const {

@@ -392,8 +392,6 @@ bool CTreeListCtrl::eventFilter(QObject* watched, QEvent* e) {
             QTimer::singleShot(0, this, [this, resized] {
                 m_headerResizing = false;
                 m_headerResized = false;
-                // The title takes up again what the drag left it.
-                ApplyStretch();
                 if (resized) OnColumnResized();
             });
         }
