@@ -1,7 +1,9 @@
-// The filter pass over a 100,000-item outline next to loading that outline, and the settings lookups that run
-// around a pass (document entry, listed filter) with 1,000 of each.
+// The filter pass over a 100,000-item outline next to loading that outline, what its count of matches costs, and
+// the settings lookups that run around a pass (document entry, listed filter) with 1,000 of each.
 #include "benchoutlines.h"
 #include "data/outlinefile.h"
+#include "data/outlineitem.h"
+#include "data/treewalk.h"
 #include "filters/filter.h"
 #include "filters/filterpass.h"
 #include "filters/outlinefilter.h"
@@ -85,6 +87,64 @@ void FilterPass100kNoConditions(benchmark::State& state) {
     }
 }
 BENCHMARK(FilterPass100kNoConditions)->Apply(Repeated);
+
+// The status bar's count ("Urgent: 12 of 340 items") comes from the pass itself. Beside it: the same walk without
+// counting, as the pass was before it counted, and the pass followed by a walk of its own that counts the
+// matches, as a count kept apart from the pass would cost.
+void MarkWithoutCounting(COutlineItem& root, const CFilter& filter) {
+    const CFilterPass pass(filter, FilterContext{});
+    WalkPostOrder(root, [&pass](COutlineItem& item) {
+        if (item.TestFlag(COutlineItem::kFlagRoot)) return;
+        COutlineItem* parent = item.ParentItem();
+        const bool parentIsRoot = !parent || parent->TestFlag(COutlineItem::kFlagRoot);
+        if (pass.Evaluate(item)) {
+            item.SetFlag(COutlineItem::kFlagShown, true);
+            if (!parentIsRoot) parent->SetFlag(COutlineItem::kFlagShown, true);
+        }
+        if (!parentIsRoot && item.TestFlag(COutlineItem::kFlagShown)) parent->SetFlag(COutlineItem::kFlagShown, true);
+    });
+}
+
+void FilterPass100kWithoutCount(benchmark::State& state) {
+    COutlineItem& root = LoadedOutline();
+    const auto filter = ThreeConditions("or");
+    for (auto _ : state) {
+        ClearFilterMarks(root);
+        MarkWithoutCounting(root, *filter);
+    }
+}
+BENCHMARK(FilterPass100kWithoutCount)->Apply(Repeated);
+
+void FilterPass100kCounting(benchmark::State& state) {
+    COutlineItem& root = LoadedOutline();
+    const auto filter = ThreeConditions("or");
+    FilterCount count;
+    for (auto _ : state) {
+        ClearFilterMarks(root);
+        count = ApplyFilter(root, *filter, FilterContext{});
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["matched"] = static_cast<double>(count.matched);
+    state.counters["items"] = static_cast<double>(count.items);
+}
+BENCHMARK(FilterPass100kCounting)->Apply(Repeated);
+
+void FilterPass100kThenCountingWalk(benchmark::State& state) {
+    COutlineItem& root = LoadedOutline();
+    const auto filter = ThreeConditions("or");
+    for (auto _ : state) {
+        ClearFilterMarks(root);
+        MarkWithoutCounting(root, *filter);
+        long long matched = 0;
+        long long items = 0;
+        WalkPreOrder(root, [&](COutlineItem& item) {
+            items += 1;
+            matched += item.TestFlag(COutlineItem::kFlagMatched) ? 1 : 0;
+        });
+        benchmark::DoNotOptimize(matched + items);
+    }
+}
+BENCHMARK(FilterPass100kThenCountingWalk)->Apply(Repeated);
 
 // A configuration with 1,000 document entries and 1,000 listed filters.
 CConfiguration& LargeConfiguration() {

@@ -1,5 +1,5 @@
-// Costs of the tree-list control: building and showing a large forest, expanding it, painting one screen and
-// collapsing a big branch.
+// Costs of the tree-list control: building and showing a large forest, expanding it, painting one screen,
+// collapsing a big branch and fitting a column to its cells.
 #include "treelist/imagestrip.h"
 #include "treelist/treelistctrl.h"
 
@@ -130,8 +130,23 @@ void BM_CollapseTop(benchmark::State& state) {
     }
 }
 
+// A double-click on a divider: the column measured on the rows on screen and a bounded sample, next to one paint
+// of the screen, at a thousand and a million shown rows.
+void BM_FitColumn(benchmark::State& state) {
+    const CImageStrip strip;
+    auto ctrl = MakeControl(strip);
+    CTreeListNode* root = BuildForest(*ctrl, static_cast<int>(state.range(0)), /*expanded=*/true);
+    int last = 0;
+    ctrl->RestoreExpansion(root, last);
+    ctrl->verticalScrollBar()->setValue(ctrl->GetItemCount() / 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ctrl->MeasureColumnContent(0));
+    state.counters["width"] = ctrl->MeasureColumnContent(0);
+}
+
 } // namespace
 
+BENCHMARK(BM_FitColumn)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildAndShow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExpandAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PaintScreen)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

@@ -25,6 +25,13 @@ inline constexpr int kToggleStatusBar = 59393;
 // Our own: other formats in and out.
 inline constexpr int kImport = 32900;
 inline constexpr int kExport = 32901;
+// Our own: the filter bar's buttons and the appearance, in the View menu.
+inline constexpr int kShowDeleted = 32902;
+inline constexpr int kFlatView = 32903;
+inline constexpr int kFilters = 32904;
+inline constexpr int kAppearanceSystem = 32905;
+inline constexpr int kAppearanceLight = 32906;
+inline constexpr int kAppearanceDark = 32907;
 } // namespace framecmd
 
 // What decides whether a command of the frame is possible.
@@ -40,12 +47,16 @@ using FrameCommandRow = CommandRow<CMainFrame, FrameState>;
 // Whether the frame's command can act in this state (its row's test); false for identifiers of no frame command.
 [[nodiscard]] bool IsFrameCommandEnabled(int id, const FrameState& state);
 
-// Menus and the toolbar as lists of command identifiers of either table; 0 is a separator. Everything else about
-// an entry comes from its command's row.
+// Menus and the toolbar as lists of command identifiers of either table; 0 is a separator and SubMenu(i) the
+// layout's i-th submenu. Everything else about an entry comes from its command's row.
 struct MenuLayout {
     const char* title;
     std::vector<int> ids;
+    std::vector<MenuLayout> subMenus{};
 };
+[[nodiscard]] constexpr int SubMenu(int index) {
+    return -1 - index;
+}
 // Menu 128, shown while no document is open, and menu 129 otherwise.
 [[nodiscard]] const std::vector<MenuLayout>& NoDocumentMenus();
 [[nodiscard]] const std::vector<MenuLayout>& DocumentMenus();

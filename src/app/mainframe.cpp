@@ -7,6 +7,7 @@
 #include "app/filterbar.h"
 #include "app/tarvoapp.h"
 #include "app/windowplacement.h"
+#include "outline/documentwindow.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
@@ -14,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
@@ -72,6 +74,10 @@ void CMainFrame::CreateStatusBar() {
         if (text.isEmpty()) bar->showMessage(tr("Ready"));
     });
     bar->showMessage(tr("Ready"));
+    // The active view's filter and what it shows stay in a corner of their own, beside passing messages.
+    m_filterStatus = new QLabel(bar);
+    m_filterStatus->setObjectName("FilterStatus");
+    bar->addPermanentWidget(m_filterStatus);
 }
 
 void CMainFrame::CreateTrayIcon() {
@@ -94,6 +100,11 @@ void CMainFrame::AddChildFrame(CChildFrame* child) {
     connect(
         child->GetView(), &CTarvoView::CloseRequested, this,
         [this, child] { m_app.CloseDocument(&child->GetDocument()); }, Qt::QueuedConnection);
+    // The Preferences sheet of one window may change the note placement of any open document.
+    connect(child->GetView(), &CTarvoView::PreferencesApplied, this, [this] {
+        for (CChildFrame* frame : ChildFrames())
+            frame->GetDocumentWindow()->ApplyNotePlacement();
+    });
     ActivateChildFrame(child);
 }
 

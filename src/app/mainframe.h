@@ -20,6 +20,7 @@ class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QToolBar;
+struct MenuLayout;
 struct OutlineDisplayState;
 
 // The main window: menus, toolbar, filter bar, the tab bar above the document windows, the status bar and the
@@ -53,8 +54,10 @@ public:
     [[nodiscard]] CFilterBar* FilterBar() const { return m_filterBar; }
     [[nodiscard]] CDocTabCtrl* TabCtrl() const { return m_tabs; }
     [[nodiscard]] QToolBar* ToolBar() const { return m_toolBar; }
+    // The status bar's corner that names the active filter and counts what it shows.
+    [[nodiscard]] QLabel* FilterStatus() const { return m_filterStatus; }
     [[nodiscard]] QAction* Action(int id) const;
-    [[nodiscard]] bool EditButtonsHidden() const { return m_editButtonsHidden; }
+    [[nodiscard]] bool EditButtonsGreyed() const { return m_editButtonsGreyed; }
     [[nodiscard]] QSystemTrayIcon* TrayIcon() const { return m_tray; }
     void SetInterchangeDialogs(InterchangeDialogs dialogs) { m_interchangeDialogs = std::move(dialogs); }
 
@@ -73,6 +76,12 @@ public:
     void OnAppAbout();
     void OnToggleToolBar();
     void OnToggleStatusBar();
+    void OnViewShowDeleted();
+    void OnViewFlatView();
+    void OnViewFilters();
+    void OnAppearanceSystem();
+    void OnAppearanceLight();
+    void OnAppearanceDark();
 
 signals:
     // The Filters button was pressed; the Filters dialog answers it.
@@ -93,7 +102,9 @@ private:
     // The action of a row of either table, under its identifiers.
     template <class Row> QAction* CreateAction(const Row& row);
     void CreateMenus();
-    QMenu* BuildMenu(const char* title, const std::vector<int>& ids);
+    QMenu* BuildMenu(const MenuLayout& layout);
+    // The appearance entries show the one in force (also when the Preferences sheet chose it).
+    void UpdateAppearanceChecks();
     void CreateToolBar();
     void CreateFilterBar();
     void CreateStatusBar();
@@ -119,7 +130,7 @@ private:
     void OnFilterChosen(const QString& name);
     // The Filters button: the Filters dialog, then the combo and the views follow the edited filters.
     void OnFiltersClicked();
-    void ApplyEditButtonsRule(bool hide);
+    void ApplyEditButtonsRule(bool grey);
 
     void StoreWindowRect();
     // The outline of the active document takes the keys (when a document comes forward, or the window is
@@ -134,13 +145,14 @@ private:
     QToolBar* m_filterBarHolder = nullptr;
     CFilterBar* m_filterBar = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
+    QLabel* m_filterStatus = nullptr;
     std::map<int, QAction*> m_actions;
     std::map<int, QAction*> m_toolBarActions;
     std::vector<QMenu*> m_noDocumentMenus;
     std::vector<QMenu*> m_documentMenus;
     std::vector<QMenu*> m_recentMenus;
     bool m_showingDocumentMenus = false;
-    bool m_editButtonsHidden = false;
+    bool m_editButtonsGreyed = false;
     QPointer<CTarvoView> m_connectedView;
     InterchangeDialogs m_interchangeDialogs = DefaultInterchangeDialogs();
 };

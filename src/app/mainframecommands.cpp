@@ -3,6 +3,8 @@
 #include "app/appicons.h"
 #include "app/childframe.h"
 #include "app/doctabctrl.h"
+#include "app/editbuttonsrule.h"
+#include "app/filterbar.h"
 #include "app/framecommands.h"
 #include "app/mainframe.h"
 #include "app/recentfilelist.h"
@@ -10,8 +12,10 @@
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
 #include "outline/tarvoview.h"
+#include "treelist/appearance.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +25,9 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,13 +87,31 @@ void CMainFrame::CreateActions() {
         m_actions.at(id)->setCheckable(true);
         m_actions.at(id)->setChecked(true);
     }
+    // The display states show whether they are on; the view's report sets them (ShowDisplayState).
+    for (int id : {cmdid::kTabShowChecked, framecmd::kShowDeleted, framecmd::kFlatView})
+        m_actions.at(id)->setCheckable(true);
+    auto* appearances = new QActionGroup(this);
+    for (int id : {framecmd::kAppearanceSystem, framecmd::kAppearanceLight, framecmd::kAppearanceDark}) {
+        m_actions.at(id)->setCheckable(true);
+        appearances->addAction(m_actions.at(id));
+    }
+    UpdateAppearanceChecks();
 }
 
-QMenu* CMainFrame::BuildMenu(const char* title, const std::vector<int>& ids) {
-    auto* menu = new QMenu(tr(title), this);
-    for (int id : ids) {
+void CMainFrame::UpdateAppearanceChecks() {
+    const int current = CurrentAppearance() == Appearance::kDark    ? framecmd::kAppearanceDark
+                        : CurrentAppearance() == Appearance::kLight ? framecmd::kAppearanceLight
+                                                                    : framecmd::kAppearanceSystem;
+    m_actions.at(current)->setChecked(true);
+}
+
+QMenu* CMainFrame::BuildMenu(const MenuLayout& layout) {
+    auto* menu = new QMenu(tr(layout.title), this);
+    for (int id : layout.ids) {
         if (id == 0) {
             menu->addSeparator();
+        } else if (id < 0) {
+            menu->addMenu(BuildMenu(layout.subMenus.at(static_cast<std::size_t>(SubMenu(0) - id))));
         } else if (id == framecmd::kRecentFile) {
             // The recent files stand in place of the placeholder, between its separators.
             m_recentMenus.push_back(menu);
@@ -100,9 +125,11 @@ QMenu* CMainFrame::BuildMenu(const char* title, const std::vector<int>& ids) {
 
 void CMainFrame::CreateMenus() {
     for (const MenuLayout& layout : NoDocumentMenus())
-        m_noDocumentMenus.push_back(BuildMenu(layout.title, layout.ids));
+        m_noDocumentMenus.push_back(BuildMenu(layout));
     for (const MenuLayout& layout : DocumentMenus())
-        m_documentMenus.push_back(BuildMenu(layout.title, layout.ids));
+        m_documentMenus.push_back(BuildMenu(layout));
+    for (QMenu* menu : m_documentMenus)
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateAppearanceChecks);
     for (QMenu* menu : m_noDocumentMenus)
         menuBar()->addMenu(menu);
     // F10 opens the menus from the keyboard, also those whose letters the outline's accelerators take.
@@ -190,8 +217,13 @@ void CMainFrame::UpdateCommandStates() {
         if (const QAction* own = view ? view->GetAction(id) : nullptr) m_actions.at(id)->setText(own->text());
     }
     UpdateFrameCommandStates();
-    for (const auto& [id, button] : m_toolBarActions)
-        button->setEnabled(m_actions.at(id)->isEnabled());
+    // The edit buttons are greyed, not taken away, while a filter or the flat view is on (the menus keep their
+    // own state: the commands' tests already say what a filter allows).
+    const std::vector<int> editButtons = m_editButtonsGreyed ? EditButtonsRule::ButtonIds() : std::vector<int>();
+    for (const auto& [id, button] : m_toolBarActions) {
+        const bool greyed = std::find(editButtons.begin(), editButtons.end(), id) != editButtons.end();
+        button->setEnabled(m_actions.at(id)->isEnabled() && !greyed);
+    }
 }
 
 void CMainFrame::UpdateFrameCommandStates() {
@@ -248,6 +280,30 @@ void CMainFrame::OnAppAbout() {
 
 void CMainFrame::OnToggleToolBar() {
     m_toolBar->setVisible(!m_toolBar->isVisible());
+}
+
+void CMainFrame::OnViewShowDeleted() {
+    m_filterBar->ShowDeletedButton()->click();
+}
+
+void CMainFrame::OnViewFlatView() {
+    m_filterBar->FlatViewButton()->click();
+}
+
+void CMainFrame::OnViewFilters() {
+    m_filterBar->FiltersButton()->click();
+}
+
+void CMainFrame::OnAppearanceSystem() {
+    m_app.SetAppearance(Appearance::kSystem);
+}
+
+void CMainFrame::OnAppearanceLight() {
+    m_app.SetAppearance(Appearance::kLight);
+}
+
+void CMainFrame::OnAppearanceDark() {
+    m_app.SetAppearance(Appearance::kDark);
 }
 
 void CMainFrame::OnToggleStatusBar() {

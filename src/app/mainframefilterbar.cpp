@@ -2,6 +2,7 @@
 #include "app/childframe.h"
 #include "app/editbuttonsrule.h"
 #include "app/filterbar.h"
+#include "app/filterstatus.h"
 #include "app/mainframe.h"
 #include "dialogs/filtersdlg.h"
 #include "filters/filter.h"
@@ -9,6 +10,7 @@
 #include "settings/configuration.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -43,7 +45,7 @@ void CMainFrame::OnFiltersClicked() {
     // The combo offers the filters listed now, keeping the choice while its name is still listed.
     FillFilterCombo();
     if (m_configuration.FindListedFilter(chosen.toStdString()) >= 0) m_filterBar->SelectFilter(chosen);
-    ApplyEditButtonsRule(EditButtonsRule::Hidden(m_filterBar->FilterIndex(), m_filterBar->IsFlatView()));
+    ApplyEditButtonsRule(EditButtonsRule::Greyed(m_filterBar->FilterIndex(), m_filterBar->IsFlatView()));
 }
 
 void CMainFrame::FillFilterCombo() {
@@ -63,12 +65,13 @@ void CMainFrame::OnChildActivated() {
     }
     m_connectedView = view;
     m_filterBar->setEnabled(view != nullptr);
+    if (!view) m_filterStatus->clear();
     if (view) {
         connect(view, &CTarvoView::DisplayStateReported, this, &CMainFrame::ShowDisplayState);
         connect(view, &CTarvoView::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);
         connect(view, &CTarvoView::StatusReported, this, &CMainFrame::ShowViewStatus);
         view->OnActivateView();
-        ApplyEditButtonsRule(EditButtonsRule::Hidden(m_filterBar->FilterIndex(), m_filterBar->IsFlatView()));
+        ApplyEditButtonsRule(EditButtonsRule::Greyed(m_filterBar->FilterIndex(), m_filterBar->IsFlatView()));
     }
     OnUpdateFrameTitle();
 }
@@ -82,15 +85,20 @@ void CMainFrame::ShowDisplayState(const OutlineDisplayState& state) {
     m_filterBar->SetShowChecked(state.showChecked);
     m_filterBar->SetShowDeleted(state.showDeleted);
     m_filterBar->SetFlatView(state.flatView);
+    m_actions.at(cmdid::kTabShowChecked)->setChecked(state.showChecked);
+    m_actions.at(framecmd::kShowDeleted)->setChecked(state.showDeleted);
+    m_actions.at(framecmd::kFlatView)->setChecked(state.flatView);
     // The combo follows the view's filter, so the bar never shows another document's choice.
     const CFilter* filter = state.filterActive ? m_configuration.GetListedFilter(state.filterPosition) : nullptr;
-    m_filterBar->SelectFilter(
-        filter ? QString::fromStdString(m_configuration.ListedFilters().GetName(state.filterPosition)) : QString());
+    const QString name =
+        filter ? QString::fromStdString(m_configuration.ListedFilters().GetName(state.filterPosition)) : QString();
+    m_filterBar->SelectFilter(name);
+    m_filterStatus->setText(FilterStatusText(name, state));
 }
 
 void CMainFrame::OnFlatViewClicked(bool on) {
     if (CTarvoView* view = ActiveView()) view->OnFlatView(on);
-    ApplyEditButtonsRule(EditButtonsRule::Hidden(m_filterBar->FilterIndex(), on));
+    ApplyEditButtonsRule(EditButtonsRule::Greyed(m_filterBar->FilterIndex(), on));
 }
 
 void CMainFrame::OnShowDeletedClicked(bool on) {
@@ -105,11 +113,10 @@ void CMainFrame::OnFilterChosen(const QString& name) {
     // An empty name, or one no longer listed, is no filter (-1).
     const int position = name.isEmpty() ? -1 : m_configuration.FindListedFilter(name.toStdString());
     if (CTarvoView* view = ActiveView()) view->OnSetFilter(position);
-    ApplyEditButtonsRule(EditButtonsRule::HiddenAfterChoice(name));
+    ApplyEditButtonsRule(EditButtonsRule::GreyedAfterChoice(name));
 }
 
-void CMainFrame::ApplyEditButtonsRule(bool hide) {
-    m_editButtonsHidden = hide;
-    for (int id : EditButtonsRule::ButtonIds())
-        m_toolBarActions.at(id)->setVisible(!hide);
+void CMainFrame::ApplyEditButtonsRule(bool grey) {
+    m_editButtonsGreyed = grey;
+    UpdateCommandStates();
 }

@@ -9,19 +9,23 @@ void ClearFilterMarks(COutlineItem& root) {
         root, [](COutlineItem& item) { item.SetFlag(COutlineItem::kFlagMatched | COutlineItem::kFlagShown, false); });
 }
 
-void ApplyFilter(COutlineItem& root, const CFilter& filter, const FilterContext& context) {
+FilterCount ApplyFilter(COutlineItem& root, const CFilter& filter, const FilterContext& context) {
     const CFilterPass pass(filter, context);
+    FilterCount count;
     // Children first, so that a match below marks every ancestor up to the root as shown.
-    WalkPostOrder(root, [&pass](COutlineItem& item) {
+    WalkPostOrder(root, [&pass, &count](COutlineItem& item) {
         if (item.TestFlag(COutlineItem::kFlagRoot)) return;
         COutlineItem* parent = item.ParentItem();
         const bool parentIsRoot = !parent || parent->TestFlag(COutlineItem::kFlagRoot);
+        ++count.items;
         if (pass.Evaluate(item)) {
+            ++count.matched;
             item.SetFlag(COutlineItem::kFlagShown, true);
             if (!parentIsRoot) parent->SetFlag(COutlineItem::kFlagShown, true);
         }
         if (!parentIsRoot && item.TestFlag(COutlineItem::kFlagShown)) parent->SetFlag(COutlineItem::kFlagShown, true);
     });
+    return count;
 }
 
 void CollectMarked(COutlineItem& root, std::vector<COutlineItem*>& array) {

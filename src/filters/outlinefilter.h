@@ -11,7 +11,13 @@ struct FilterContext;
 
 // Clears both marks on root and everything below it.
 void ClearFilterMarks(COutlineItem& root);
+// How many items a pass judged and how many of them the filter accepted, counted as it went.
+struct FilterCount {
+    long long matched = 0;
+    long long items = 0;
+};
+
 // Judges every item below root (never root itself) and marks the matches and their ancestors.
-void ApplyFilter(COutlineItem& root, const CFilter& filter, const FilterContext& context);
+FilterCount ApplyFilter(COutlineItem& root, const CFilter& filter, const FilterContext& context);
 // The items with the matched mark, in outline order.
 void CollectMarked(COutlineItem& root, std::vector<COutlineItem*>& array);

@@ -74,7 +74,7 @@ template <class Target, class State> struct CommandRow {
     KeyList keys{};
     // The toolbar image (res/icons) of the command's button; empty for a command without one.
     QString icon{};
-    // The toolbar hides the command's button while a filter or the flat view is on, where it would do nothing.
+    // The toolbar greys the command's button while a filter or the flat view is on, where it would do nothing.
     bool editButton = false;
     // What the command does in the note editor instead while that has the focus (null: it goes to the outline).
     void (QPlainTextEdit::*inNoteEditor)() = nullptr;

@@ -61,6 +61,8 @@ inline constexpr int kClose = 32777;
 inline constexpr int kCloseButton = 32794;
 inline constexpr int kTabShowChecked = 32776;
 inline constexpr int kFocusNote = 32827;
+// Our own: the find bar.
+inline constexpr int kFind = 32837;
 inline constexpr int kUndo = 57643;
 inline constexpr int kRedo = 57644;
 } // namespace cmdid

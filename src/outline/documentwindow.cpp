@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -43,10 +44,25 @@ CDocumentWindow::CDocumentWindow(CTarvoDoc& doc, CConfiguration& config, CTreeBu
 
 CDocumentWindow::~CDocumentWindow() = default;
 
+int CDocumentWindow::NoteLocationSetting() const {
+    const COutlineCtrl* ctrl = m_doc.GetOutlineCtrl();
+    const CPropDocument* settings = ctrl ? ctrl->GetDocumentSettings() : nullptr;
+    return settings ? settings->GetNoteViewLocation() : 0;
+}
+
+void CDocumentWindow::ApplyNotePlacement() {
+    if (NoteLocationSetting() == m_placedLocation) return;
+    // The focus stays in the pane that had it while the panes change places.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    PlacePanes();
+    if (focus && isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
+}
+
 void CDocumentWindow::PlacePanes() {
     const COutlineCtrl* ctrl = m_doc.GetOutlineCtrl();
     const CPropDocument* settings = ctrl ? ctrl->GetDocumentSettings() : nullptr;
-    const auto location = static_cast<NoteLocation>(settings ? settings->GetNoteViewLocation() : 0);
+    m_placedLocation = NoteLocationSetting();
+    const auto location = static_cast<NoteLocation>(m_placedLocation);
     const bool sideBySide = location == NoteLocation::kRight || location == NoteLocation::kLeft;
     const bool noteFirst = location == NoteLocation::kTop || location == NoteLocation::kLeft;
     m_splitter->setOrientation(sideBySide ? Qt::Horizontal : Qt::Vertical);

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] CFindBar* GetFindBar() const { return m_findBar; }
     // Ctrl+F: the find bar, with the focus in its text.
     void OpenFind();
+    // Places the panes again when the document's note placement is no longer the one shown.
+    void ApplyNotePlacement();
 
 signals:
     // A message for the status bar of the window that holds this one.
@@ -35,6 +37,7 @@ signals:
 
 private:
     void PlacePanes();
+    [[nodiscard]] int NoteLocationSetting() const;
     // The find bar below the panes, Ctrl+F, and the searches it asks for.
     void SetupFind();
 
@@ -43,4 +46,5 @@ private:
     CTarvoView* m_view = nullptr;
     CTarvoNoteView* m_noteView = nullptr;
     CFindBar* m_findBar = nullptr;
+    int m_placedLocation = -1;
 };

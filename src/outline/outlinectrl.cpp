@@ -17,6 +17,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <QPlainTextEdit>
 
@@ -113,6 +114,8 @@ COutlineCtrl::COutlineCtrl(CConfiguration& config, QWidget* parent) : CTreeListC
     setObjectName(QStringLiteral("COutlineCtrl"));
     setAccessibleName(tr("Outline"));
     SetImageList(&m_images);
+    // The titles take the room a wider window gives.
+    SetStretchTitleColumn(true);
 }
 
 COutlineCtrl::~COutlineCtrl() {
@@ -212,8 +215,9 @@ void COutlineCtrl::StoreColumnWidths() {
     if (!settings) return;
     const CPropColumns& columns = settings->Columns();
     for (int k = 0; k < columns.GetColumnCount() && k < GetColumnCount(); ++k) {
-        // A column still at its font's default keeps the shipped width, so that it follows a later font.
-        const int width = GetColumnWidth(k);
+        // A column still at its font's default keeps the shipped width, so that it follows a later font. The
+        // title's stretch is the window's, not a width the user chose.
+        const int width = GetColumnOwnWidth(k);
         if (width == FontDefaultWidth(k)) continue;
         columns.GetColumn(k)->SetViewWidth(width);
     }
@@ -691,6 +695,11 @@ void COutlineCtrl::mouseReleaseEvent(QMouseEvent* e) {
 void COutlineCtrl::OnColumnsReordered() {
     Refresh(true, GetSelectedOutlineItem());
     SetColumnsChanged(true);
+    // The order goes into the document's settings and the columns are built in it as soon as the header has
+    // finished the drag (a rebuild inside it would take its sections away under it).
+    QTimer::singleShot(0, this, [this] {
+        if (ColumnsChanged() && m_repaintOwner) m_repaintOwner();
+    });
 }
 
 void COutlineCtrl::OnColumnResized() {

@@ -217,6 +217,8 @@ OutlineDisplayState CTarvoView::GetDisplayState() const {
         state.filterActive = ctrl->FilterActive();
     }
     state.filterPosition = m_filterPosition;
+    state.filterMatched = m_filterCount.matched;
+    state.filterItems = m_filterCount.items;
     return state;
 }
 
@@ -260,7 +262,7 @@ void CTarvoView::OnSetFilter(int position) {
         context.dateFormat = m_config.AppSettings().GetDateFormat();
         context.tags = &m_config.GetTags();
         // The filter runs over the whole document, whatever the zoom.
-        ApplyFilter(*root, *filter, context);
+        m_filterCount = ApplyFilter(*root, *filter, context);
     }
     EndCommand(/*changed=*/false, ctrl->GetSelectedOutlineItem());
     NotifyStateChanged();

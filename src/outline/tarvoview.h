@@ -7,6 +7,8 @@
 #include "outline/viewprinter.h"
 #include "outline/zoomhistory.h"
 
+#include "filters/outlinefilter.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -31,6 +33,9 @@ struct OutlineDisplayState {
     bool filterActive = false;
     // The last filter position received other than -1.
     int filterPosition = 0;
+    // What the last pass of that filter counted: the items it accepted, of all it judged.
+    long long filterMatched = 0;
+    long long filterItems = 0;
     friend bool operator==(const OutlineDisplayState&, const OutlineDisplayState&) = default;
 };
 
@@ -111,6 +116,7 @@ public:
     void OnCloseDocument();
     void OnTabShowChecked();
     void OnFocusNote();
+    void OnFind();
     void OnUndo();
     void OnRedo();
 
@@ -128,6 +134,10 @@ signals:
     void DisplayStateReported(const OutlineDisplayState& state);
     // Close Document: the window that holds the view decides.
     void CloseRequested();
+    // Find: the document window opens its find bar.
+    void FindRequested();
+    // The Preferences sheet was left with OK: the open windows follow what it set (the note placement).
+    void PreferencesApplied();
     // A short report for the user (a refused date, a paste that could not be read), for the status bar.
     void StatusReported(const QString& text);
 
@@ -178,6 +188,7 @@ private:
     CZoomHistory m_zoomHistory;
     std::map<int, QAction*> m_actions;
     int m_filterPosition = 0;
+    FilterCount m_filterCount;
     std::uint32_t m_currentColour = 0;
     bool m_rebuilding = false;
     // Coalesces the state reports of many key and mouse events into one, once the input is handled.

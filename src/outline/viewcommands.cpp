@@ -261,12 +261,14 @@ void CTarvoView::OnDisplayOptions() {
     BeginCommand();
     // The sheet edits the entry the control reads its columns from (the default one for a document not yet saved).
     const std::string& path = ctrl->GetDocumentPath();
-    ShowPreferences(m_config, path.empty() ? std::string(CPropDocument::kDefaultTitle) : DocumentNameOf(path), this,
-                    PreferencesPage::kShowColumns);
+    const bool accepted =
+        ShowPreferences(m_config, path.empty() ? std::string(CPropDocument::kDefaultTitle) : DocumentNameOf(path), this,
+                        PreferencesPage::kShowColumns);
     ctrl->Refresh(true, ctrl->GetSelectedOutlineItem());
     ctrl->ApplyColumnWidths();
     OnDraw();
     ctrl->setFocus(Qt::OtherFocusReason);
+    if (accepted) emit PreferencesApplied();
 }
 
 void CTarvoView::OnRefreshView() {
@@ -280,6 +282,10 @@ void CTarvoView::OnCloseDocument() {
 
 void CTarvoView::OnTabShowChecked() {
     OnShowChecked(!GetOutlineCtrl()->ShowChecked());
+}
+
+void CTarvoView::OnFind() {
+    emit FindRequested();
 }
 
 void CTarvoView::OnFocusNote() {

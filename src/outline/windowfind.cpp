@@ -1,4 +1,5 @@
 // The find bar of a document window: Ctrl+F opens it, its requests run in the outline view.
+#include "outline/commandtable.h"
 #include "outline/documentwindow.h"
 #include "outline/findbar.h"
 #include "outline/tarvoview.h"
@@ -15,11 +16,13 @@ constexpr int kStatusMessageMs = 4000;
 void CDocumentWindow::SetupFind() {
     m_findBar = new CFindBar(this);
     layout()->addWidget(m_findBar);
-    auto* find = new QAction(tr("&Find...\tCtrl+F"), this);
-    find->setShortcut(QKeySequence::Find);
-    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QAction::triggered, this, &CDocumentWindow::OpenFind);
-    addAction(find);
+    // The view's Find, from its command table, also reaches the note pane and the find bar itself: one action
+    // for the whole window, so its key is never claimed twice.
+    if (QAction* find = m_view->GetAction(cmdid::kFind)) {
+        m_noteView->addAction(find);
+        m_findBar->addAction(find);
+    }
+    connect(m_view, &CTarvoView::FindRequested, this, &CDocumentWindow::OpenFind);
 
     connect(m_findBar, &CFindBar::FindRequested, this,
             [this](const QString& text, quickfind::Direction direction, bool typing) {

@@ -34,10 +34,16 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->viewport()->installEventFilter(this);
-    connect(m_header, &QHeaderView::sectionResized, this, [this] {
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int /*oldSize*/, int newSize) {
         if (m_headerResizing) m_headerResized = true;
+        OnTitleSectionResized(column, newSize);
         UpdateScrollBars();
         viewport()->update();
+    });
+    connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int column) {
+        FitColumnToContent(column);
+        // Reported once, here, not again when the press ends.
+        m_headerResized = false;
     });
     connect(m_header, &QHeaderView::sectionMoved, this, [this] { OnHeaderSectionMoved(); });
 
@@ -100,7 +106,9 @@ int CTreeListCtrl::InsertColumn(int index, const QString& title, int width, Colu
     m_headerModel->setHeaderData(index, Qt::Horizontal, image, Qt::UserRole + 1);
     if (m_images && image >= 0)
         m_headerModel->setHeaderData(index, Qt::Horizontal, m_images->Icon(image), Qt::DecorationRole);
+    if (index == 0) m_titleOwnWidth = std::max(0, width);
     m_header->resizeSection(index, std::max(0, width));
+    ApplyStretch();
     UpdateHeaderGeometry();
     UpdateScrollBars();
     viewport()->update();
@@ -111,6 +119,8 @@ int CTreeListCtrl::InsertColumn(int index, const QString& title, int width, Colu
 void CTreeListCtrl::DeleteColumn(int index) {
     if (index < 0 || index >= GetColumnCount()) return;
     m_headerModel->removeColumn(index);
+    if (index == 0 && GetColumnCount() > 0) m_titleOwnWidth = m_header->sectionSize(0);
+    ApplyStretch();
     m_focusColumn = std::clamp(m_focusColumn, 0, std::max(0, GetColumnCount() - 1));
     UpdateScrollBars();
     viewport()->update();
@@ -126,7 +136,10 @@ int CTreeListCtrl::GetColumnWidth(int column) const {
 }
 
 void CTreeListCtrl::SetColumnWidth(int column, int width) {
-    if (column >= 0 && column < GetColumnCount()) m_header->resizeSection(column, std::max(0, width));
+    if (column < 0 || column >= GetColumnCount()) return;
+    if (column == 0) m_titleOwnWidth = std::max(0, width);
+    m_header->resizeSection(column, std::max(0, width));
+    ApplyStretch();
 }
 
 ColumnFormat CTreeListCtrl::GetColumnFormat(int column) const {
@@ -243,6 +256,7 @@ void CTreeListCtrl::UpdateRowHeight() {
 void CTreeListCtrl::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
     UpdateHeaderGeometry();
+    ApplyStretch();
     UpdateScrollBars();
 }
 

@@ -121,6 +121,17 @@ public:
     [[nodiscard]] std::vector<std::string> GetColumnOrderTitles() const;
     // Hands the header order to the active document's column list (through ReorderColumns).
     void SaveColumnOrder();
+    // The title column (0) takes the width the other columns leave in the window, never less than its own
+    // width: the one it was given, or the user dragged.
+    void SetStretchTitleColumn(bool on);
+    // A column's own width: for a stretched title column the width under the stretch, else the shown width.
+    [[nodiscard]] int GetColumnOwnWidth(int column) const;
+    // The width a column's cells need (and its header): the shown rows on screen and an even sample of the
+    // others, so that the cost does not grow with the outline.
+    [[nodiscard]] int MeasureColumnContent(int column);
+    // Gives a column the width its cells need, as a double-click on its divider does, and reports it as a width
+    // the user set (OnColumnResized).
+    void FitColumnToContent(int column);
 
     // Nodes: the forest and its shown rows, with what the widget must follow (selection, editor, drag, painting).
     [[nodiscard]] const CTreeListForest& Forest() const { return m_forest; }
@@ -305,8 +316,6 @@ protected:
     virtual void OnUpDownKey(int rowIndex, int key);
     virtual void OnColumnsReordered();
     virtual void OnColumnResized();
-    // The message after a header column drag; tests and dialogs may show it differently.
-    virtual void ShowRefreshMessage(const QString& text);
 
     // Drag and drop of a subtree under a new parent.
     bool CopySubtree(CTreeListNode* parent, CTreeListNode* source, int where);
@@ -338,6 +347,9 @@ private:
     void UpdateHeaderGeometry();
     void UpdateRowHeight();
     [[nodiscard]] int ColumnLeft(int column) const;
+    void ApplyStretch();
+    void OnTitleSectionResized(int column, int newSize);
+    [[nodiscard]] int CellContentWidth(CTreeListNode* node, int column, const QFontMetrics& metrics) const;
 
     // Accessibility events, sent only while a reader listens (treelistannounce.cpp).
     void AnnounceRowCountChange(int first, int before);
@@ -403,6 +415,9 @@ private:
     QHeaderView* m_header = nullptr;
     QStandardItemModel* m_headerModel = nullptr;
     QPointer<QWidget> m_editor;
+    bool m_stretchTitle = false;
+    bool m_stretching = false;
+    int m_titleOwnWidth = 0;
 
     // Press and drag bookkeeping.
     std::uint64_t m_generation = 0;

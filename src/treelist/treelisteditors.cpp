@@ -17,6 +17,15 @@ QString CellText(const CTreeListNode* node, int column) {
     return QString::fromStdString(column == 0 ? node->row->label : node->row->GetText(column));
 }
 
+// The day the calendar opens on: the cell's own date when it shows one, else today. A text that does not read back
+// as itself ("-", a slip) names no day, since the date reader would turn it into some other one.
+QDateTime CalendarStart(const std::string& cellText, const std::string& dateFormat) {
+    const std::optional<std::time_t> parsed = ParseDisplayDate(cellText, dateFormat);
+    if (parsed && FormatCalendarDate(*parsed, dateFormat) == cellText)
+        return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(*parsed));
+    return QDateTime::currentDateTime();
+}
+
 } // namespace
 
 // The cell's rectangle with the cell scrolled into view when its left edge is outside the client area.
@@ -89,7 +98,8 @@ void CTreeListCtrl::OpenDateDialog(int rowIndex, int column) {
     if (!node) return;
     EndEditing();
     CDueDateDlg dialog(this);
-    dialog.SetDate(QDateTime::currentDateTime());
+    PrepareRow(node);
+    dialog.SetDate(CalendarStart(node->row->GetText(column), GetDateFormat()));
     dialog.exec();
     // The dialog may have outlived the row (a rebuild while it ran); only a row that still exists is written.
     if (GetNode(rowIndex) != node) return;

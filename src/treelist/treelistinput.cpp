@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -410,13 +409,6 @@ void CTreeListCtrl::OnHeaderSectionMoved() {
     viewport()->update();
     // Cells are told by their place in the header, which changed.
     AnnounceRowsReset();
-    if (!m_headerResizing) return;
-    OnColumnsReordered();
-    QTimer::singleShot(0, this, [this] {
-        ShowRefreshMessage(QStringLiteral("Do a refresh to take effect \nFor example do a minimize and maximize"));
-    });
-}
-
-void CTreeListCtrl::ShowRefreshMessage(const QString& text) {
-    QMessageBox::information(this, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    // Only a drag by the user is a new order; the cells already follow their headers as they are painted.
+    if (m_headerResizing) OnColumnsReordered();
 }

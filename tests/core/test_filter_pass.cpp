@@ -66,6 +66,35 @@ TEST(FilterPass, MarksMatchesAndEveryAncestorBelowTheRoot) {
     EXPECT_EQ(flat, (Titles{"A x", "A2 x", "B11 x"}));
 }
 
+// The pass counts what it judged: the status bar's "Urgent: 12 of 340 items" needs no walk of its own.
+TEST(FilterPass, CountsTheItemsItJudgedAndTheMatches) {
+    struct Case {
+        const char* outline;
+        const char* condition;
+        const char* value;
+        long long matched;
+        long long items;
+    };
+    const Case cases[] = {
+        {kOutline, "contains", "x", 3, 7},
+        {kOutline, "contains", "zzz", 0, 7},
+        {kOutline, "not contains", "zzz", 7, 7},
+        // An ancestor shown only for a match below it is no match of its own.
+        {kOutline, "contains", "B11", 1, 7},
+        {"", "contains", "x", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.condition) + " " + c.value);
+        TestOutline outline(c.outline);
+        auto filter = TitleFilter(c.condition, c.value);
+        ClearFilterMarks(outline.root);
+        const FilterCount count = ApplyFilter(outline.root, *filter, FilterContext{});
+        EXPECT_EQ(count.matched, c.matched);
+        EXPECT_EQ(count.items, c.items);
+        EXPECT_EQ(static_cast<long long>(TitlesWith(outline.root, COutlineItem::kFlagMatched).size()), c.matched);
+    }
+}
+
 TEST(FilterPass, TheRootIsNeverEvaluatedOrMarked) {
     TestOutline outline(kOutline);
     COutlineItem* const root = &outline.root;

@@ -190,14 +190,9 @@ private:
     testsupport::TempDir m_dir;
 };
 
-// Drags the "Due" header to the end as a user does, and closes the control's message about it.
+// Drags the "Due" header to the end as a user does, and waits for the columns to be built in the new order.
 inline void DragDueHeaderToTheEnd(Window& w) {
     QHeaderView* header = w.ctrl()->Header();
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    closer.start(20);
     int due = 0;
     while (due < w.ctrl()->GetColumnCount() && w.ctrl()->GetColumnType(due) != "hhTargetTime")
         ++due;
@@ -205,11 +200,9 @@ inline void DragDueHeaderToTheEnd(Window& w) {
                       QPoint(header->sectionViewportPosition(due) + 5, 5));
     header->moveSection(header->visualIndex(due), w.ctrl()->GetColumnCount() - 1);
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTRY_VERIFY(w.ctrl()->ColumnsChanged());
-    QTest::qWait(100);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
-    w.window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    QTRY_COMPARE(w.ctrl()->GetColumnType(w.ctrl()->GetColumnCount() - 1), std::string("hhTargetTime"));
+    QVERIFY(!w.ctrl()->ColumnsChanged());
+    QVERIFY(!QApplication::activeModalWidget());
     w.ctrl()->setFocus();
 }
 

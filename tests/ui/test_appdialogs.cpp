@@ -3,6 +3,7 @@
 #include "appfixture.h"
 #include "dialogfixture.h"
 
+#include "app/childframe.h"
 #include "app/filterbar.h"
 #include "app/framecommands.h"
 #include "dialogs/propertypage.h"
@@ -10,7 +11,10 @@
 #include "dialogs/tagwizarddlg.h"
 #include "dialogs/treepropsheet.h"
 #include "outline/commandtable.h"
+#include "outline/documentwindow.h"
 #include "outline/outlinectrl.h"
+#include "outline/tarvonoteview.h"
+#include "outline/tarvoview.h"
 #include "settings/columnitem.h"
 #include "settings/propdocument.h"
 
@@ -21,6 +25,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -82,6 +87,8 @@ private slots:
     void filtersDialog();
     void preferences_data();
     void preferences();
+    void notePlacementAppliesAtOnce_data();
+    void notePlacementAppliesAtOnce();
     void tagWizard_data();
     void tagWizard();
     void tagEditsReachEveryDocument();
@@ -159,6 +166,36 @@ void TestAppDialogs::filtersDialog() {
     QCOMPARE(listed.join(QLatin1Char(',')), combo);
 }
 
+// Answers the Preferences sheet: each step turns to a page ("page NAME") or clicks a button by name, then OK or
+// Cancel; what could not be done goes into failure, the page it opened on into openedOn.
+std::function<void(QWidget*)> PreferencesSteps(const QString& steps, bool ok, QString& failure, QString& openedOn) {
+    return [steps, ok, &failure, &openedOn](QWidget* w) {
+        auto* sheet = qobject_cast<CTreePropSheet*>(w);
+        if (!sheet) {
+            failure = QStringLiteral("not the sheet");
+            w->close();
+            return;
+        }
+        openedOn = sheet->GetActivePage() ? sheet->GetActivePage()->Caption() : QString();
+        for (const QString& step : steps.split(QLatin1Char(';'))) {
+            if (step.startsWith(QLatin1String("page "))) {
+                const auto found = sheet->Tree()->findItems(step.mid(5), Qt::MatchExactly | Qt::MatchRecursive);
+                if (found.isEmpty())
+                    failure += step;
+                else
+                    sheet->Tree()->setCurrentItem(found.front());
+                continue;
+            }
+            auto* button = sheet->findChild<QAbstractButton*>(step);
+            if (!button || !button->isVisible())
+                failure += step + QLatin1Char(' ');
+            else
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+        }
+        QTest::mouseClick(ok ? sheet->OkButton() : sheet->CancelButton(), Qt::LeftButton);
+    };
+}
+
 void TestAppDialogs::preferences_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<bool>("ok");
@@ -189,31 +226,7 @@ void TestAppDialogs::preferences() {
 
     QString failure;
     QString openedOn;
-    const ModalAnswer answer([&](QWidget* w) {
-        auto* sheet = qobject_cast<CTreePropSheet*>(w);
-        if (!sheet) {
-            failure = QStringLiteral("not the sheet");
-            w->close();
-            return;
-        }
-        openedOn = sheet->GetActivePage() ? sheet->GetActivePage()->Caption() : QString();
-        for (const QString& step : steps.split(QLatin1Char(';'))) {
-            if (step.startsWith(QLatin1String("page "))) {
-                const auto found = sheet->Tree()->findItems(step.mid(5), Qt::MatchExactly | Qt::MatchRecursive);
-                if (found.isEmpty())
-                    failure += step;
-                else
-                    sheet->Tree()->setCurrentItem(found.front());
-                continue;
-            }
-            auto* button = sheet->findChild<QAbstractButton*>(step);
-            if (!button || !button->isVisible())
-                failure += step + QLatin1Char(' ');
-            else
-                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
-        }
-        QTest::mouseClick(ok ? sheet->OkButton() : sheet->CancelButton(), Qt::LeftButton);
-    });
+    const ModalAnswer answer(PreferencesSteps(steps, ok, failure, openedOn));
     // F5 on the outline, as the user presses it.
     QVERIFY(QTest::qWaitForWindowActive(&f.Frame()));
     ctrl.setFocus();
@@ -232,6 +245,42 @@ void TestAppDialogs::preferences() {
     const CColumnItem* stored = again.GetDocumentSettings("a.xml")->Columns().FindColumn("hhTargetTime");
     QVERIFY(stored);
     QCOMPARE(stored->GetViewWidth(), dueWidth);
+}
+
+void TestAppDialogs::notePlacementAppliesAtOnce_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("noteFirst");
+    QTest::newRow("left") << "radio1046" << true << int(Qt::Horizontal) << true;
+    QTest::newRow("right") << "radio1047" << true << int(Qt::Horizontal) << false;
+    QTest::newRow("top") << "radio1045" << true << int(Qt::Vertical) << true;
+    QTest::newRow("bottom, as it was") << "radio1044" << true << int(Qt::Vertical) << false;
+    QTest::newRow("left, then Cancel") << "radio1046" << false << int(Qt::Vertical) << false;
+}
+
+void TestAppDialogs::notePlacementAppliesAtOnce() {
+    QFETCH(QString, radio);
+    QFETCH(bool, ok);
+    AppFixture f;
+    f.Start({f.WriteFile("a.xml", Outline(ItemXml("apple"))), f.WriteFile("b.xml", Outline(ItemXml("pear")))},
+            /*reopen=*/false);
+    f.Frame().ActivateChildFrame(f.FrameOf(0));
+    QString failure;
+    QString openedOn;
+    const ModalAnswer answer(PreferencesSteps("page Properties;" + radio, ok, failure, openedOn));
+    QVERIFY(f.ViewOf(0)->RunCommand(cmdid::kDisplayOptions));
+    QVERIFY(answer.Answered());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // The window shows the new placement without being opened again; the other document keeps its own.
+    const QSplitter* splitter = f.FrameOf(0)->GetDocumentWindow()->GetSplitter();
+    QTEST(int(splitter->orientation()), "orientation");
+    QFETCH(bool, noteFirst);
+    QCOMPARE(splitter->widget(0) == static_cast<QWidget*>(f.FrameOf(0)->GetNoteView()), noteFirst);
+    QCOMPARE(splitter->count(), 2);
+    const QSplitter* other = f.FrameOf(1)->GetDocumentWindow()->GetSplitter();
+    QCOMPARE(other->orientation(), Qt::Vertical);
+    QCOMPARE(other->widget(0), static_cast<QWidget*>(f.FrameOf(1)->GetView()));
 }
 
 void TestAppDialogs::tagWizard_data() {

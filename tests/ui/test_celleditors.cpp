@@ -36,6 +36,8 @@ private slots:
     void filterAttributeChoiceUpdatesTheRow();
     void dateDialog_data();
     void dateDialog();
+    void calendarOpensOnTheCellsDate_data();
+    void calendarOpensOnTheCellsDate();
 };
 
 void TestCellEditors::init() {
@@ -345,12 +347,12 @@ void TestCellEditors::dateDialog_data() {
     const std::string format = GetConfiguration().AppSettings().GetDateFormat();
     const QString dayText =
         QString::fromStdString(FormatCalendarDate(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch(), format));
-    const QString today = QString::fromStdString(
-        FormatCalendarDate(QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch(), format));
     QTest::newRow("a chosen day ends at once") << "click" << dayText;
     QTest::newRow("No Date") << "nodate"
                              << "-";
-    QTest::newRow("Enter takes the selection (today)") << "enter" << today;
+    // The calendar opens on the cell's date, so Enter alone keeps it.
+    QTest::newRow("Enter takes the selection (the cell's date)") << "enter"
+                                                                 << "05/01/2020";
     QTest::newRow("Escape keeps the old date") << "escape"
                                                << "05/01/2020";
 }
@@ -385,6 +387,47 @@ void TestCellEditors::dateDialog() {
     QVERIFY(weekNumbers);
     QCOMPARE(QString::fromStdString(b->row->GetText(2)), cell);
     QCOMPARE(m_f->items.dirty, how == "escape" ? 0 : 1);
+}
+
+void TestCellEditors::calendarOpensOnTheCellsDate_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QDate>("shown");
+    const QDate today = QDate::currentDate();
+    QTest::newRow("month first") << "mmddyyyy"
+                                 << "05/01/2020" << QDate(2020, 5, 1);
+    QTest::newRow("day first") << "ddmmyyyy"
+                               << "05/01/2020" << QDate(2020, 1, 5);
+    QTest::newRow("year first") << "yyyymmdd"
+                                << "2031/12/31" << QDate(2031, 12, 31);
+    QTest::newRow("no date") << "mmddyyyy"
+                             << "-" << today;
+    QTest::newRow("empty") << "mmddyyyy"
+                           << "" << today;
+    // The reader would make 14/40/2020 some day in 2021; the calendar does not pretend the cell names it.
+    QTest::newRow("not a real day") << "mmddyyyy"
+                                    << "14/40/2020" << today;
+    QTest::newRow("another format's date") << "yyyymmdd"
+                                           << "05/01/2020" << today;
+}
+
+void TestCellEditors::calendarOpensOnTheCellsDate() {
+    QFETCH(QString, format);
+    QFETCH(QString, cell);
+    m_ctrl->dateFormat = format.toStdString();
+    CTreeListNode* b = (*m_f)["B"];
+    b->row->SetText(2, cell.toStdString());
+    m_ctrl->SelectRow(b->rowIndex);
+    QDate shown;
+    WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<CDueDateDlg*>(w);
+        QVERIFY(dialog);
+        shown = dialog->Calendar()->selectedDate();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    m_ctrl->OpenDateDialog(b->rowIndex, 2);
+    QTEST(shown, "shown");
+    QCOMPARE(QString::fromStdString(b->row->GetText(2)), cell);
 }
 
 QTEST_MAIN(TestCellEditors)

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -16,10 +17,16 @@ namespace {
 // Every identifier a menu or the toolbar lists, with where it is listed.
 std::vector<std::pair<int, QString>> ListedIds() {
     std::vector<std::pair<int, QString>> listed;
+    // Submenus (negative entries) list their own entries under their own titles.
+    std::function<void(const MenuLayout&)> take = [&](const MenuLayout& menu) {
+        for (int id : menu.ids) {
+            if (id > 0) listed.emplace_back(id, QString::fromLatin1(menu.title));
+            if (id < 0) take(menu.subMenus.at(static_cast<std::size_t>(SubMenu(0) - id)));
+        }
+    };
     for (const auto* menus : {&NoDocumentMenus(), &DocumentMenus()})
         for (const MenuLayout& menu : *menus)
-            for (int id : menu.ids)
-                if (id != 0) listed.emplace_back(id, QString::fromLatin1(menu.title));
+            take(menu);
     for (int id : ToolBarButtons())
         if (id != 0) listed.emplace_back(id, QStringLiteral("toolbar"));
     return listed;
@@ -132,8 +139,9 @@ void TestCommandTables::noOutlineCommandIsPossibleWithoutARow() {
     }
     // Every test of a row answers something other than "always" for some state, or is one of the commands on
     // the whole document and window that the table says are always possible.
-    const QSet<int> always{cmdid::kDeleteChecked, cmdid::kPurgeDeleted, cmdid::kSelectColour,   cmdid::kDisplayOptions,
-                           cmdid::kRefreshView,   cmdid::kClose,        cmdid::kTabShowChecked, cmdid::kFocusNote};
+    const QSet<int> always{cmdid::kDeleteChecked,  cmdid::kPurgeDeleted, cmdid::kSelectColour,
+                           cmdid::kDisplayOptions, cmdid::kRefreshView,  cmdid::kClose,
+                           cmdid::kTabShowChecked, cmdid::kFocusNote,    cmdid::kFind};
     for (const OutlineCommandRow& row : OutlineCommands()) {
         bool ever = false;
         bool never = false;
@@ -152,7 +160,7 @@ void TestCommandTables::undoStepsAreNamed() {
     // Replaying commands and view state are never steps; the others are, each with a name for "&Undo NAME".
     const QSet<int> notSteps{cmdid::kExpandAll,  cmdid::kExpandOne,  cmdid::kExpandTwo,   cmdid::kExpandThree,
                              cmdid::kExpandFour, cmdid::kExpandFive, cmdid::kCollapseAll, cmdid::kUndo,
-                             cmdid::kRedo,       cmdid::kClose,      cmdid::kFocusNote};
+                             cmdid::kRedo,       cmdid::kClose,      cmdid::kFocusNote,   cmdid::kFind};
     for (const OutlineCommandRow& row : OutlineCommands()) {
         QCOMPARE(row.step.IsStep(), !notSteps.contains(row.id));
         if (!row.step.IsStep()) continue;

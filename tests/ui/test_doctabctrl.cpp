@@ -119,7 +119,7 @@ void TestDocTabCtrl::choosingReportsTheName() {
 void TestDocTabCtrl::editButtonsRule_data() {
     QTest::addColumn<int>("comboIndex");
     QTest::addColumn<bool>("flatView");
-    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("greyed");
     QTest::newRow("no filter, flat off") << 0 << false << false;
     QTest::newRow("no filter, flat on") << 0 << true << true;
     QTest::newRow("a filter, flat off") << 2 << false << true;
@@ -131,9 +131,9 @@ void TestDocTabCtrl::editButtonsRule_data() {
 void TestDocTabCtrl::editButtonsRule() {
     QFETCH(int, comboIndex);
     QFETCH(bool, flatView);
-    QTEST(EditButtonsRule::Hidden(comboIndex, flatView), "hidden");
-    QCOMPARE(EditButtonsRule::HiddenAfterChoice(""), false);
-    QCOMPARE(EditButtonsRule::HiddenAfterChoice("Done"), true);
+    QTEST(EditButtonsRule::Greyed(comboIndex, flatView), "greyed");
+    QCOMPARE(EditButtonsRule::GreyedAfterChoice(""), false);
+    QCOMPARE(EditButtonsRule::GreyedAfterChoice("Done"), true);
 }
 
 QTEST_MAIN(TestDocTabCtrl)

@@ -10,16 +10,20 @@
 #include "app/recentfilelist.h"
 #include "data/dates.h"
 #include "data/outlineitem.h"
+#include "outline/documentwindow.h"
+#include "outline/findbar.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvonoteview.h"
 #include "outline/treebuffer.h"
 #include "settings/propdocument.h"
+#include "treelist/appearance.h"
 #include "treelist/celledit.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -61,6 +65,17 @@ QList<int> VisibleButtonIds(const QToolBar* toolBar) {
     return ids;
 }
 
+// The toolbar's button of a command.
+const QAction* ButtonOf(const QToolBar* toolBar, int id) {
+    for (const QAction* action : toolBar->actions())
+        if (!action->isSeparator() && action->data().toInt() == id) return action;
+    return nullptr;
+}
+
+// Every button of the toolbar, in its order.
+const QList<int> kAllButtons{57600, 57601, 57603, 57635, 57634, 57637, 57607, 32832, 32831,
+                             32772, 32771, 32773, 32813, 32815, 32779, 32782, 32781, 57664};
+
 void ChooseFilter(CFilterBar* bar, const QString& name) {
     QComboBox* combo = bar->FilterCombo();
     const int index = combo->findText(name);
@@ -84,6 +99,7 @@ private slots:
     void filterBarReachesActiveViewAndComesBack();
     void editButtonsRule_data();
     void editButtonsRule();
+    void statusBarCountsWhatTheFilterShows();
     void tabsFollowDocuments();
     void tabPopupShowCheckedToggles();
     void tabRightClickActivatesItsDocumentAndOpensThePopup();
@@ -92,6 +108,7 @@ private slots:
     void menusMatchTheirTexts_data();
     void menusMatchTheirTexts();
     void everyOutlineCommandIsInAMenuWithItsKey();
+    void viewMenuActsAsTheFilterBarAndChoosesTheAppearance();
     void defaultColumnsFitTheirHeadersAndDates_data();
     void defaultColumnsFitTheirHeadersAndDates();
     void toolBarMatchesCommandTable();
@@ -227,7 +244,7 @@ void TestMainFrame::filterBarReachesActiveViewAndComesBack() {
 // a selection.
 void TestMainFrame::editButtonsRule_data() {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("greyed");
     QTest::newRow("at start") << QStringList{} << false;
     QTest::newRow("a filter") << QStringList{"filter:Reading"} << true;
     QTest::newRow("a filter, then none") << QStringList{"filter:Reading", "filter:"} << false;
@@ -263,13 +280,54 @@ void TestMainFrame::editButtonsRule() {
         else if (step == "unselect")
             bar->FilterCombo()->setCurrentIndex(-1);
     }
-    QFETCH(bool, hidden);
-    QCOMPARE(f.Frame().EditButtonsHidden(), hidden);
-    const QList<int> shown = VisibleButtonIds(f.Frame().ToolBar());
-    for (int id : EditButtonsRule::ButtonIds())
-        QCOMPARE(shown.contains(id), !hidden);
-    // The other buttons stay whatever happens.
-    QVERIFY(shown.contains(cmdid::kBold) && shown.contains(framecmd::kSave));
+    QFETCH(bool, greyed);
+    QCOMPARE(f.Frame().EditButtonsGreyed(), greyed);
+    // Every button keeps its place; the edit buttons are greyed, and come back enabled where the row allows.
+    QCOMPARE(VisibleButtonIds(f.Frame().ToolBar()), kAllButtons);
+    f.Frame().ActiveView()->GetOutlineCtrl()->SelectRow(1);
+    f.Frame().ActiveView()->OnActivateView();
+    for (int id : EditButtonsRule::ButtonIds()) {
+        const QAction* button = ButtonOf(f.Frame().ToolBar(), id);
+        QVERIFY(button);
+        QCOMPARE(button->isEnabled(), !greyed && f.Frame().Action(id)->isEnabled());
+    }
+    // The other buttons follow their commands alone.
+    for (int id : {int(cmdid::kBold), int(cmdid::kDeleteButton), int(framecmd::kSave)})
+        QCOMPARE(ButtonOf(f.Frame().ToolBar(), id)->isEnabled(), f.Frame().Action(id)->isEnabled());
+    QVERIFY(ButtonOf(f.Frame().ToolBar(), framecmd::kSave)->isEnabled());
+}
+
+void TestMainFrame::statusBarCountsWhatTheFilterShows() {
+    AppFixture f;
+    f.WriteFilters({"Reading", "Urgent"});
+    // "x" is shown only for its child "a1": a row for context, not one the filter accepts.
+    const QString nested = f.WriteFile("a.xml", "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo>"
+                                                "<item><title>x</title><item><title>a1</title></item>"
+                                                "<item><title>b</title></item></item>"
+                                                "<item><title>banana</title></item><item><title>cherry</title></item>"
+                                                "</VedovoZovoVudo>");
+    f.Start({nested, f.WriteOutline("b.xml", {"apple"})});
+    f.Frame().ActivateChildFrame(f.FrameOf(0));
+    const QLabel* status = f.Frame().FilterStatus();
+    QVERIFY(status);
+    QCOMPARE(status->text(), QString());
+    CFilterBar* bar = f.Frame().FilterBar();
+    ChooseFilter(bar, "Reading");
+    QCOMPARE(status->text(), QStringLiteral("Reading: 2 of 5 items"));
+    QVERIFY(status->isVisible());
+    // The count stays with its document: another one without a filter says nothing, a filter there counts its
+    // own items, and coming back shows the first count again.
+    f.Frame().ActivateChildFrame(f.FrameOf(1));
+    QCOMPARE(status->text(), QString());
+    ChooseFilter(bar, "Urgent");
+    QCOMPARE(status->text(), QStringLiteral("Urgent: 1 of 1 item"));
+    f.Frame().ActivateChildFrame(f.FrameOf(0));
+    QCOMPARE(status->text(), QStringLiteral("Reading: 2 of 5 items"));
+    // The flat view shows the same matches; no filter, no count.
+    QTest::mouseClick(bar->FlatViewButton(), Qt::LeftButton);
+    QCOMPARE(status->text(), QStringLiteral("Reading: 2 of 5 items"));
+    ChooseFilter(bar, "");
+    QCOMPARE(status->text(), QString());
 }
 
 void TestMainFrame::tabsFollowDocuments() {
@@ -437,15 +495,21 @@ void TestMainFrame::menusMatchTheirTexts_data() {
                                              "&Bold\tCtrl+B (32831)",
                                              "&Colour...\tF3 (32832)",
                                              "&Apply Colour\tCtrl+Q (32833)"};
-    QTest::newRow("129 View") << true << "Vie&w" << QStringList{"Zoom &In\tCtrl+PgUp (32816)",
-                                                                "Zoom &Out\tCtrl+PgDown (32817)",
-                                                                "|",
-                                                                "Show &Checked (32776)",
-                                                                "|",
-                                                                "&Note Pane\tCtrl+Alt+Shift+F8 (32827)",
-                                                                "&Refresh View\tAlt+F5 (32819)",
-                                                                "|",
-                                                                "&Preferences...\tF5 (32818)"};
+    QTest::newRow("129 View") << true << "Vie&w"
+                              << QStringList{"Zoom &In\tCtrl+PgUp (32816)",
+                                             "Zoom &Out\tCtrl+PgDown (32817)",
+                                             "|",
+                                             "Show &Checked (32776)",
+                                             "Show &Deleted (32902)",
+                                             "Flat &View (32903)",
+                                             "|",
+                                             "&Find...\tCtrl+F (32837)",
+                                             "&Note Pane\tCtrl+Alt+Shift+F8 (32827)",
+                                             "&Refresh View\tAlt+F5 (32819)",
+                                             "|",
+                                             "Fil&ters... (32904)",
+                                             "&Preferences...\tF5 (32818)",
+                                             "&Appearance ()"};
     QTest::newRow("129 Commands") << true << "&Commands"
                                   << QStringList{"Purge &Item\tCtrl+D (32820)", "|", "&Delete Checked\tCtrl+F7 (32810)",
                                                  "&Purge Deleted\tCtrl+F8 (32811)"};
@@ -469,6 +533,54 @@ void TestMainFrame::menusMatchTheirTexts() {
     QTEST(MenuEntries(f.Frame().menuBar(), menu), "entries");
 }
 
+void TestMainFrame::viewMenuActsAsTheFilterBarAndChoosesTheAppearance() {
+    AppFixture f;
+    f.Start({f.WriteOutline("a.xml", {"a1"})});
+    CTarvoView* view = f.Frame().ActiveView();
+    CFilterBar* bar = f.Frame().FilterBar();
+    // The entries press the bar's buttons: bar, view, entry and edit buttons agree.
+    f.Frame().Action(framecmd::kShowDeleted)->trigger();
+    QVERIFY(view->GetDisplayState().showDeleted);
+    QVERIFY(bar->IsShowDeleted());
+    QVERIFY(f.Frame().Action(framecmd::kShowDeleted)->isChecked());
+    f.Frame().Action(framecmd::kFlatView)->trigger();
+    QVERIFY(view->GetDisplayState().flatView);
+    QVERIFY(bar->IsFlatView());
+    QVERIFY(f.Frame().Action(framecmd::kFlatView)->isChecked());
+    QVERIFY(f.Frame().EditButtonsGreyed());
+    f.Frame().Action(framecmd::kFlatView)->trigger();
+    QVERIFY(!view->GetDisplayState().flatView);
+    QVERIFY(!f.Frame().Action(framecmd::kFlatView)->isChecked());
+    // Show Checked follows the state whoever changed it.
+    QTest::mouseClick(bar->ShowCheckedButton(), Qt::LeftButton);
+    QCOMPARE(f.Frame().Action(cmdid::kTabShowChecked)->isChecked(), view->GetDisplayState().showChecked);
+    // Find opens the window's find bar.
+    f.Frame().Action(cmdid::kFind)->trigger();
+    CDocumentWindow* window = f.FrameOf(0)->GetDocumentWindow();
+    QVERIFY(window && window->GetFindBar()->isVisible());
+
+    // Appearance: a submenu whose entry in force is checked, whoever chose it.
+    QMenu* appearance = nullptr;
+    for (QAction* menu : f.Frame().menuBar()->actions())
+        if (menu->text() == "Vie&w")
+            for (QAction* entry : menu->menu()->actions())
+                if (entry->menu()) appearance = entry->menu();
+    QVERIFY(appearance);
+    QCOMPARE(appearance->actions().size(), 3);
+    QVERIFY(f.Frame().Action(framecmd::kAppearanceSystem)->isChecked());
+    f.Frame().Action(framecmd::kAppearanceDark)->trigger();
+    QCOMPARE(CurrentAppearance(), Appearance::kDark);
+    QVERIFY(IsDarkPalette(QApplication::palette()));
+    QVERIFY(!f.Frame().Action(framecmd::kAppearanceSystem)->isChecked());
+    f.App().SetAppearance(Appearance::kLight);
+    for (QAction* menu : f.Frame().menuBar()->actions())
+        if (menu->text() == "Vie&w") emit menu->menu()->aboutToShow();
+    QVERIFY(f.Frame().Action(framecmd::kAppearanceLight)->isChecked());
+    QVERIFY(!f.Frame().Action(framecmd::kAppearanceDark)->isChecked());
+    f.Frame().Action(framecmd::kAppearanceSystem)->trigger();
+    QCOMPARE(CurrentAppearance(), Appearance::kSystem);
+}
+
 // A command that is only a key or a button is one a new user never finds; the key a menu shows is the one that
 // reaches the command.
 void TestMainFrame::everyOutlineCommandIsInAMenuWithItsKey() {
@@ -480,7 +592,7 @@ void TestMainFrame::everyOutlineCommandIsInAMenuWithItsKey() {
             if (!action->isSeparator() && action->isVisible()) shown.insert(action->data().toInt(), action->text());
     for (const OutlineCommandRow& row : OutlineCommands()) {
         const QString what = row.prompt.isEmpty() ? QString::number(row.id) : row.prompt;
-        const QStringList texts = shown.values(row.id) + shown.values(row.alias);
+        const QStringList texts = shown.values(row.id) + (row.alias != 0 ? shown.values(row.alias) : QStringList());
         QVERIFY2(!texts.isEmpty(), qPrintable(what));
         for (const QString& text : texts) {
             const QString key = text.section(QLatin1Char('\t'), 1);
@@ -533,9 +645,7 @@ void TestMainFrame::defaultColumnsFitTheirHeadersAndDates() {
 void TestMainFrame::toolBarMatchesCommandTable() {
     AppFixture f;
     f.Start();
-    const QList<int> expected{57600, 57601, 57603, 57635, 57634, 57637, 57607, 32832, 32831,
-                              32772, 32771, 32773, 32813, 32815, 32779, 32782, 32781, 57664};
-    QCOMPARE(VisibleButtonIds(f.Frame().ToolBar()), expected);
+    QCOMPARE(VisibleButtonIds(f.Frame().ToolBar()), kAllButtons);
     int separators = 0;
     for (const QAction* action : f.Frame().ToolBar()->actions()) {
         if (action->isSeparator()) {

@@ -38,6 +38,7 @@ class TestOutlineDisplay : public QObject {
     Q_OBJECT
 
 private slots:
+    void titleStretchIsNotStoredAsAWidth();
     void displayStates_data();
     void displayStates();
     void filterRunsOverTheWholeDocumentWhenZoomed();
@@ -50,7 +51,7 @@ private slots:
     void dateCellsWriteBack_data();
     void dateCellsWriteBack();
     void columnWidthsAreStored();
-    void reorderedColumnsAreStoredAtTheNextRefresh();
+    void reorderedColumnsTakeEffectAtOnce();
 };
 
 void TestOutlineDisplay::displayStates_data() {
@@ -294,17 +295,56 @@ void TestOutlineDisplay::columnWidthsAreStored() {
     QCOMPARE(w.ctrl()->GetColumnWidth(1), settings->Columns().GetColumn(1)->GetViewWidth());
 }
 
-void TestOutlineDisplay::reorderedColumnsAreStoredAtTheNextRefresh() {
+void TestOutlineDisplay::reorderedColumnsTakeEffectAtOnce() {
     Window w;
-    // The control tells the user to refresh; the message is closed as soon as it shows.
+    const int rows = w.ctrl()->GetItemCount();
     DragDueHeaderToTheEnd(w);
-    // Alt+F5 refreshes: the new order goes into the settings and the columns are built in it.
-    w.Key(QKeySequence(QStringLiteral("Alt+F5")));
+    // Without a refresh: the new order is in the settings, the columns are built in it, and each cell stands
+    // under its own header.
     const CPropColumns& columns = w.ctrl()->GetDocumentSettings()->Columns();
+    const int last = w.ctrl()->GetColumnCount() - 1;
     QCOMPARE(columns.GetColumn(columns.GetColumnCount() - 1)->GetType(), std::string("hhTargetTime"));
-    QCOMPARE(w.ctrl()->GetColumnType(w.ctrl()->GetColumnCount() - 1), std::string("hhTargetTime"));
-    QVERIFY(!w.ctrl()->ColumnsChanged());
+    QCOMPARE(w.ctrl()->ColumnPosition(last), last);
+    QCOMPARE(w.ctrl()->GetColumnTitle(last), QString::fromStdString(columns.GetColumn(last)->GetTitle()));
+    for (int k = 1; k <= last; ++k) {
+        QCOMPARE(w.ctrl()->GetColumnTitle(w.ctrl()->ColumnAtPosition(k)),
+                 QString::fromStdString(columns.GetColumn(k)->GetTitle()));
+        const int row = 1;
+        QCOMPARE(w.ctrl()->SubItemRect(row, w.ctrl()->ColumnAtPosition(k)).left(),
+                 w.ctrl()->SubItemRect(row, w.ctrl()->ColumnAtPosition(k - 1)).right() + 1);
+    }
+    QCOMPARE(w.ctrl()->GetItemCount(), rows);
+    // A refresh keeps the order.
+    w.Key(QKeySequence(QStringLiteral("Alt+F5")));
+    QCOMPARE(w.ctrl()->GetColumnType(last), std::string("hhTargetTime"));
     QCOMPARE(w.Rows(), kBaseRows);
+}
+
+void TestOutlineDisplay::titleStretchIsNotStoredAsAWidth() {
+    Window w;
+    COutlineCtrl* ctrl = w.ctrl();
+    CPropColumns& columns = w.ctrl()->GetDocumentSettings()->Columns();
+    const int storedTitle = columns.GetColumn(0)->GetViewWidth();
+    const int ownTitle = ctrl->GetColumnOwnWidth(0);
+    w.window->resize(1600, 520);
+    QTRY_VERIFY(ctrl->GetColumnWidth(0) > ownTitle);
+    int others = 0;
+    for (int k = 1; k < ctrl->GetColumnCount(); ++k)
+        others += ctrl->GetColumnWidth(k);
+    QCOMPARE(ctrl->GetColumnWidth(0), ctrl->viewport()->width() - others);
+    // A width the user sets for another column is stored and kept as the window changes; the title's stretch
+    // is the window's and stays out of the settings.
+    ctrl->SetColumnWidth(1, 123);
+    ctrl->StoreColumnWidths();
+    QCOMPARE(columns.GetColumn(1)->GetViewWidth(), 123);
+    QCOMPARE(columns.GetColumn(0)->GetViewWidth(), storedTitle);
+    others = 0;
+    for (int k = 1; k < ctrl->GetColumnCount(); ++k)
+        others += ctrl->GetColumnWidth(k);
+    w.window->resize(700, 520);
+    QTRY_COMPARE(ctrl->GetColumnWidth(0), std::max(ownTitle, ctrl->viewport()->width() - others));
+    QCOMPARE(ctrl->GetColumnWidth(1), 123);
+    QCOMPARE(ctrl->GetColumnOwnWidth(0), ownTitle);
 }
 
 QTEST_MAIN(TestOutlineDisplay)

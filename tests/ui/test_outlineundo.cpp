@@ -84,6 +84,7 @@ private slots:
     void dropIsOneStep();
     void expandingIsNoStep();
     void findBar();
+    void findReachesFromTheNotePaneAndTheMenu();
     void findRevealsCollapsedBranches();
     void f3OpensTheColourPopupWhileTheBarIsClosed();
     void findBarPicture();
@@ -416,6 +417,22 @@ void TestOutlineUndo::findBar() {
     QTest::keyClick(bar->Edit(), Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(w.ctrl()->GetSelectedOutlineItem()->GetTitle(), std::string("Beta one"));
     QCOMPARE(w.note()->toPlainText(), QString());
+}
+
+void TestOutlineUndo::findReachesFromTheNotePaneAndTheMenu() {
+    Window w;
+    CFindBar* bar = w.window->GetFindBar();
+    QVERIFY(w.Click("Alpha"));
+    w.note()->setFocus();
+    QTRY_VERIFY(w.note()->hasFocus());
+    w.Key(QKeySequence(QStringLiteral("Ctrl+F")));
+    QVERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->Edit()->hasFocus());
+    QTest::keyClick(bar->Edit(), Qt::Key_Escape);
+    QVERIFY(bar->isHidden());
+    // The command as a menu reaches it (the view's table row).
+    QVERIFY(w.view()->RunCommand(cmdid::kFind));
+    QVERIFY(bar->isVisible());
 }
 
 void TestOutlineUndo::findRevealsCollapsedBranches() {

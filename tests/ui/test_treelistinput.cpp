@@ -6,7 +6,6 @@
 #include "treelist/duedatedlg.h"
 
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
@@ -62,8 +61,7 @@ private slots:
     void deleteKey();
     void upDownAskTheHookFirst();
     void commandsNeedASelection();
-    void headerDragsReportAndWarn();
-    void refreshMessageIsAMessageBox();
+    void headerDragsReport();
     void dropRules_data();
     void dropRules();
     void escapeCancelsADrag();
@@ -316,7 +314,7 @@ void TestTreeListInput::commandsNeedASelection() {
     QCOMPARE(m_ctrl->GetItemCount(), 7);
 }
 
-void TestTreeListInput::headerDragsReportAndWarn() {
+void TestTreeListInput::headerDragsReport() {
     QHeaderView* header = m_ctrl->Header();
     QWidget* hv = header->viewport();
     const int y = header->height() / 2;
@@ -326,41 +324,25 @@ void TestTreeListInput::headerDragsReportAndWarn() {
     SendMouse(hv, QEvent::MouseMove, QPoint(divider + 30, y), Qt::NoButton, Qt::LeftButton);
     SendMouse(hv, QEvent::MouseButtonRelease, QPoint(divider + 30, y), Qt::LeftButton, Qt::NoButton);
     QTRY_COMPARE(Join(m_ctrl->calls), QStringLiteral("resized"));
-    QVERIFY(m_ctrl->messages.empty());
-    // A column drag: "Due" before "priority".
+    // A column drag: "Due" before "priority". The new order takes effect at once, without a message box.
     const int from = header->sectionViewportPosition(2) + header->sectionSize(2) / 2;
     const int to = header->sectionViewportPosition(1) + 5;
     SendMouse(hv, QEvent::MouseButtonPress, QPoint(from, y), Qt::LeftButton, Qt::LeftButton);
     SendMouse(hv, QEvent::MouseMove, QPoint(from - 10, y), Qt::NoButton, Qt::LeftButton);
     SendMouse(hv, QEvent::MouseMove, QPoint(to, y), Qt::NoButton, Qt::LeftButton);
     SendMouse(hv, QEvent::MouseButtonRelease, QPoint(to, y), Qt::LeftButton, Qt::NoButton);
-    QTRY_COMPARE(m_ctrl->messages.size(), 1u);
-    QCOMPARE(m_ctrl->messages.front(),
-             QStringLiteral("Do a refresh to take effect \nFor example do a minimize and maximize"));
-    QCOMPARE(Join(m_ctrl->calls), QStringLiteral("resized,reordered"));
+    QTRY_COMPARE(Join(m_ctrl->calls), QStringLiteral("resized,reordered"));
+    QTest::qWait(10);
+    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(Join(m_ctrl->GetColumnOrderTitles()), QStringLiteral("item,Due,priority,tags"));
+    // The cells follow their headers: the Due cell now lies just right of the title.
+    const int row = (*m_f)["B"]->rowIndex;
+    QCOMPARE(m_ctrl->SubItemRect(row, 2).left(), m_ctrl->SubItemRect(row, 0).right() + 1);
+    QCOMPARE(m_ctrl->SubItemRect(row, 1).left(), m_ctrl->SubItemRect(row, 2).right() + 1);
     // Moves made by the program are no user drag.
     header->moveSection(2, 1);
     QTest::qWait(10);
-    QCOMPARE(m_ctrl->messages.size(), 1u);
-}
-
-void TestTreeListInput::refreshMessageIsAMessageBox() {
-    m_ctrl->recordMessages = false;
-    QString text;
-    WhenModal([&text](QWidget* w) {
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            text = box->text();
-            box->accept();
-        }
-    });
-    QHeaderView* header = m_ctrl->Header();
-    const int y = header->height() / 2;
-    SendMouse(header->viewport(), QEvent::MouseButtonPress, QPoint(header->sectionViewportPosition(3) + 20, y),
-              Qt::LeftButton, Qt::LeftButton);
-    header->moveSection(3, 1);
-    SendMouse(header->viewport(), QEvent::MouseButtonRelease, QPoint(10, y), Qt::LeftButton, Qt::NoButton);
-    QTRY_COMPARE(text, QStringLiteral("Do a refresh to take effect \nFor example do a minimize and maximize"));
+    QCOMPARE(Join(m_ctrl->calls), QStringLiteral("resized,reordered"));
 }
 
 void TestTreeListInput::dropRules_data() {

@@ -44,12 +44,11 @@ public:
     std::map<int, std::string> columnTypes{{3, "tags"}};
     std::map<std::string, std::string> tagNames;
     std::vector<std::string> wizardResult;
-    bool recordMessages = true;
+    std::string dateFormat = "mmddyyyy";
 
     // What happened.
     std::vector<std::string> calls;
     std::vector<TreeListEditResult> edits;
-    std::vector<QString> messages;
     std::map<const CTreeListNode*, QColor> textColours;
     std::map<const CTreeListNode*, bool> bold;
 
@@ -78,6 +77,7 @@ public:
             if (n == name) return id;
         return {};
     }
+    std::string GetDateFormat() const override { return dateFormat; }
     std::vector<std::string> RunTagWizard(const std::vector<std::string>& /*ids*/) override {
         calls.push_back("wizard");
         return wizardResult;
@@ -134,12 +134,6 @@ protected:
     }
     void OnColumnsReordered() override { calls.push_back("reordered"); }
     void OnColumnResized() override { calls.push_back("resized"); }
-    void ShowRefreshMessage(const QString& text) override {
-        if (recordMessages)
-            messages.push_back(text);
-        else
-            CTreeListCtrl::ShowRefreshMessage(text);
-    }
 
 private:
     CImageStrip m_strip;
