@@ -44,6 +44,11 @@ public:
     void RemindAt(Document document, COutlineItem& item, std::time_t when);
 
     [[nodiscard]] std::optional<Reminder> Next() const;
+    // Whether the item is one the document's schedule knows: it stands in the document and may remind.
+    [[nodiscard]] bool Holds(Document document, const COutlineItem* item) const {
+        const auto found = m_states.find(item);
+        return found != m_states.end() && found->second.document == document;
+    }
     // The reminders due at now, taken off the schedule.
     std::vector<Reminder> TakeDue(std::time_t now);
     [[nodiscard]] std::size_t Size() const { return m_queue.size(); }
