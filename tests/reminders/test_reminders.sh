@@ -109,7 +109,8 @@ run() {
   copy=$(ls "$scratch/config/recovery"/*.xml 2>/dev/null | head -1)
   check "Snooze left its item open" bash -c "grep -o '<item[^>]*><title>Water the plants' '$copy' | grep -q 'checked=\"no\"'"
   check "the due date moved a week" grep -q "<hhTargetTime>$((due_soon + 7 * 86400))</hhTargetTime>" "$copy"
-  kill "$app" 2>/dev/null || true
+  # The document has unsaved changes, so an ordinary end would ask about them; nothing of it is kept.
+  kill -KILL "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   kill "$monitor" "$daemon" 2>/dev/null || true
   if [ $rc -ne 0 ]; then

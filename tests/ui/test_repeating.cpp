@@ -72,6 +72,7 @@ private slots:
     void theLastOccurrenceIsChecked();
     void repeatCellTakesPresetsAndCustomRules();
     void repeatColumnIsOffUntilSwitchedOn();
+    void savingGivesItemsWithoutAnIdentifierOne();
 
 private:
     std::unique_ptr<testsupport::ScopedTimeZone> m_zone;
@@ -193,6 +194,21 @@ void TestRepeating::repeatCellTakesPresetsAndCustomRules() {
     w.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
     QCoreApplication::processEvents();
     QCOMPARE(w.Item("Plain")->GetAttribute("repeat"), std::string("FREQ=MONTHLY;BYDAY=3TU"));
+}
+
+void TestRepeating::savingGivesItemsWithoutAnIdentifierOne() {
+    Window w(RepeatingOutline());
+    QVERIFY(w.doc->Save(w.window.get()));
+    QVERIFY(!w.doc->IsModified());
+    std::vector<std::string> ids;
+    WalkPreOrder(*w.doc->GetRoot(), [&](COutlineItem& item) {
+        if (!item.IsRoot()) ids.push_back(item.GetAttribute("uniqueID"));
+    });
+    // The one that had an identifier keeps it; the others follow it in order.
+    QCOMPARE(ids, (std::vector<std::string>{"3", "4", "5", "6"}));
+    const std::string saved = testsupport::ReadFile(w.path.toStdString());
+    QVERIFY(saved.find(R"(uniqueID="6")") != std::string::npos);
+    QVERIFY(saved.find(R"(uniqueID="0")") == std::string::npos);
 }
 
 QTEST_MAIN(TestRepeating)
