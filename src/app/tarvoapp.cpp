@@ -4,6 +4,7 @@
 #include "app/documentsafety.h"
 #include "app/instancechecker.h"
 #include "app/mainframe.h"
+#include "app/reminderkeeper.h"
 #include "app/recentfilelist.h"
 #include "app/settingswriter.h"
 #include "data/outlineitem.h"
@@ -81,6 +82,8 @@ CTarvoApp::StartResult CTarvoApp::InitInstance() {
     m_openingStartDocuments = true;
     OpenStartDocuments(/*reopenRecorded=*/true);
     m_openingStartDocuments = false;
+    // Reminders go out from the window that runs, not from a screenshot or a test's window.
+    m_reminders->Start();
     if (m_requestedDuringStart) {
         const QStringList files = std::exchange(*m_requestedDuringStart, {});
         m_requestedDuringStart.reset();
@@ -107,6 +110,7 @@ void CTarvoApp::CreateMainWindow() {
         return doc ? doc->GetSettingsKey() : std::string();
     });
     StartSettingsWriter();
+    m_reminders = std::make_unique<CReminderKeeper>(*this, *m_configuration, *m_settings);
     m_mainFrame = std::make_unique<CMainFrame>(*this, *m_configuration);
     m_mainFrame->PlaceAtStoredRect();
     m_mainFrame->show();
@@ -167,6 +171,7 @@ void CTarvoApp::ReopenRecordedDocuments() {
 void CTarvoApp::ExitInstance() {
     if (m_settingsWriter) m_settingsWriter->Stop(); // everything is written just below
     if (m_settingsReadOnly || !m_configuration) return;
+    if (m_reminders) m_reminders->Stop();
     SaveConfiguration();
     if (m_recentFiles) m_recentFiles->Save();
 }
@@ -245,6 +250,7 @@ CTarvoDoc* CTarvoApp::AddDocument(std::unique_ptr<CTarvoDoc> doc) {
         },
         Qt::QueuedConnection);
     m_documents.push_back({std::move(doc), frame, std::move(safety)});
+    m_reminders->Track(*added);
     connect(added, &CTarvoDoc::PathChanged, this, [this](const QString& path) {
         if (!path.isEmpty()) m_recentFiles->Add(path);
     });
@@ -266,6 +272,7 @@ void CTarvoApp::DropDocument(const CTarvoDoc* doc) {
                                  [doc](const OpenDocument& open) { return open.doc.get() == doc; });
     if (it == m_documents.end()) return;
     CChildFrame* frame = it->frame;
+    m_reminders->Untrack(*it->doc);
     it->safety->DocumentClosed(); // the user had the last word: saved, or chose not to
     m_mainFrame->RemoveChildFrame(frame);
     delete frame;

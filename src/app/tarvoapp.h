@@ -21,6 +21,7 @@ class CInstanceChecker;
 class CMainFrame;
 class COutlineItem;
 class CRecentFileList;
+class CReminderKeeper;
 class CSettingsWriter;
 class CTreeBuffer;
 class QPrinter;
@@ -72,6 +73,8 @@ public:
     [[nodiscard]] const CProgramSettingsPlace& SettingsPlace() const { return m_place; }
     // Writes the settings files while the program runs; null before the main window exists.
     [[nodiscard]] CSettingsWriter* SettingsWriter() const { return m_settingsWriter.get(); }
+    // The reminders of the open documents; null before the main window exists.
+    [[nodiscard]] CReminderKeeper* Reminders() const { return m_reminders.get(); }
 
     // The document's questions (tests answer them); used for every document made from now on.
     void SetPrompts(CTarvoDoc::Prompts prompts) { m_prompts = std::move(prompts); }
@@ -119,6 +122,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<CRecentFileList> m_recentFiles;
     std::unique_ptr<CSettingsWriter> m_settingsWriter;
+    std::unique_ptr<CReminderKeeper> m_reminders;
     std::unique_ptr<CInstanceChecker> m_instanceChecker;
     std::unique_ptr<CTreeBuffer> m_treeBuffer;
     std::unique_ptr<QPrinter> m_printer;

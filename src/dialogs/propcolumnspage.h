@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dialogs/propertypage.h"
+#include "settings/propcolumns.h"
 
 #include <array>
 
-class CPropColumns;
 class QCheckBox;
 
 // "This Document::Show Columns": which columns the outline shows and which the printout prints. The title column
@@ -13,7 +13,7 @@ class CPropColumnsPage final : public CPropertyPage {
     Q_OBJECT
 
 public:
-    static constexpr int kRowCount = 7;
+    static constexpr int kRowCount = CPropColumns::kSwitchableCount;
 
     explicit CPropColumnsPage(CPropColumns& columns, QWidget* parent = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include "data/texthelpers.h"
 
+#include "interchange/icalreader.h"
+#include "interchange/icalwriter.h"
 #include "interchange/markdownreader.h"
 #include "interchange/markdownwriter.h"
 #include "interchange/opmlreader.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 namespace {
 
@@ -45,11 +48,16 @@ void WriteOutlineTextFormat(const COutlineItem& root, const ExportOptions& /*opt
         static_cast<const COutlineItem&>(*top).WriteOutlineText(out, "", /*includeNotes=*/false);
 }
 
+void WriteIcalFormat(const COutlineItem& root, const ExportOptions& options, TextSink& out) {
+    WriteIcal(root, {options.title, options.tags, std::time(nullptr)}, out);
+}
+
 const std::vector<InterchangeFormat>& FormatTable() {
     static const std::vector<InterchangeFormat> formats{
         {"opml", "OPML", "OPML Files", {"opml"}, WriteOpmlFormat, ReadOpml},
         {"markdown", "Markdown", "Markdown Files", {"md", "markdown"}, WriteMarkdownFormat, ReadMarkdown},
         {"text", "outline text", "Outline Text Files", {"txt"}, WriteOutlineTextFormat, ReadOutlineText},
+        {"ics", "iCalendar", "iCalendar Files", {"ics", "ical"}, WriteIcalFormat, ReadIcal},
     };
     return formats;
 }

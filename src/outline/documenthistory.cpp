@@ -32,7 +32,11 @@ void CDocumentHistory::EndStep() {
     if (m_depth == 0 || --m_depth > 0) return;
     std::unique_ptr<JournalStep> journal = m_journal.CloseStep();
     if (!journal || journal->empty()) return;
-    Push(new CUndoStep(m_stepName, std::move(journal), m_root, m_stepSelection, Selected(), &m_bytes));
+    auto* step = new CUndoStep(m_stepName, std::move(journal), m_root, m_stepSelection, Selected(), &m_bytes);
+    // Read before the push: trimming the stack may move the step.
+    const std::vector<COutlineItem*> changed = step->ValueChangedItems();
+    Push(step);
+    emit StepRecorded(changed);
 }
 
 std::vector<COutlineItem*> CDocumentHistory::OpenStepValueChanges() const {
@@ -73,6 +77,7 @@ void CDocumentHistory::OnUnrecorded(ChangeJournal::Unrecorded what) {
     // The tree now differs from every state the stack leads to, the saved one included.
     if (what == ChangeJournal::Unrecorded::Structure) {
         Forget();
+        emit StepRecorded({});
     } else if (m_stack.cleanIndex() >= 0) {
         m_stack.resetClean();
     }

@@ -66,6 +66,9 @@ signals:
     // An undo or redo changed the tree; item is the one to show (null when none is left to show). valuesOnly
     // lists the items whose values alone changed, when nothing else did; it is empty after any other change.
     void Replayed(COutlineItem* item, const std::vector<COutlineItem*>& valuesOnly);
+    // A step was recorded (after it was pushed), or the tree's structure changed outside any step; valuesOnly as
+    // for Replayed. Followers that keep something per item (the reminders) mend it from here and Replayed.
+    void StepRecorded(const std::vector<COutlineItem*>& valuesOnly);
     // Undo or redo reached or left the saved state, and the dirty cell says so.
     void ModifiedChanged(bool modified);
 

@@ -3,6 +3,7 @@
 #include "outline/outlinectrl.h"
 
 #include "data/outlineitem.h"
+#include "outline/documenthistory.h"
 
 #include <algorithm>
 
@@ -97,6 +98,21 @@ void COutlineCtrl::MendAfterInput(COutlineItem* item) {
         const COutlineItem* top = GetRoots().empty() ? nullptr : ItemOf(GetRoots().front().get());
         if (top && MendValueRows({item}, *top)) {
             // A row that went leaves the next one selected, and the note pane follows it.
+            ShowNote(GetSelectedOutlineItem());
+            return;
+        }
+        Refresh(true, item);
+        if (m_repaintOwner) m_repaintOwner();
+    });
+}
+
+void COutlineCtrl::MendStepAfterInput(COutlineItem* item) {
+    // Read now, while the step is open: the items it changed so far.
+    std::vector<COutlineItem*> changed = m_history ? m_history->OpenStepValueChanges() : std::vector<COutlineItem*>{};
+    if (changed.empty()) changed.push_back(item);
+    RunAfterInput([this, item, changed] {
+        const COutlineItem* top = GetRoots().empty() ? nullptr : ItemOf(GetRoots().front().get());
+        if (top && MendValueRows(changed, *top)) {
             ShowNote(GetSelectedOutlineItem());
             return;
         }

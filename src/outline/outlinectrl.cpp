@@ -6,6 +6,10 @@
 #include "data/outlineitem.h"
 #include "data/texthelpers.h"
 #include "data/treewalk.h"
+#include "calendar/repeatitem.h"
+#include "calendar/repeatpresets.h"
+#include "calendar/repeatrule.h"
+#include "outline/repeatcell.h"
 #include "dialogs/tagwizarddlg.h"
 #include "settings/columnitem.h"
 #include "settings/configuration.h"
@@ -16,6 +20,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -224,7 +229,14 @@ void COutlineCtrl::StoreColumnWidths() {
 }
 
 void COutlineCtrl::ReorderColumns(const std::vector<std::string>& titles) {
-    if (CPropDocument* settings = GetDocumentSettings()) settings->Columns().ReorderColumns(titles);
+    CPropDocument* settings = GetDocumentSettings();
+    if (!settings) return;
+    // Columns the header does not have yet (one just switched on) keep their places after the others.
+    std::vector<std::string> order = titles;
+    const CPropColumns& columns = settings->Columns();
+    for (int k = GetColumnCount(); k < columns.GetColumnCount(); ++k)
+        order.push_back(columns.GetColumn(k)->GetTitle());
+    settings->Columns().ReorderColumns(order);
 }
 
 std::string COutlineCtrl::GetColumnType(int column) const {
@@ -242,14 +254,59 @@ int COutlineCtrl::GetColumnEditKind(int column) {
 std::vector<std::string> COutlineCtrl::GetComboEntries(CTreeListNode& node, int column,
                                                        const std::vector<std::string>& choices) {
     const COutlineItem* item = ItemOf(&node);
-    if (!item || GetColumnType(column) != "tags") return choices;
+    const std::string type = GetColumnType(column);
+    if (item && type == kRepeatColumnType) return RepeatCellEntries();
+    if (!item || type != "tags") return choices;
     return TagCellEntries(*item, *this);
 }
 
 std::string COutlineCtrl::ApplyComboChoice(CTreeListNode& node, int column, std::string text) {
     COutlineItem* item = ItemOf(&node);
-    if (!item || GetColumnType(column) != "tags") return text;
+    const std::string type = GetColumnType(column);
+    if (item && !item->IsRoot() && type == kRepeatColumnType) return ApplyRepeatChoice(*item, text);
+    if (!item || type != "tags") return text;
     return ApplyTagCellChoice(*item, text, *this);
+}
+
+std::string COutlineCtrl::ApplyRepeatChoice(COutlineItem& item, const std::string& text) {
+    const std::string before(item.FindAttribute(repeatattr::kRule).value_or(""));
+    std::string rule;
+    if (text == kCustomRepeatEntry) {
+        const std::optional<QString> typed = AskRepeatRule(QString::fromStdString(before));
+        if (!typed) return RepeatLabel(before);
+        rule = typed->trimmed().toStdString();
+    } else {
+        rule = std::string(PresetRule(text).value_or(text));
+    }
+    if (!rule.empty()) {
+        if (const std::optional<std::string> problem = RepeatRuleProblem(rule)) {
+            emit StatusReported(tr("Not a repeat rule: %1 (%2)")
+                                    .arg(QString::fromStdString(rule), QString::fromStdString(*problem)));
+            return RepeatLabel(before);
+        }
+    }
+    if (rule != before) {
+        const CHistoryStep step(m_history, tr("Repeat"));
+        if (rule.empty())
+            item.RemoveAttribute(repeatattr::kRule);
+        else
+            item.SetAttribute(repeatattr::kRule, rule);
+        item.SetDirty(1);
+        emit ItemsChanged();
+        MendStepAfterInput(&item);
+    }
+    return RepeatLabel(rule);
+}
+
+std::optional<QString> COutlineCtrl::AskRepeatRule(const QString& current) {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(
+        this, tr("Custom Repeat"),
+        tr("Repeat rule, for example FREQ=MONTHLY;BYDAY=3TU (the third Tuesday of every month)\n"
+           "or FREQ=WEEKLY;BYDAY=MO,TH;COUNT=10 (Mondays and Thursdays, ten times):"),
+        QLineEdit::Normal, current, &ok);
+    if (!ok) return std::nullopt;
+    return typed;
 }
 
 std::string COutlineCtrl::GetDateFormat() const {
@@ -358,7 +415,12 @@ void COutlineCtrl::FillCells(Row& row) const {
         case CColumnItem::kControlDropDown:
             row.cellKinds[static_cast<int>(k)] = CTreeListRow::kDropDownCell;
             row.cellChoices[static_cast<int>(k)] = column.choices;
-            text = column.type == "tags" ? TagsCellText(item, m_config.GetTags()) : std::string(value);
+            if (column.type == "tags")
+                text = TagsCellText(item, m_config.GetTags());
+            else if (column.type == kRepeatColumnType)
+                text = RepeatLabel(item.FindAttribute(repeatattr::kRule).value_or(""));
+            else
+                text = value;
             break;
         case CColumnItem::kControlDate:
         case CColumnItem::kControlDateReadOnly:
@@ -500,6 +562,8 @@ std::optional<PendingValue> COutlineCtrl::CellValue(const COutlineItem& item, st
     case CColumnItem::kControlDateReadOnly:
         return std::nullopt;
     default:
+        // The Repeat cell stores its rule when the choice is made; its text is a name for it.
+        if (plan.type == kRepeatColumnType) return std::nullopt;
         return PendingValue{&item, plan.type, text};
     }
 }
@@ -569,6 +633,12 @@ void COutlineCtrl::ForgetNoteItem() {
 }
 
 // Hooks -------------------------------------------------------------------------------------------------------------
+
+QString COutlineCtrl::GetRowMark(CTreeListNode* node) {
+    const COutlineItem* item = ItemOf(node);
+    // A clockwise open circle arrow: the item comes round again.
+    return item && !item->IsRoot() && IsRepeating(*item) ? QStringLiteral("\u21BB") : QString();
+}
 
 int COutlineCtrl::GetRowImage(CTreeListNode* node) {
     const COutlineItem* item = ItemOf(node);
@@ -660,10 +730,29 @@ void COutlineCtrl::OnRowClicked(CTreeListNode* node) {
     if (item != m_noteItem) ShowNote(item);
 }
 
+bool COutlineCtrl::CompleteRepeatingItem(COutlineItem& item) {
+    if (item.IsChecked() || !CompleteOccurrence(item, std::time(nullptr))) return false;
+    item.SetDirty(1);
+    emit ItemsChanged();
+    MendStepAfterInput(&item);
+    return true;
+}
+
+void COutlineCtrl::CheckItem(COutlineItem& item) {
+    if (item.IsRoot()) return;
+    const CHistoryStep step(m_history, tr("Check"));
+    if (CompleteRepeatingItem(item)) return;
+    item.SetChecked(!item.IsChecked());
+    item.SetDirty(1);
+    emit ItemsChanged();
+    MendStepAfterInput(&item);
+}
+
 void COutlineCtrl::OnCheckChanged(CTreeListNode* node) {
     COutlineItem* item = ItemOf(node);
     if (!item) return;
     const CHistoryStep step(m_history, tr("Check"));
+    if (CompleteRepeatingItem(*item)) return;
     node->row->checked = node->row->checked ? 0 : 1;
     item->SetChecked(node->row->checked != 0);
     item->SetDirty(1);

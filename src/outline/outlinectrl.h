@@ -63,6 +63,8 @@ public:
     // must come is built, the others show their items' values again. False, with nothing done, when the rows
     // cannot be mended that way (a filter, the flat list, the top row itself): they must be built again.
     bool MendValueRows(std::vector<COutlineItem*> items, const COutlineItem& top);
+    // Checks item as the check box does, as one step: a repeating item moves on to its next occurrence instead.
+    void CheckItem(COutlineItem& item);
     // The row that shows item below the top row; -1 when it has none.
     [[nodiscard]] int FindItemRow(const COutlineItem& item, const COutlineItem& top) const;
     void ShowNote(COutlineItem* item);
@@ -138,6 +140,7 @@ protected:
     void PrepareRow(CTreeListNode* node) override;
     [[nodiscard]] std::unique_ptr<CTreeListRow> CloneRow(const CTreeListRow& row) override;
     [[nodiscard]] int GetRowImage(CTreeListNode* node) override;
+    [[nodiscard]] QString GetRowMark(CTreeListNode* node) override;
     [[nodiscard]] QColor GetRowTextColour(CTreeListNode* node) override;
     [[nodiscard]] QColor GetRowBackColour(CTreeListNode* node) override;
     [[nodiscard]] bool IsRowBold(CTreeListNode* node) override;
@@ -174,6 +177,15 @@ private:
     void MendValueRow(COutlineItem& item, const NodePlace& place);
     // Once the press or key being handled is done: item's row mended, else every row built again.
     void MendAfterInput(COutlineItem* item);
+    // A Repeat cell's choice: a preset, or Custom... and a typed rule; a rule libical refuses keeps the old one
+    // and the status bar says why. Returns what the cell shows.
+    std::string ApplyRepeatChoice(COutlineItem& item, const std::string& text);
+    [[nodiscard]] std::optional<QString> AskRepeatRule(const QString& current);
+    // The same for the items an open step changed (a repeating item and its subtree).
+    void MendStepAfterInput(COutlineItem* item);
+    // Inside an open step: a repeating item being checked goes on to its next occurrence; false when it is
+    // checked as any other.
+    bool CompleteRepeatingItem(COutlineItem& item);
     void FinishLoad(CTreeListNode* topNode);
     void CommitNode(CTreeListNode& node);
     // What a cell's text stores into item for a column of the plan (0 is the title); nothing when the item keeps

@@ -1,5 +1,7 @@
 #include "outline/tarvodoc.h"
 
+#include "calendar/itemidentity.h"
+
 #include "outline/documenthistory.h"
 #include "outline/outlinectrl.h"
 #include "outline/savequestion.h"
@@ -155,6 +157,8 @@ bool CTarvoDoc::OnSaveDocument(const QString& path, QString* error) {
         m_ctrl->CommitRows();
     }
     try {
+        // Items made since the last save get their identifiers, which their calendar entries are named after.
+        AssignMissingIds(*m_root);
         SaveOutline(*m_root, path.toStdString());
         m_history->MarkSaved();
     } catch (const std::exception& e) {

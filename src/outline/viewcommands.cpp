@@ -264,6 +264,10 @@ void CTarvoView::OnDisplayOptions() {
     const bool accepted =
         ShowPreferences(m_config, path.empty() ? std::string(CPropDocument::kDefaultTitle) : DocumentNameOf(path), this,
                         PreferencesPage::kShowColumns);
+    // A column switched on for the first time (Repeat) is new to the header.
+    if (const CPropDocument* settings = ctrl->GetDocumentSettings();
+        settings && settings->Columns().GetColumnCount() != ctrl->GetColumnCount())
+        ctrl->SetColumnsChanged(true);
     ctrl->Refresh(true, ctrl->GetSelectedOutlineItem());
     ctrl->ApplyColumnWidths();
     OnDraw();

@@ -30,6 +30,13 @@ constexpr std::array<DefaultColumn, 8> kDefaultColumns = {{
              R"(<controldata>Tag Wizard</controldata></column>)"},
 }};
 
+// Columns a document has only once they are switched on; they come hidden until then.
+constexpr std::array<DefaultColumn, 1> kOptionalColumns = {{
+    {"repeat", R"(<column image="11" control="1" type="repeat" viewwidth="80" printwidth="80" order="8" )"
+               R"(title="Repeat"><controldata>none,daily,weekdays,weekly,every two weeks,monthly,yearly,Custom...)"
+               R"(</controldata></column>)"},
+}};
+
 int NumberAttribute(const xml_item& item, std::string_view name) {
     const std::optional<std::string_view> text = item.FindAttribute(name);
     return text ? ParseSigned32(*text) : 0;
@@ -85,11 +92,14 @@ void CColumnItem::GetControlData(std::vector<std::string>& list) const {
 }
 
 std::unique_ptr<CColumnItem> CColumnItem::CreateDefault(std::string_view type) {
-    for (const DefaultColumn& column : kDefaultColumns) {
-        if (column.type != type) continue;
-        auto created = std::make_unique<CColumnItem>();
-        created->LoadXml(column.xml);
-        return created;
+    for (const auto* table : {&kDefaultColumns[0], &kOptionalColumns[0]}) {
+        const std::size_t count = table == &kDefaultColumns[0] ? kDefaultColumns.size() : kOptionalColumns.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (table[i].type != type) continue;
+            auto created = std::make_unique<CColumnItem>();
+            created->LoadXml(table[i].xml);
+            return created;
+        }
     }
     return nullptr;
 }

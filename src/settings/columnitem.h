@@ -35,7 +35,8 @@ public:
     // The drop-down choices: the controldata text split at ",", empty pieces left out.
     void GetControlData(std::vector<std::string>& list) const;
 
-    // A new column made from the default text of a column type ("item", "priority", ... "tags"); null for others.
+    // A new column made from the default text of a column type ("item", "priority", ... "tags", and "repeat",
+    // which a document has only once it is switched on); null for others.
     [[nodiscard]] static std::unique_ptr<CColumnItem> CreateDefault(std::string_view type);
 
 private:

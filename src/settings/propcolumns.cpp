@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::array<ShowColumnsRow, 7> kRows = {{
+constexpr std::array<ShowColumnsRow, 8> kRows = {{
     {"priority", 1027, "Priority", 1004, 13, 40},
     {"hhTargetTime", 1029, "Due Date", 1006, 29, 65},
     {"hhStartTime", 1031, "Start Date", 1008, 42, 65},
@@ -17,6 +17,7 @@ constexpr std::array<ShowColumnsRow, 7> kRows = {{
     {"hhCreateTime", 1035, "Create Date", 1014, 67, 65},
     {"progress", 1040, "Progress", 1010, 80, 40},
     {"tags", 1042, "Tags", 1013, 92, 100},
+    {"repeat", 1044, "Repeat", 1045, 104, 80, /*optional=*/true},
 }};
 
 CColumnItem* AsColumn(xml_item* item) {
@@ -44,7 +45,7 @@ std::unique_ptr<CColumnItem> AdoptColumn(xml_item& plain) {
 
 } // namespace
 
-const std::array<ShowColumnsRow, 7>& ShowColumnsRows() {
+const std::array<ShowColumnsRow, 8>& ShowColumnsRows() {
     return kRows;
 }
 
@@ -131,6 +132,15 @@ CColumnItem& CPropColumns::EnsureColumn(std::string_view type) {
     return *column;
 }
 
+CColumnItem* CPropColumns::FindOptionalColumn(std::string_view type) const {
+    if (CColumnItem* listed = FindColumn(type)) return listed;
+    for (const xml_item::Ptr& child : m_entry.Children()) {
+        CColumnItem* column = AsColumn(child.get());
+        if (column && column->GetType() == type) return column;
+    }
+    return nullptr;
+}
+
 void CPropColumns::ReorderColumns(const std::vector<std::string>& titles) {
     std::vector<std::string> order = titles;
     if (order.empty() || order.front() != "item") {
@@ -179,15 +189,19 @@ void CPropColumns::StoreChildOrder() {
 
 void CPropColumns::RefreshColumnFlags() {
     for (int row = 0; row < kSwitchableCount; ++row) {
-        const CColumnItem& column = EnsureColumn(kRows[static_cast<std::size_t>(row)].type);
-        m_viewChecks[static_cast<std::size_t>(row)] = column.GetViewWidth() != 0 ? 1 : 0;
-        m_printChecks[static_cast<std::size_t>(row)] = column.GetPrintWidth() != 0 ? 1 : 0;
+        const ShowColumnsRow& info = kRows[static_cast<std::size_t>(row)];
+        // An optional column the document lacks is off.
+        const CColumnItem* column = info.optional ? FindOptionalColumn(info.type) : &EnsureColumn(info.type);
+        m_viewChecks[static_cast<std::size_t>(row)] = column && column->GetViewWidth() != 0 ? 1 : 0;
+        m_printChecks[static_cast<std::size_t>(row)] = column && column->GetPrintWidth() != 0 ? 1 : 0;
     }
 }
 
 void CPropColumns::OnOK() {
     for (int row = 0; row < kSwitchableCount; ++row) {
         const ShowColumnsRow& info = kRows[static_cast<std::size_t>(row)];
+        const bool wanted = m_viewChecks[static_cast<std::size_t>(row)] != 0 || m_printChecks[static_cast<std::size_t>(row)] != 0;
+        if (info.optional && !wanted && !FindOptionalColumn(info.type)) continue;
         CColumnItem& column = EnsureColumn(info.type);
         if (m_viewChecks[static_cast<std::size_t>(row)] == 0)
             column.SetViewWidth(0);

@@ -16,16 +16,18 @@ struct ShowColumnsRow {
     int printBoxId;
     int printBoxY;
     int width;
+    // A column a new document does not have: it is made when its box is first switched on.
+    bool optional = false;
 };
 
-// The seven rows of the page, in the page's order; the title column is always shown and has no box.
-[[nodiscard]] const std::array<ShowColumnsRow, 7>& ShowColumnsRows();
+// The eight rows of the page, in the page's order; the title column is always shown and has no box.
+[[nodiscard]] const std::array<ShowColumnsRow, 8>& ShowColumnsRows();
 
 // A document's column list and the data of its "Show Columns" page. The columns stay children of the document
 // element, which owns them; this list only orders them.
 class CPropColumns {
 public:
-    static constexpr int kSwitchableCount = 7;
+    static constexpr int kSwitchableCount = 8;
     static constexpr int kNoteBoxId = 1043;
 
     explicit CPropColumns(xml_item& entry);
@@ -61,6 +63,8 @@ public:
 private:
     // The column of a type, re-adopted from the entry or made from its defaults when the list lacks it.
     CColumnItem& EnsureColumn(std::string_view type);
+    // The column of a type when the list or the entry has one, without making it.
+    [[nodiscard]] CColumnItem* FindOptionalColumn(std::string_view type) const;
     // Rewrites the entry's column children in list order (columns left out of the list follow them).
     void StoreChildOrder();
 

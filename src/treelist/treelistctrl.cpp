@@ -410,6 +410,10 @@ std::unique_ptr<CTreeListRow> CTreeListCtrl::CloneRow(const CTreeListRow& row) {
 
 void CTreeListCtrl::PrepareRow(CTreeListNode* /*node*/) {}
 
+QString CTreeListCtrl::GetRowMark(CTreeListNode* /*node*/) {
+    return {};
+}
+
 int CTreeListCtrl::GetRowImage(CTreeListNode* /*node*/) {
     return 0;
 }

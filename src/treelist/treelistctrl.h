@@ -291,6 +291,8 @@ protected:
     virtual void PrepareRow(CTreeListNode* node);
     [[nodiscard]] virtual std::unique_ptr<CTreeListRow> CloneRow(const CTreeListRow& row);
     [[nodiscard]] virtual int GetRowImage(CTreeListNode* node);
+    // A small mark drawn at the right end of a row's label (a repeating item's); none by default.
+    [[nodiscard]] virtual QString GetRowMark(CTreeListNode* node);
     [[nodiscard]] virtual QColor GetFocusCellColour();
     [[nodiscard]] virtual QColor GetRowTextColour(CTreeListNode* node);
     [[nodiscard]] virtual QColor GetRowBackColour(CTreeListNode* node);

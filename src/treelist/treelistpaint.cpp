@@ -184,8 +184,14 @@ void CTreeListCtrl::DrawRowLabel(QPainter& p, const RowPaint& row) {
     const QRect labelRect = LabelRect(row.rowIndex);
     p.setPen(row.text);
     if (labelRect.width() <= 0) return;
-    const QString label = FitText(row.metrics, QString::fromStdString(row.node->row->label), labelRect.width(), 2);
-    p.drawText(labelRect.adjusted(2, 0, -2, 0), kCellTextFlags | Qt::AlignLeft, label);
+    // The mark keeps its place at the right; the label is shortened before it.
+    const QString mark = GetRowMark(row.node);
+    const int markWidth = mark.isEmpty() ? 0 : row.metrics.horizontalAdvance(mark) + 4;
+    const QRect textRect = labelRect.adjusted(0, 0, markWidth < labelRect.width() ? -markWidth : 0, 0);
+    const QString label = FitText(row.metrics, QString::fromStdString(row.node->row->label), textRect.width(), 2);
+    p.drawText(textRect.adjusted(2, 0, -2, 0), kCellTextFlags | Qt::AlignLeft, label);
+    if (markWidth > 0 && markWidth < labelRect.width())
+        p.drawText(labelRect.adjusted(0, 0, -2, 0), kCellTextFlags | Qt::AlignRight, mark);
 }
 
 void CTreeListCtrl::DrawRowCells(QPainter& p, const RowPaint& row) {

@@ -160,8 +160,9 @@ TEST(ShowColumns, FieldsFollowTheWidths) {
     const auto& rows = ShowColumnsRows();
     for (int row = 0; row < CPropColumns::kSwitchableCount; ++row) {
         const std::string type(rows[row].type);
-        EXPECT_EQ(columns.GetViewCheck(row), type == "hhTargetTime" ? 0 : 1) << type;
-        EXPECT_EQ(columns.GetPrintCheck(row), type == "tags" ? 0 : 1) << type;
+        // A new document has no Repeat column: its boxes are off.
+        EXPECT_EQ(columns.GetViewCheck(row), type == "hhTargetTime" || type == "repeat" ? 0 : 1) << type;
+        EXPECT_EQ(columns.GetPrintCheck(row), type == "tags" || type == "repeat" ? 0 : 1) << type;
     }
     // A hidden column stays in the list, with no width.
     EXPECT_EQ(columns.GetColumnCount(), 8);
@@ -223,6 +224,45 @@ TEST(ShowColumns, AColumnLeftOutByAReorderComesBackInsteadOfADuplicate) {
     for (const xml_item::Ptr& child : entry->Children())
         elements += child->GetName() == "column" ? 1 : 0;
     EXPECT_EQ(elements, 8);
+}
+
+} // namespace
+
+namespace {
+
+int RepeatRow() {
+    const auto& rows = ShowColumnsRows();
+    for (int row = 0; row < CPropColumns::kSwitchableCount; ++row)
+        if (rows[row].type == "repeat") return row;
+    return -1;
+}
+
+TEST(ShowColumns, TheRepeatColumnComesOnlyWhenSwitchedOnAndStaysWhenSwitchedOff) {
+    auto entry = MakeEntry();
+    CPropColumns* columns = entry->GetColumns();
+    const int row = RepeatRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(columns->GetViewCheck(row), 0);
+    EXPECT_EQ(columns->GetPrintCheck(row), 0);
+    columns->OnOK();
+    EXPECT_EQ(columns->FindColumn("repeat"), nullptr) << "a document has no Repeat column until it is wanted";
+    EXPECT_EQ(columns->GetColumnCount(), 8);
+
+    columns->SetViewCheck(row, 1);
+    columns->OnOK();
+    const CColumnItem* repeat = columns->FindColumn("repeat");
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_EQ(columns->GetColumn(8), repeat);
+    EXPECT_EQ(repeat->GetViewWidth(), 80);
+    EXPECT_EQ(repeat->GetPrintWidth(), 0);
+    EXPECT_EQ(repeat->GetControl(), CColumnItem::kControlDropDown);
+    EXPECT_EQ(entry->GetColumns()->GetViewCheck(row), 1);
+
+    columns->SetViewCheck(row, 0);
+    columns->OnOK();
+    EXPECT_EQ(columns->FindColumn("repeat"), repeat);
+    EXPECT_EQ(repeat->GetViewWidth(), 0);
+    EXPECT_EQ(entry->GetColumns()->GetViewCheck(row), 0);
 }
 
 } // namespace

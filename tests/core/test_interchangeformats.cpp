@@ -64,15 +64,19 @@ TEST(InterchangeFormats, EachIsFoundByItsNameAndByEveryExtensionInAnyCase) {
 }
 
 TEST(InterchangeFormats, TextsForUsageDialogsAndMessagesComeFromTheRows) {
-    EXPECT_EQ(FormatNames("|"), "opml|markdown|text");
-    EXPECT_EQ(FileArguments("IN"), "IN.opml|IN.md|IN.txt");
-    EXPECT_EQ(AllExtensionPatterns(), "*.opml *.md *.markdown *.txt");
+    EXPECT_EQ(FormatNames("|"), "opml|markdown|text|ics");
+    EXPECT_EQ(FileArguments("IN"), "IN.opml|IN.md|IN.txt|IN.ics");
+    EXPECT_EQ(AllExtensionPatterns(), "*.opml *.md *.markdown *.txt *.ics *.ical");
     EXPECT_EQ(DialogFilter(*FormatNamed("markdown")), "Markdown Files (*.md *.markdown)");
-    EXPECT_EQ(FormatTitlesWithExtensions(), "OPML (.opml), Markdown (.md, .markdown) and outline text (.txt)");
+    EXPECT_EQ(FormatTitlesWithExtensions(),
+              "OPML (.opml), Markdown (.md, .markdown), outline text (.txt) and iCalendar (.ics, .ical)");
 }
 
 TEST(InterchangeFormats, WhatEachWritesItReadsBack) {
-    TestOutline outline(ItemXml("Räume", "", ItemXml("Küche") + ItemXml("Bad")) + ItemXml("Garten"));
+    // Dated, since a calendar holds only the items that have a date.
+    const std::string due = "<hhTargetTime>3849864000</hhTargetTime>";
+    TestOutline outline(ItemXml("Räume", "", due + ItemXml("Küche", "", due) + ItemXml("Bad", "", due)) +
+                        ItemXml("Garten", "", due));
     for (const InterchangeFormat& format : InterchangeFormats()) {
         SCOPED_TRACE(std::string(format.name));
         std::string text;

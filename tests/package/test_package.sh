@@ -94,7 +94,7 @@ complete_words() {
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _tarvo; printf "%s\n" "${COMPREPLY[@]}"' \
     _ "$completion" "$@"
 }
-[ "$(complete_words tarvo --export '')" = "$(printf 'opml\nmarkdown\ntext')" ] || fail "--export completes otherwise"
+[ "$(complete_words tarvo --export '')" = "$(printf 'opml\nmarkdown\ntext\nics')" ] || fail "--export completes otherwise"
 [ "$(complete_words tarvo --export-t)" = --export-text ] || fail "--export-t completes otherwise"
 offered=$(complete_words tarvo -)
 for flag in $flags; do

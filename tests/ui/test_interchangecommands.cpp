@@ -54,6 +54,7 @@ QStringList TitlesAndColours(const COutlineItem& root) {
 const QString kOpmlFilter = QStringLiteral("OPML Files (*.opml)");
 const QString kMarkdownFilter = QStringLiteral("Markdown Files (*.md *.markdown)");
 const QString kTextFilter = QStringLiteral("Outline Text Files (*.txt)");
+const QString kIcalFilter = QStringLiteral("iCalendar Files (*.ics *.ical)");
 
 } // namespace
 
@@ -296,7 +297,7 @@ void TestInterchangeCommands::exportWritesTheChosenFormat() {
     m_exportPath = f.FilePath(typed);
     Trigger(f, framecmd::kExport);
     QCOMPARE(f.messages, QStringList());
-    QCOMPARE(m_offered, (QStringList{kOpmlFilter, kMarkdownFilter, kTextFilter}));
+    QCOMPARE(m_offered, (QStringList{kOpmlFilter, kMarkdownFilter, kTextFilter, kIcalFilter}));
     QCOMPARE(m_suggested, f.FilePath("plan.opml"));
 
     int cell = 0;

@@ -44,7 +44,11 @@ std::string RichOutline() {
     using outlinetest::ItemXml;
     const std::string dates = "<hhStartTime>3848000000</hhStartTime><hhTargetTime>3849003600</hhTargetTime>"
                               "<hhFinishTime>0</hhFinishTime><hhCreateTime>3847000000</hhCreateTime>";
-    std::string expandedAndChecked = Attrs("yes");
+    // Identifiers of their own, so that a save (which gives items without one an identifier) keeps them as they are.
+    const auto withId = [](std::string attributes, const char* id) {
+        return attributes.replace(attributes.find(R"(uniqueID="0")"), 12, std::string("uniqueID=\"") + id + "\"");
+    };
+    std::string expandedAndChecked = withId(Attrs("yes"), "42");
     expandedAndChecked.replace(expandedAndChecked.find(R"(expanded="no")"), 13, R"(expanded="yes")");
     const std::string rich =
         R"(<item dispBold="yes" dispColour="3" autoNumber="1" checked="no" deleted="0" dirtyPosition="0" )"
@@ -53,8 +57,9 @@ std::string RichOutline() {
         dates +
         "<note>First line\nsecond line</note><linkEAB eabType=\"2\" eabID=\"7\"/>"
         "<futureElement level=\"3\">kept <b>too</b></futureElement>" +
-        ItemXml("Rich one", expandedAndChecked, Dates() + ItemXml("Rich one a", Attrs(), Dates())) +
-        ItemXml("Rich two", Attrs(), Dates() + ItemXml("Rich two a", Attrs(), Dates())) + "</item>";
+        ItemXml("Rich one", expandedAndChecked, Dates() + ItemXml("Rich one a", withId(Attrs(), "43"), Dates())) +
+        ItemXml("Rich two", withId(Attrs(), "44"), Dates() + ItemXml("Rich two a", withId(Attrs(), "45"), Dates())) +
+        "</item>";
     return "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo uploadFile=\"0\" uniqueTime=\"77\">" + rich +
            ItemXml("Plain", Attrs(), Dates()) + "</VedovoZovoVudo>";
 }

@@ -1,0 +1,48 @@
+#include "calendar/itemidentity.h"
+
+#include "data/outlineitem.h"
+#include "data/treewalk.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+// The identifier an item holds; 0 when it has none (missing, "0" or not a number).
+std::uint64_t IdOf(const COutlineItem& item) {
+    const std::string_view text = item.FindAttribute("uniqueID").value_or("0");
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::uint64_t FirstFree(const COutlineItem& root) {
+    std::uint64_t highest = 0;
+    for (const xml_item::Ptr& top : root.Children())
+        WalkPreOrder(static_cast<const COutlineItem&>(*top), [&](const COutlineItem& item) {
+            if (const std::uint64_t id = IdOf(item); id > highest) highest = id;
+        });
+    return highest + 1;
+}
+
+} // namespace
+
+std::size_t AssignMissingIds(COutlineItem& root) {
+    std::uint64_t next = FirstFree(root);
+    std::size_t given = 0;
+    for (const xml_item::Ptr& top : root.Children())
+        WalkPreOrder(static_cast<COutlineItem&>(*top), [&](COutlineItem& item) {
+            if (IdOf(item) != 0) return;
+            item.SetAttribute("uniqueID", std::to_string(next++));
+            ++given;
+        });
+    return given;
+}
+
+CalendarUids::CalendarUids(const COutlineItem& root) : m_nextFree(FirstFree(root)) {}
+
+std::string CalendarUids::Next(const COutlineItem& item) {
+    std::uint64_t id = IdOf(item);
+    if (id == 0) id = m_nextFree++;
+    return "tarvo-" + std::to_string(id) + "-" + item.GetCreateTime();
+}

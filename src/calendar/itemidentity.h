@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class COutlineItem;
+
+// Every item of a saved outline carries a uniqueID; items made since (or by older programs, "0") get the next
+// free one on the next save, in pre-order. Its calendar UID is made from it and the creation time, so the same item
+// gives the same UID in every export, and one made before that save the UID it will keep.
+std::size_t AssignMissingIds(COutlineItem& root);
+
+// The calendar UIDs of the items below root, handed out in pre-order: each item must be asked for in turn,
+// whether it is written or not, for an item without an identifier to get the one the next save gives it.
+class CalendarUids {
+public:
+    explicit CalendarUids(const COutlineItem& root);
+    [[nodiscard]] std::string Next(const COutlineItem& item);
+
+private:
+    std::uint64_t m_nextFree;
+};
