@@ -6,10 +6,10 @@
 #include "outline/documentwindow.h"
 #include "outline/findbar.h"
 #include "outline/outlinectrl.h"
+#include "outline/quickfind.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
 #include "outline/treebuffer.h"
-#include "outline/quickfind.h"
 
 #include "app/recoverykeeper.h"
 #include "data/outlineitem.h"
@@ -151,8 +151,9 @@ void TypeWord(benchmark::State& state, const QString& word) {
             longestKey = std::max(longestKey, Clock::now() - sent);
             if (i + 1 < word.size()) QTimer::singleShot(kKeyIntervalMs, [&type, i] { type(i + 1); });
         };
-        const Clock::duration gap = LongestGap([&] { type(0); },
-            [&] { return bar.Edit()->text() == word && !bar.ResultText().isEmpty() && !bar.IsCounting(); });
+        const Clock::duration gap =
+            LongestGap([&] { type(0); },
+                       [&] { return bar.Edit()->text() == word && !bar.ResultText().isEmpty() && !bar.IsCounting(); });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         longest = std::max(longest, gap);
         // The reference, in the same iteration: each key's search as one whole scan of the outline, as a key
@@ -189,7 +190,8 @@ void Save(benchmark::State& state) {
     for (auto _ : state) {
         open.doc->SetModified();
         const Clock::time_point start = Clock::now();
-        longest = std::max(longest, LongestGap([&] { open.doc->SaveInBackground(); }, [&] { return !open.doc->IsSaving(); }));
+        longest =
+            std::max(longest, LongestGap([&] { open.doc->SaveInBackground(); }, [&] { return !open.doc->IsSaving(); }));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (open.doc->IsModified()) throw std::runtime_error("the save did not end in a saved document");
         open.doc->SetModified();
@@ -239,7 +241,8 @@ void RecoveryDeadline(benchmark::State& state) {
         QObject::connect(&keeper, &RecoveryKeeper::CopyWritten, [&written] { written = true; });
         QTimer edits;
         int n = 0;
-        QObject::connect(&edits, &QTimer::timeout, [&] { edited->SetItemValue("title", "edit " + std::to_string(++n)); });
+        QObject::connect(&edits, &QTimer::timeout,
+                         [&] { edited->SetItemValue("title", "edit " + std::to_string(++n)); });
         edits.start(50);
         open.doc->SetModified();
         const Clock::time_point start = Clock::now();

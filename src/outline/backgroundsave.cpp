@@ -2,7 +2,6 @@
 
 #include "data/outlineitem.h"
 
-
 namespace {
 // How often the window looks whether the write has ended: far below what a user notices, and a look is one
 // read of a pipe.

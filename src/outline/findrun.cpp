@@ -167,8 +167,7 @@ bool CFindRun::FindSome(Clock::time_point deadline) {
                 return true;
             }
         }
-        const bool wrapped =
-            m_direction == quickfind::Direction::Forward ? m_walk->Next() : m_walk->Previous();
+        const bool wrapped = m_direction == quickfind::Direction::Forward ? m_walk->Next() : m_walk->Previous();
         if (wrapped && m_fromValid) m_match.wrapped = true;
         if (&m_walk->Current() == m_start) {
             // Round once: the start itself is the last candidate (the only match goes round onto itself).

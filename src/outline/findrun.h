@@ -27,14 +27,14 @@ public:
     static constexpr Clock::duration kSliceBudget = std::chrono::milliseconds(8);
 
     struct Scope {
-        COutlineItem* top = nullptr;   // the rows below it are searched (its own row too, unless it is the root)
-        quickfind::RowRule rule;       // which items have rows
+        COutlineItem* top = nullptr;        // the rows below it are searched (its own row too, unless it is the root)
+        quickfind::RowRule rule;            // which items have rows
         const COutlineItem* from = nullptr; // the current row, or null
     };
 
     // folded may be null; it must outlive the run.
-    CFindRun(Scope scope, const QString& query, quickfind::Direction direction, bool includeFrom,
-             CFoldedTexts* folded, QObject* parent = nullptr);
+    CFindRun(Scope scope, const QString& query, quickfind::Direction direction, bool includeFrom, CFoldedTexts* folded,
+             QObject* parent = nullptr);
     ~CFindRun() override;
 
     // Runs the first slice, then the rest from the event loop.

@@ -17,7 +17,9 @@ std::size_t CFoldedTexts::size() const {
 
 std::string_view CFoldedTexts::Folded(const xml_item* owner, std::string_view text) {
     const std::uint64_t hash = std::hash<std::string_view>{}(text);
-    const std::size_t mixed = std::hash<const xml_item*>{}(owner) * 0x9E3779B97F4A7C15ull;
+    // The address's bits mixed, so that the top ones pick the part evenly.
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(owner);
+    const std::uint64_t mixed = address * 0x9E3779B97F4A7C15ull;
     Entry& entry = m_shards[mixed >> 56][owner];
     if (entry.sourceHash != hash || entry.folded.empty()) {
         entry.sourceHash = hash;

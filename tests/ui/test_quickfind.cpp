@@ -173,8 +173,8 @@ void TestQuickFind::slicedRunAgrees() {
     COutlineItem* topItem = top.isEmpty() ? &outline.root : outline.Find(top);
     const COutlineItem* fromItem = from.isEmpty() ? nullptr : outline.Find(from);
     CFoldedTexts folded;
-    CFindRun run({topItem, quickfind::MakeRowRule(state & kShowDeleted, state & kShowChecked, state & kFilter,
-                                                  state & kFlat),
+    CFindRun run({topItem,
+                  quickfind::MakeRowRule(state & kShowDeleted, state & kShowChecked, state & kFilter, state & kFlat),
                   fromItem},
                  query, backward ? Direction::Backward : Direction::Forward, typing, &folded);
     QSignalSpy found(&run, &CFindRun::Found);
@@ -194,21 +194,36 @@ void TestQuickFind::foldedComparison_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("found");
-    QTest::newRow("accents, other case") << "Crème BRÛLÉE" << "brûlée" << true;
-    QTest::newRow("accent is not its bare letter") << "Crème brûlée" << "brulee" << false;
-    QTest::newRow("German sharp s") << "Straße" << "STRAßE" << true;
-    QTest::newRow("capital sharp s") << "GROẞ" << "groß" << true;
-    QTest::newRow("sharp s is not ss") << "Straße" << "strasse" << false;
-    QTest::newRow("Greek capitals") << "ΟΔΟΣ Αθηνάς" << "οδοσ αθην" << true;
-    QTest::newRow("Greek final sigma") << "λόγος" << "ΛΌΓΟΣ" << true;
-    QTest::newRow("Cyrillic") << "Привет, МИР" << "мир" << true;
-    QTest::newRow("Cyrillic query in Latin text") << "Mir" << "мир" << false;
-    QTest::newRow("mixed scripts and case") << "Kaffee und ЧАЙ mit Öl" << "чай MIT öL" << true;
-    QTest::newRow("ASCII query in non-ASCII text") << "Äpfel AND Birnen" << "and birnen" << true;
-    QTest::newRow("Kelvin sign folds to k") << "\u212Aelvin" << "KELVIN" << true;
-    QTest::newRow("non-ASCII query, ASCII text") << "Apfel" << "äpfel" << false;
-    QTest::newRow("letters outside the BMP") << "note \U0001D400 end" << "\U0001D400 END" << true;
-    QTest::newRow("no text") << "" << "a" << false;
+    QTest::newRow("accents, other case") << "Crème BRÛLÉE"
+                                         << "brûlée" << true;
+    QTest::newRow("accent is not its bare letter") << "Crème brûlée"
+                                                   << "brulee" << false;
+    QTest::newRow("German sharp s") << "Straße"
+                                    << "STRAßE" << true;
+    QTest::newRow("capital sharp s") << "GROẞ"
+                                     << "groß" << true;
+    QTest::newRow("sharp s is not ss") << "Straße"
+                                       << "strasse" << false;
+    QTest::newRow("Greek capitals") << "ΟΔΟΣ Αθηνάς"
+                                    << "οδοσ αθην" << true;
+    QTest::newRow("Greek final sigma") << "λόγος"
+                                       << "ΛΌΓΟΣ" << true;
+    QTest::newRow("Cyrillic") << "Привет, МИР"
+                              << "мир" << true;
+    QTest::newRow("Cyrillic query in Latin text") << "Mir"
+                                                  << "мир" << false;
+    QTest::newRow("mixed scripts and case") << "Kaffee und ЧАЙ mit Öl"
+                                            << "чай MIT öL" << true;
+    QTest::newRow("ASCII query in non-ASCII text") << "Äpfel AND Birnen"
+                                                   << "and birnen" << true;
+    QTest::newRow("Kelvin sign folds to k") << "\u212Aelvin"
+                                            << "KELVIN" << true;
+    QTest::newRow("non-ASCII query, ASCII text") << "Apfel"
+                                                 << "äpfel" << false;
+    QTest::newRow("letters outside the BMP") << "note \U0001D400 end"
+                                             << "\U0001D400 END" << true;
+    QTest::newRow("no text") << ""
+                             << "a" << false;
 }
 
 void TestQuickFind::foldedComparison() {
@@ -293,8 +308,8 @@ void TestQuickFind::abandonedOrInterruptedRunCountsNothing() {
     QTest::qWait(50);
     QCOMPARE(counts, 0);
 
-    CFindRun run({&outline.root, quickfind::MakeRowRule(false, true, false, false), nullptr},
-                 QStringLiteral("needle"), Direction::Forward, /*includeFrom=*/true, nullptr);
+    CFindRun run({&outline.root, quickfind::MakeRowRule(false, true, false, false), nullptr}, QStringLiteral("needle"),
+                 Direction::Forward, /*includeFrom=*/true, nullptr);
     QSignalSpy counted(&run, &CFindRun::Counted);
     QSignalSpy interrupted(&run, &CFindRun::Interrupted);
     run.Start(CFindRun::Clock::duration::zero());
