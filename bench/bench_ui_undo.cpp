@@ -152,8 +152,14 @@ void BM_PurgeDeletedStepMemory(benchmark::State& state) {
 void BM_FindNext(benchmark::State& state) {
     Document& d = Doc();
     d.Select(0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(d.View().FindText(QStringLiteral("budget"), quickfind::Direction::Forward, false));
+    for (auto _ : state) {
+        CFindRun run(d.View().FindScope(), QStringLiteral("budget"), quickfind::Direction::Forward,
+                     /*includeFrom=*/false, nullptr);
+        // The whole search in one slice: what it costs, not how it is spread over events.
+        run.Start(std::chrono::hours(1));
+        d.View().ShowFound(run.Result().item);
+        benchmark::DoNotOptimize(run.Result());
+    }
 }
 
 } // namespace

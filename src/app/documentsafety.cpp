@@ -83,6 +83,8 @@ void CDocumentSafety::OnReloadChosen() {
 }
 
 void CDocumentSafety::OnChangedElsewhere(bool removed) {
+    // A save of our own is putting its file in place; its end tells the watcher.
+    if (m_doc.IsSaving()) return;
     if (m_bar) m_bar->ShowChange(CTarvoDoc::GetFileName(m_watcher.Path()), removed, m_doc.IsModified());
 }
 

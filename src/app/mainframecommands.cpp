@@ -249,7 +249,7 @@ void CMainFrame::OnFileClose() {
 }
 
 void CMainFrame::OnFileSave() {
-    if (CChildFrame* child = ActiveChildFrame()) child->GetDocument().Save(this);
+    if (CChildFrame* child = ActiveChildFrame()) child->GetDocument().SaveInBackground(this);
 }
 
 void CMainFrame::OnFileSaveAs() {

@@ -1,6 +1,7 @@
 #include "app/recoverykeeper.h"
 
 #include "data/recoverycopy.h"
+#include "data/snapshotjob.h"
 #include "data/xmlerror.h"
 #include "data/xmlitem.h"
 
@@ -154,6 +155,7 @@ void RecoveryKeeper::WriteSlice() {
     }
     const Clock::time_point now = Clock::now();
     const bool late = now - m_pendingSince >= m_timing.deadline;
+    if (late && StartSnapshotCopy(pending)) return;
     const int restarts = m_writer->Restarts();
     m_writer->SetPending(std::move(pending));
     bool complete = false;
@@ -171,6 +173,32 @@ void RecoveryKeeper::WriteSlice() {
     TakeWritten();
     StartCommit(m_writer->TakeStaged());
     m_writer.reset();
+}
+
+bool RecoveryKeeper::StartSnapshotCopy(const PendingValues& pending) {
+    // The whole copy is written by a snapshot of the program, so edits that keep restarting the slices cannot
+    // keep it from being done, and the window is not held up while it is.
+    std::shared_ptr<SnapshotJob> job;
+    try {
+        job = std::make_shared<SnapshotJob>(
+            [root = m_writerRoot, copyPath = m_copyPath, originalPath = m_originalPath, pending] {
+                RecoveryWriter writer(*root, copyPath, originalPath);
+                writer.SetPending(pending);
+                writer.WriteAll();
+                writer.TakeStaged()->Commit();
+            });
+    } catch (const FileError&) {
+        return false; // no snapshot to be had: the rest is written here, as it always could be
+    }
+    m_committingCount = xml_item::EditCount();
+    m_committingPending = pending;
+    m_writer.reset();
+    m_commit = std::async(std::launch::async, [job]() -> std::string {
+        job->Wait();
+        return job->Error();
+    });
+    m_commitTimer.start();
+    return true;
 }
 
 void RecoveryKeeper::StartCommit(std::unique_ptr<StagedFile> staged) {

@@ -25,8 +25,8 @@ class RecoveryKeeper final : public QObject {
 public:
     using Clock = RecoveryWriter::Clock;
     // When a copy is written: after a quiet spell following the last change, or once the oldest change not in the
-    // copy is this old; past the deadline the rest of a write is done at once, so that a stream of edits that keeps
-    // restarting it cannot keep a change out of the copy for long.
+    // copy is this old; past the deadline the whole copy is written at once by a snapshot of the program, so that a
+    // stream of edits that keeps restarting it cannot keep a change out of the copy for long.
     struct Timing {
         std::chrono::milliseconds poll{1000};
         std::chrono::milliseconds quiet{2000};
@@ -92,6 +92,8 @@ private:
     void TakeWritten();
     void StartWrite();
     void WriteSlice();
+    // Past the deadline: the whole copy in one go, off the interface thread; false when that cannot be started.
+    bool StartSnapshotCopy(const PendingValues& pending);
     void StartCommit(std::unique_ptr<StagedFile> staged);
     void CheckCommit();
     void FinishCommit(const std::string& error);

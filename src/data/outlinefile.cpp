@@ -26,8 +26,6 @@ std::unique_ptr<COutlineItem> ParseOutline(std::string_view text, int* cell) {
     return RequireOutline(std::move(root));
 }
 
-namespace {
-// A saved root holds only the two upload attributes.
 void KeepOnlyUploadAttributes(COutlineItem& root) {
     const std::string upload = root.GetAttribute("uploadFile");
     const std::string uniqueTime = root.GetAttribute("uniqueTime");
@@ -35,7 +33,6 @@ void KeepOnlyUploadAttributes(COutlineItem& root) {
     root.SetAttribute("uploadFile", upload);
     root.SetAttribute("uniqueTime", uniqueTime);
 }
-} // namespace
 
 void SaveOutline(COutlineItem& root, const std::string& path) {
     KeepOnlyUploadAttributes(root);

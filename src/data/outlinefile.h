@@ -20,6 +20,9 @@ std::unique_ptr<COutlineItem> LoadOutline(const std::string& path, int* cell);
 // The same from the text of a whole outline document (already decoded to UTF-8), as strictly.
 std::unique_ptr<COutlineItem> ParseOutline(std::string_view text, int* cell);
 
+// What a save does to the root before writing it: only the two upload attributes stay.
+void KeepOnlyUploadAttributes(COutlineItem& root);
+
 // Saves a document's root: only the two upload attributes of the root are kept, then the tree is written
 // atomically and the tree counts as saved. Raises FileError or XmlError and leaves the tree modified on failure.
 void SaveOutline(COutlineItem& root, const std::string& path);

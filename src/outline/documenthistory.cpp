@@ -18,7 +18,7 @@ CDocumentHistory::CDocumentHistory(COutlineItem& root, int* dirtyCell, QObject* 
 
 CDocumentHistory::~CDocumentHistory() {
     m_stack.clear();
-    m_root.SetJournal(nullptr);
+    if (!m_treeGoesToo) m_root.SetJournal(nullptr);
 }
 
 void CDocumentHistory::BeginStep(const QString& name) {
@@ -45,6 +45,7 @@ std::vector<COutlineItem*> CDocumentHistory::OpenStepValueChanges() const {
 }
 
 void CDocumentHistory::Push(CUndoStep* step) {
+    ++m_revision;
     m_stack.push(step);
     TrimToCap();
     SyncDirtyCell();
@@ -62,6 +63,7 @@ void CDocumentHistory::Replay(bool undoing) {
     if (IsStepOpen() || !(undoing ? m_stack.canUndo() : m_stack.canRedo())) return;
     const int index = undoing ? m_stack.index() - 1 : m_stack.index();
     const auto* step = static_cast<const CUndoStep*>(m_stack.command(index));
+    ++m_revision;
     undoing ? m_stack.undo() : m_stack.redo();
     if (step->Failed()) {
         // The tree was changed behind the history's back; what is left of it cannot be trusted.
@@ -75,6 +77,7 @@ void CDocumentHistory::Replay(bool undoing) {
 
 void CDocumentHistory::OnUnrecorded(ChangeJournal::Unrecorded what) {
     // The tree now differs from every state the stack leads to, the saved one included.
+    ++m_revision;
     if (what == ChangeJournal::Unrecorded::Structure) {
         Forget();
         emit StepRecorded({});
@@ -90,6 +93,11 @@ void CDocumentHistory::Forget() {
 
 void CDocumentHistory::MarkSaved() {
     m_stack.setClean();
+    SyncDirtyCell();
+}
+
+void CDocumentHistory::ForgetSavedState() {
+    m_stack.resetClean();
     SyncDirtyCell();
 }
 

@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -54,6 +55,14 @@ public:
     // The tree was just saved: this is the state that undo and redo treat as unmodified.
     void MarkSaved();
     [[nodiscard]] bool IsAtSavedState() const { return m_stack.isClean(); }
+    // No state the stack leads to is the saved one any more (the file holds a state that has since been left).
+    void ForgetSavedState();
+    // Counts every change of the tree the history hears of (steps, undo, redo, changes outside a step): equal
+    // counts at two moments mean the tree did not change in between.
+    [[nodiscard]] std::uint64_t Revision() const { return m_revision; }
+    // The tree is destroyed right after the history, so the destructor leaves the items' pointer to the journal
+    // as it is instead of walking the whole tree to clear it.
+    void SetTreeGoesToo() { m_treeGoesToo = true; }
 
     void SetMemoryCap(std::size_t bytes);
     [[nodiscard]] std::size_t Bytes() const { return m_bytes; }
@@ -92,6 +101,8 @@ private:
     QString m_stepName;
     COutlineItem* m_stepSelection = nullptr;
     bool m_replaying = false;
+    bool m_treeGoesToo = false;
+    std::uint64_t m_revision = 0;
 };
 
 // One step for the life of a scope; nothing when there is no history, or when the document went meanwhile (a

@@ -1,5 +1,8 @@
 #include "outline/documentwindow.h"
 
+#include "outline/findrun.h"
+#include "outline/foldedtexts.h"
+
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "outline/quickfind.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class CConfiguration;
 class CFindBar;
+class CFindRun;
+class CFoldedTexts;
 class CTarvoDoc;
 class CTarvoNoteView;
 class CTarvoView;
@@ -40,6 +46,8 @@ private:
     [[nodiscard]] int NoteLocationSetting() const;
     // The find bar below the panes, Ctrl+F, and the searches it asks for.
     void SetupFind();
+    void StartFind(const QString& text, quickfind::Direction direction, bool typing);
+    void ReportWrap(quickfind::Direction direction);
 
     CTarvoDoc& m_doc;
     QSplitter* m_splitter = nullptr;
@@ -47,4 +55,6 @@ private:
     CTarvoNoteView* m_noteView = nullptr;
     CFindBar* m_findBar = nullptr;
     int m_placedLocation = -1;
+    std::unique_ptr<CFoldedTexts> m_foldedTexts; // kept from search to search
+    std::unique_ptr<CFindRun> m_findRun;         // the search under way or last done
 };

@@ -62,7 +62,13 @@ QString CFindBar::Text() const {
     return m_edit->text();
 }
 
+void CFindBar::ShowSearching() {
+    m_searching = true;
+    m_result->setText(m_edit->text().isEmpty() ? QString() : QStringLiteral("\u2026"));
+}
+
 void CFindBar::ShowResult(const quickfind::Match& match) {
+    m_searching = false;
     if (m_edit->text().isEmpty()) {
         m_result->clear();
     } else if (match.count == 0) {

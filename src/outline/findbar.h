@@ -23,6 +23,10 @@ public:
     // The outcome of the last search; the label reads "N of M", "No matches", or nothing for no text.
     void ShowResult(const quickfind::Match& match);
     [[nodiscard]] QString ResultText() const;
+    // A search has begun; its result follows with ShowResult.
+    void ShowSearching();
+    // True from ShowSearching until the result is shown.
+    [[nodiscard]] bool IsCounting() const { return m_searching; }
 
 signals:
     // typing: the text changed, and a match at the current item is as good as the next one.
@@ -42,4 +46,5 @@ private:
     QToolButton* m_previous;
     QToolButton* m_close;
     QLabel* m_result;
+    bool m_searching = false;
 };

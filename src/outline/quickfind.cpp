@@ -1,5 +1,7 @@
 #include "outline/quickfind.h"
 
+#include "outline/foldedtexts.h"
+
 #include "data/outlineitem.h"
 #include "data/treewalk.h"
 
@@ -25,57 +27,49 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The text looked for, prepared once per search. Folding an ASCII text gives its ASCII lower case, so when both
-// sides are ASCII the bytes are compared directly; any other text goes through QString's case folding, which
-// also matches letters such as the Kelvin sign against "k".
-class Query {
-public:
-    explicit Query(const QString& text) : m_text(text) {
-        m_ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-        if (m_ascii)
-            for (QChar c : text)
-                m_lower.push_back(AsciiLower(static_cast<char>(c.unicode())));
-    }
-    [[nodiscard]] bool empty() const { return m_text.isEmpty(); }
-    [[nodiscard]] bool FoundIn(std::string_view text) const {
-        // ASCII bytes that fold together match under any folding; only a miss in a non-ASCII text needs more.
-        if (m_ascii) {
-            if (FoldedSearch(text)) return true;
-            if (IsAscii(text)) return false;
+} // namespace
+
+Query::Query(const QString& text) : m_empty(text.isEmpty()) {
+    const QString folded = text.toCaseFolded();
+    m_folded = folded.toStdString();
+    m_asciiFolded = IsAscii(m_folded);
+}
+
+bool Query::FoundIn(std::string_view text, const xml_item* owner, CFoldedTexts* folded) const {
+    if (text.empty() || m_empty) return false;
+    // Folding an ASCII text gives its ASCII lower case: such a text is searched as it stands, and it cannot hold a
+    // query whose folded form has other letters.
+    if (IsAscii(text)) return m_asciiFolded && FoldedSearch(text);
+    if (m_asciiFolded && FoldedSearch(text)) return true;
+    // Folding keeps every code point on its own, so the folded query is a run of the folded text's UTF-8 bytes
+    // exactly when it is a run of its letters.
+    if (folded) return folded->Folded(owner, text).find(m_folded) != std::string_view::npos;
+    return CFoldedTexts::Fold(text).find(m_folded) != std::string::npos;
+}
+
+// The folded ASCII query in text with ASCII case folded. Candidates are found with memchr, once for each case of
+// the first letter.
+bool Query::FoldedSearch(std::string_view text) const {
+    const std::size_t length = m_folded.size();
+    if (text.size() < length) return false;
+    const char lower = m_folded.front();
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    const char* const end = text.data() + text.size() - length + 1;
+    for (char first : {lower, upper}) {
+        for (const char* at = text.data(); at < end; ++at) {
+            at = static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
+            if (!at) break;
+            std::size_t k = 1;
+            while (k < length && AsciiLower(at[k]) == m_folded[k])
+                ++k;
+            if (k == length) return true;
         }
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-            .contains(m_text, Qt::CaseInsensitive);
+        if (upper == lower) break;
     }
+    return false;
+}
 
-private:
-    // The ASCII query in text with ASCII case folded. Candidates are found with memchr, once for each case of
-    // the first letter.
-    [[nodiscard]] bool FoldedSearch(std::string_view text) const {
-        const std::size_t length = m_lower.size();
-        if (text.size() < length) return false;
-        const char lower = m_lower.front();
-        const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
-        const char* const end = text.data() + text.size() - length + 1;
-        for (char first : {lower, upper}) {
-            for (const char* at = text.data(); at < end; ++at) {
-                at = static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
-                if (!at) break;
-                std::size_t k = 1;
-                while (k < length && AsciiLower(at[k]) == m_lower[k])
-                    ++k;
-                if (k == length) return true;
-            }
-            if (upper == lower) break;
-        }
-        return false;
-    }
-
-    QString m_text;
-    std::string m_lower;
-    bool m_ascii = false;
-};
-
-bool Holds(const COutlineItem& item, const Query& query) {
+bool Holds(const COutlineItem& item, const Query& query, CFoldedTexts* folded) {
     if (query.empty()) return false;
     // One look at the properties for both texts; the first of each name counts, as for every other reader.
     bool titleSeen = false;
@@ -85,11 +79,13 @@ bool Holds(const COutlineItem& item, const Query& query) {
         bool* seen = name == "title" ? &titleSeen : name == "note" ? &noteSeen : nullptr;
         if (!seen || *seen) continue;
         *seen = true;
-        if (!property->GetValue().empty() && query.FoundIn(property->GetValue())) return true;
+        if (query.FoundIn(property->GetValue(), property.get(), folded)) return true;
         if (titleSeen && noteSeen) break;
     }
     return false;
 }
+
+namespace {
 
 // The shown matches below top in outline order, and how many of them come before `from`.
 struct Scan {
@@ -109,7 +105,7 @@ Scan ScanRows(COutlineItem& top, const RowRule& rule, const Query& query, const 
         const bool isTop = depth == 0;
         const Row row = isTop ? Row::Show : shown ? rule(item) : Row::SkipSubtree;
         const bool isTopRoot = isTop && item.IsRoot();
-        const bool matches = row == Row::Show && !isTopRoot && Holds(item, query);
+        const bool matches = row == Row::Show && !isTopRoot && Holds(item, query, nullptr);
         if (&item == from) {
             scan.fromFound = true;
             scan.before = static_cast<int>(scan.matches.size());
@@ -135,7 +131,7 @@ RowRule MakeRowRule(bool showDeleted, bool showChecked, bool filterActive, bool 
 }
 
 bool Matches(const COutlineItem& item, const QString& query) {
-    return Holds(item, Query(query));
+    return Holds(item, Query(query), nullptr);
 }
 
 Match Find(COutlineItem& top, const RowRule& rule, const QString& query, const COutlineItem* from, Direction direction,

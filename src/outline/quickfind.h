@@ -4,8 +4,12 @@
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
+class CFoldedTexts;
 class COutlineItem;
+class xml_item;
 
 // Finding text in the titles and notes of the items an outline shows, case-insensitively by Unicode case folding.
 namespace quickfind {
@@ -30,6 +34,25 @@ struct Match {
     int count = 0;
     bool wrapped = false; // the search went round the end (or the start) to get there
 };
+
+// The text looked for, folded once per search; compared with each text's folded form.
+class Query {
+public:
+    explicit Query(const QString& text);
+    [[nodiscard]] bool empty() const { return m_empty; }
+    // Whether text, held by owner, holds the query; folded keeps the folded forms of non-ASCII texts (may be null).
+    [[nodiscard]] bool FoundIn(std::string_view text, const xml_item* owner, CFoldedTexts* folded) const;
+
+private:
+    [[nodiscard]] bool FoldedSearch(std::string_view text) const;
+
+    std::string m_folded; // UTF-8
+    bool m_asciiFolded = false;
+    bool m_empty = true;
+};
+
+// Whether the item's title or note holds query; folded as for Query::FoundIn.
+[[nodiscard]] bool Holds(const COutlineItem& item, const Query& query, CFoldedTexts* folded);
 
 // Whether the item's title or note holds query (an empty query matches nothing).
 [[nodiscard]] bool Matches(const COutlineItem& item, const QString& query);

@@ -2,10 +2,12 @@
 
 #include "calendar/itemidentity.h"
 
+#include "outline/backgroundsave.h"
 #include "outline/documenthistory.h"
 #include "outline/outlinectrl.h"
 #include "outline/savequestion.h"
 
+#include "data/backgrounddisposal.h"
 #include "data/outlinefile.h"
 #include "data/outlineitem.h"
 #include "data/safefile.h"
@@ -52,17 +54,27 @@ CTarvoDoc::CTarvoDoc(CConfiguration& config, QObject* parent)
 }
 
 CTarvoDoc::~CTarvoDoc() {
+    // A save in flight ends first (its outcome no longer matters to anyone): quitting never cuts one short.
+    m_save.reset();
+    DropTree();
+}
+
+void CTarvoDoc::DropTree() {
     // The control's rows point into the tree: the control goes first.
     m_ctrl.reset();
+    if (m_history) m_history->SetTreeGoesToo();
     m_history.reset();
-    m_root.reset();
+    BackgroundDisposal::Dispose(std::move(m_root));
 }
 
 void CTarvoDoc::ResetTree() {
-    m_ctrl.reset();
-    m_history.reset();
-    m_root.reset();
+    WaitForSave();
+    DropTree();
     m_dirty = 0;
+}
+
+bool CTarvoDoc::IsDisposing() {
+    return BackgroundDisposal::Busy();
 }
 
 void CTarvoDoc::MakeControl() {
@@ -145,17 +157,25 @@ std::unique_ptr<CTarvoDoc> CTarvoDoc::Open(CConfiguration& config, const QString
 }
 
 bool CTarvoDoc::OnSaveDocument(const QString& path, QString* error) {
+    // Two writers of one file would race to the rename; this one comes after the one in flight.
+    WaitForSave();
     if (!m_root) return false;
     if (m_overwriteCheck && !m_overwriteCheck(path)) {
         if (error) error->clear();
         return false;
     }
-    if (m_ctrl) {
-        // What is still open in a cell editor or typed into the note pane belongs to the file too.
-        m_ctrl->EndEditing();
-        m_ctrl->StoreNote();
-        m_ctrl->CommitRows();
-    }
+    CommitPending();
+    return WriteTree(path, error);
+}
+
+void CTarvoDoc::CommitPending() {
+    if (!m_ctrl) return;
+    m_ctrl->EndEditing();
+    m_ctrl->StoreNote();
+    m_ctrl->CommitRows();
+}
+
+bool CTarvoDoc::WriteTree(const QString& path, QString* error) {
     try {
         // Items made since the last save get their identifiers, which their calendar entries are named after.
         AssignMissingIds(*m_root);
@@ -206,7 +226,74 @@ bool CTarvoDoc::Save(QWidget* parent) {
     return true;
 }
 
+bool CTarvoDoc::SaveInBackground(QWidget* parent) {
+    if (!m_root) return false;
+    if (m_pathName.isEmpty()) return SaveAs(parent);
+    if (IsSaving()) {
+        m_saveAgain = true; // the changes since it began go into the next one
+        return true;
+    }
+    if (m_overwriteCheck && !m_overwriteCheck(m_pathName)) return false;
+    CommitPending();
+    KeepOnlyUploadAttributes(*m_root);
+    // Here and not in the snapshot: the identifiers written must stay with the items for the saves after it.
+    AssignMissingIds(*m_root);
+    m_saveParent = parent;
+    try {
+        m_save = std::make_unique<CBackgroundSave>(*m_root, m_pathName);
+    } catch (const std::exception&) {
+        // No snapshot could be taken (no memory or processes left for it): the tree is written here instead.
+        m_save.reset();
+        QString error;
+        if (WriteTree(m_pathName, &error)) return true;
+        m_prompts.showError(DialogParent(parent), error);
+        return false;
+    }
+    m_saveRevision = m_history->Revision();
+    connect(m_save.get(), &CBackgroundSave::Ended, this, &CTarvoDoc::FinishBackgroundSave);
+    return true;
+}
+
+bool CTarvoDoc::IsSaving() const {
+    return m_save && !m_save->HasEnded();
+}
+
+void CTarvoDoc::WaitForSave() {
+    if (IsSaving()) m_save->Wait();
+}
+
+void CTarvoDoc::FinishBackgroundSave() {
+    const QString path = m_save->Path();
+    const QString reason = m_save->Error();
+    if (!reason.isEmpty()) {
+        // The file is as it was and the document stays modified.
+        m_saveAgain = false;
+        UpdateModified();
+        emit SaveEnded(false);
+        m_prompts.showError(DialogParent(m_saveParent), QStringLiteral("Cannot save %1: %2").arg(path, reason));
+        return;
+    }
+    if (m_history->Revision() == m_saveRevision) {
+        m_root->SetDirty(0);
+        m_history->MarkSaved();
+    } else {
+        // Changed while it was written: the file holds a state the document has left, which no undo leads
+        // back to reliably.
+        m_history->ForgetSavedState();
+        m_root->SetDirty(1);
+    }
+    emit Saved(path);
+    UpdateModified();
+    emit SaveEnded(true);
+    if (m_saveAgain) {
+        m_saveAgain = false;
+        if (IsModified()) SaveInBackground(m_saveParent);
+    }
+}
+
 bool CTarvoDoc::CanClose(QWidget* parent) {
+    // A save in flight decides whether there is anything left to ask about.
+    WaitForSave();
     // A note typed and not yet stored makes the document modified, so that the question is asked.
     if (m_ctrl) m_ctrl->StoreNote();
     if (!m_root || !IsModified()) return true;

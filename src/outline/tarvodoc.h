@@ -5,10 +5,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+class CBackgroundSave;
 class CConfiguration;
 class CDocumentHistory;
 class COutlineCtrl;
@@ -62,6 +64,16 @@ public:
     bool SaveAs(QWidget* parent = nullptr);
     // Save As without the dialog.
     bool SaveAs(const QString& path, QString* error = nullptr);
+    // File menu's Save without holding up the window: the tree as it is now is written while the user goes on
+    // (see CBackgroundSave). The document counts as saved once the whole file is on disk, unless it changed
+    // meanwhile; a failure is shown through the prompts and leaves it modified. Without a path it is Save As.
+    // False when nothing was started.
+    bool SaveInBackground(QWidget* parent = nullptr);
+    [[nodiscard]] bool IsSaving() const;
+    // Waits for a save in flight to end and takes its outcome, so that what follows sees the document as it is.
+    void WaitForSave();
+    // True while the trees of closed documents are still being freed (on a thread of their own).
+    [[nodiscard]] static bool IsDisposing();
 
     // The close prompt: asks to save a modified tree; returns whether closing may go on (false when the question
     // was cancelled or Yes did not end in a saved file).
@@ -99,9 +111,17 @@ signals:
     void PathChanged(const QString& path);
     // The tree was written to path.
     void Saved(const QString& path);
+    // A save in the background has ended; saved tells whether the file now holds the tree.
+    void SaveEnded(bool saved);
 
 private:
     void ResetTree();
+    // Ends the tree: the control and the history go first, the items are freed on another thread.
+    void DropTree();
+    // What is still open in a cell editor or typed into the note pane belongs to the file too.
+    void CommitPending();
+    bool WriteTree(const QString& path, QString* error);
+    void FinishBackgroundSave();
     void MakeControl();
     void SetPathName(const QString& path);
     [[nodiscard]] QWidget* DialogParent(QWidget* parent) const;
@@ -119,4 +139,8 @@ private:
     Prompts m_prompts;
     std::function<bool(const QString& path)> m_overwriteCheck;
     QTimer* m_modifiedPoll = nullptr;
+    std::unique_ptr<CBackgroundSave> m_save;
+    std::uint64_t m_saveRevision = 0; // the history's revision the save in flight writes
+    QPointer<QWidget> m_saveParent;
+    bool m_saveAgain = false; // Save was asked for again while a save was in flight
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outline/commandtable.h"
+#include "outline/findrun.h"
 #include "outline/quickfind.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
@@ -120,8 +121,10 @@ public:
     void OnUndo();
     void OnRedo();
 
-    // Quick find from the current row; the match is shown as the selected row with its note.
-    quickfind::Match FindText(const QString& text, quickfind::Direction direction, bool typing);
+    // Quick find: where a search of the find bar looks (the rows brought up to date first), and the match it
+    // found shown as the selected row with its note.
+    [[nodiscard]] CFindRun::Scope FindScope();
+    void ShowFound(COutlineItem* item);
 
     // Printing of the subtree the view shows (viewprinting.cpp).
     void OnFilePrint(QPrinter& printer);

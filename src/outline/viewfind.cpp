@@ -8,25 +8,27 @@
 
 #include <vector>
 
-quickfind::Match CTarvoView::FindText(const QString& text, quickfind::Direction direction, bool typing) {
+CFindRun::Scope CTarvoView::FindScope() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     if (!ctrl || !m_doc->GetRoot()) return {};
     OnDraw();
-    const quickfind::RowRule rule =
-        quickfind::MakeRowRule(ctrl->ShowDeleted(), ctrl->ShowChecked(), ctrl->FilterActive(), ctrl->FlatView());
-    const quickfind::Match match =
-        quickfind::Find(*TopItem(), rule, text, ctrl->GetSelectedOutlineItem(), direction, typing);
-    if (!match.item || match.item == ctrl->GetSelectedOutlineItem()) return match;
-    if (OpenRowsTo(match.item)) {
-        ctrl->ShowNote(match.item);
+    return {TopItem(),
+            quickfind::MakeRowRule(ctrl->ShowDeleted(), ctrl->ShowChecked(), ctrl->FilterActive(), ctrl->FlatView()),
+            ctrl->GetSelectedOutlineItem()};
+}
+
+void CTarvoView::ShowFound(COutlineItem* item) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    if (!ctrl || !item || item == ctrl->GetSelectedOutlineItem()) return;
+    if (OpenRowsTo(item)) {
+        ctrl->ShowNote(item);
     } else {
         // Rows that do not hold the match (a flat list, rows not yet rebuilt): built again with it selected.
-        RevealItem(match.item);
-        ctrl->Refresh(true, match.item);
+        RevealItem(item);
+        ctrl->Refresh(true, item);
         OnDraw();
     }
     NotifyStateChanged();
-    return match;
 }
 
 bool CTarvoView::OpenRowsTo(COutlineItem* item) {

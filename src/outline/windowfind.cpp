@@ -2,12 +2,15 @@
 #include "outline/commandtable.h"
 #include "outline/documentwindow.h"
 #include "outline/findbar.h"
+#include "outline/findrun.h"
+#include "outline/foldedtexts.h"
 #include "outline/tarvoview.h"
 
 #include <QAction>
 #include <QLayout>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 constexpr int kStatusMessageMs = 4000;
@@ -24,20 +27,42 @@ void CDocumentWindow::SetupFind() {
     }
     connect(m_view, &CTarvoView::FindRequested, this, &CDocumentWindow::OpenFind);
 
-    connect(m_findBar, &CFindBar::FindRequested, this,
-            [this](const QString& text, quickfind::Direction direction, bool typing) {
-                const quickfind::Match match = m_view->FindText(text, direction, typing);
-                m_findBar->ShowResult(match);
-                if (!match.wrapped) return;
-                const QString message = direction == quickfind::Direction::Forward
-                                            ? tr("Passed the end of the outline, continued from the top")
-                                            : tr("Passed the top of the outline, continued from the end");
-                emit StatusMessage(message);
-                if (auto* frame = qobject_cast<QMainWindow*>(window()))
-                    frame->statusBar()->showMessage(message, kStatusMessageMs);
-            });
+    m_foldedTexts = std::make_unique<CFoldedTexts>();
+    connect(m_findBar, &CFindBar::FindRequested, this, &CDocumentWindow::StartFind);
     // Closing hands the keyboard back to the outline.
     connect(m_findBar, &CFindBar::Closed, this, [this] { m_view->setFocus(Qt::OtherFocusReason); });
+}
+
+void CDocumentWindow::StartFind(const QString& text, quickfind::Direction direction, bool typing) {
+    // A new query: whatever the last search was still doing is of no use any more.
+    m_findRun.reset();
+    CFindRun::Scope scope = m_view->FindScope();
+    if (!scope.top) {
+        m_findBar->ShowResult({});
+        return;
+    }
+    m_findRun = std::make_unique<CFindRun>(std::move(scope), text, direction, typing, m_foldedTexts.get());
+    connect(m_findRun.get(), &CFindRun::Found, this, [this, direction](const quickfind::Match& match) {
+        m_view->ShowFound(match.item);
+        if (match.wrapped) ReportWrap(direction);
+    });
+    connect(m_findRun.get(), &CFindRun::Counted, m_findBar, &CFindBar::ShowResult);
+    // The outline changed under the search: it looks again from the row shown now, keeping a match there.
+    connect(m_findRun.get(), &CFindRun::Interrupted, this, [this, text, direction] {
+        QTimer::singleShot(0, this, [this, text, direction] {
+            if (m_findBar->Text() == text) StartFind(text, direction, /*typing=*/true);
+        });
+    });
+    m_findBar->ShowSearching();
+    m_findRun->Start();
+}
+
+void CDocumentWindow::ReportWrap(quickfind::Direction direction) {
+    const QString message = direction == quickfind::Direction::Forward
+                                ? tr("Passed the end of the outline, continued from the top")
+                                : tr("Passed the top of the outline, continued from the end");
+    emit StatusMessage(message);
+    if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->showMessage(message, kStatusMessageMs);
 }
 
 void CDocumentWindow::OpenFind() {

@@ -1,4 +1,6 @@
 #include "treelist/treelistctrl.h"
+
+#include "data/backgrounddisposal.h"
 #include "treelist/treelistaccessible.h"
 
 #include "treelist/imagestrip.h"
@@ -69,7 +71,8 @@ CTreeListCtrl::~CTreeListCtrl() {
     EndEditing();
     m_selected = nullptr;
     m_drag.SetHilite(nullptr);
-    m_forest.Clear();
+    // A million nodes take a while to free; closing the window need not wait for that.
+    BackgroundDisposal::Dispose(std::make_unique<std::vector<CTreeListNode::Ptr>>(m_forest.TakeAllNodes()));
 }
 
 void CTreeListCtrl::SetImageList(const CImageStrip* images) {

@@ -108,6 +108,14 @@ void CTreeListForest::Clear() {
     m_detached.clear();
 }
 
+std::vector<CTreeListNode::Ptr> CTreeListForest::TakeAllNodes() {
+    std::vector<CTreeListNode::Ptr> nodes = std::move(m_roots);
+    for (CTreeListNode::Ptr& detached : m_detached)
+        nodes.push_back(std::move(detached));
+    Clear();
+    return nodes;
+}
+
 bool CTreeListForest::IsRoot(const CTreeListNode* node) const {
     return node && std::any_of(m_roots.begin(), m_roots.end(), [node](const auto& p) { return p.get() == node; });
 }

@@ -44,6 +44,8 @@ public:
     void KeepDetached(CTreeListNode::Ptr subtree);
     // Destroys every node and row.
     void Clear();
+    // Empties the forest as Clear does, handing its nodes (roots and detached subtrees) to the caller.
+    [[nodiscard]] std::vector<CTreeListNode::Ptr> TakeAllNodes();
 
     [[nodiscard]] const std::vector<CTreeListNode::Ptr>& Roots() const { return m_roots; }
     [[nodiscard]] bool IsRoot(const CTreeListNode* node) const;

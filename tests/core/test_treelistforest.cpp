@@ -177,6 +177,22 @@ TEST_F(ForestTest, TakingARootLeavesTheOtherRoots) {
     EXPECT_EQ(forest.CountNodes(), 1);
 }
 
+TEST_F(ForestTest, TakingAllNodesEmptiesTheForestAndKeepsThemAlive) {
+    forest.AddRoot(Row("Second"));
+    forest.KeepDetached(forest.Take((*this)["A"]));
+    CTreeListNode* deep = (*this)["A2a"];
+    std::vector<CTreeListNode::Ptr> nodes = forest.TakeAllNodes();
+    EXPECT_EQ(forest.RowCount(), 0);
+    EXPECT_TRUE(forest.Roots().empty());
+    EXPECT_EQ(forest.CountNodes(), 0);
+    std::vector<std::string> labels;
+    for (const auto& node : nodes)
+        labels.push_back(Label(node.get()));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Top", "Second", "A"}));
+    // Whoever holds them frees them, later and elsewhere.
+    EXPECT_EQ(Label(deep), "A2a");
+}
+
 struct MoveCase {
     const char* node;
     const char* parent;

@@ -350,6 +350,8 @@ void TestAppDialogs::tagWizard() {
     QCOMPARE(CellText(ctrl, 1, tags), cell);
 
     f.Frame().OnFileSave();
+    // The menu's save runs while the window goes on.
+    QTRY_VERIFY(!f.ViewOf(0)->GetDocument()->IsSaving());
     const QString xml = QString::fromUtf8(ReadTextFile(path));
     QStringList ids;
     const QRegularExpression link(QStringLiteral("<linkEAB eabType=\"2\" eabID=\"([^\"]*)\""));

@@ -1,6 +1,8 @@
 // Finding text in the shown rows of an outline: case and Unicode folding, notes, hidden items, the zoomed
 // subtree, filters, the flat view, and going round at either end. Then the find bar's keys and its "N of M".
 #include "outline/findbar.h"
+#include "outline/findrun.h"
+#include "outline/foldedtexts.h"
 #include "outline/quickfind.h"
 
 #include "data/outlineitem.h"
@@ -64,6 +66,13 @@ class TestQuickFind : public QObject {
 private slots:
     void queries_data();
     void queries();
+    void slicedRunAgrees_data() { queries_data(); }
+    void slicedRunAgrees();
+    void foldedComparison_data();
+    void foldedComparison();
+    void foldedTextFollowsAnEdit();
+    void countComesInLaterSlices();
+    void abandonedOrInterruptedRunCountsNothing();
     void barKeys_data();
     void barKeys();
     void barKeepsF3FromTheWindowAndEscapeCloses();
@@ -151,6 +160,165 @@ void TestQuickFind::queries() {
     QTEST(match.position, "position");
     QTEST(match.count, "count");
     QTEST(match.wrapped, "wrapped");
+}
+
+void TestQuickFind::slicedRunAgrees() {
+    QFETCH(QString, query);
+    QFETCH(int, state);
+    QFETCH(QString, top);
+    QFETCH(QString, from);
+    QFETCH(bool, backward);
+    QFETCH(bool, typing);
+    Outline outline;
+    COutlineItem* topItem = top.isEmpty() ? &outline.root : outline.Find(top);
+    const COutlineItem* fromItem = from.isEmpty() ? nullptr : outline.Find(from);
+    CFoldedTexts folded;
+    CFindRun run({topItem,
+                  quickfind::MakeRowRule(state & kShowDeleted, state & kShowChecked, state & kFilter, state & kFlat),
+                  fromItem},
+                 query, backward ? Direction::Backward : Direction::Forward, typing, &folded);
+    QSignalSpy found(&run, &CFindRun::Found);
+    QSignalSpy counted(&run, &CFindRun::Counted);
+    run.Start();
+    QTRY_VERIFY(run.HasEnded());
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(counted.count(), 1);
+    const quickfind::Match match = run.Result();
+    QTEST(match.item ? QString::fromStdString(match.item->GetTitle()) : QString(), "found");
+    QTEST(match.position, "position");
+    QTEST(match.count, "count");
+    QTEST(match.wrapped, "wrapped");
+}
+
+void TestQuickFind::foldedComparison_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("accents, other case") << "Crème BRÛLÉE"
+                                         << "brûlée" << true;
+    QTest::newRow("accent is not its bare letter") << "Crème brûlée"
+                                                   << "brulee" << false;
+    QTest::newRow("German sharp s") << "Straße"
+                                    << "STRAßE" << true;
+    QTest::newRow("capital sharp s") << "GROẞ"
+                                     << "groß" << true;
+    QTest::newRow("sharp s is not ss") << "Straße"
+                                       << "strasse" << false;
+    QTest::newRow("Greek capitals") << "ΟΔΟΣ Αθηνάς"
+                                    << "οδοσ αθην" << true;
+    QTest::newRow("Greek final sigma") << "λόγος"
+                                       << "ΛΌΓΟΣ" << true;
+    QTest::newRow("Cyrillic") << "Привет, МИР"
+                              << "мир" << true;
+    QTest::newRow("Cyrillic query in Latin text") << "Mir"
+                                                  << "мир" << false;
+    QTest::newRow("mixed scripts and case") << "Kaffee und ЧАЙ mit Öl"
+                                            << "чай MIT öL" << true;
+    QTest::newRow("ASCII query in non-ASCII text") << "Äpfel AND Birnen"
+                                                   << "and birnen" << true;
+    QTest::newRow("Kelvin sign folds to k") << "\u212Aelvin"
+                                            << "KELVIN" << true;
+    QTest::newRow("non-ASCII query, ASCII text") << "Apfel"
+                                                 << "äpfel" << false;
+    QTest::newRow("letters outside the BMP") << "note \U0001D400 end"
+                                             << "\U0001D400 END" << true;
+    QTest::newRow("no text") << ""
+                             << "a" << false;
+}
+
+void TestQuickFind::foldedComparison() {
+    QFETCH(QString, text);
+    QFETCH(QString, query);
+    QFETCH(bool, found);
+    // As the case-insensitive comparison of QString answers it.
+    QCOMPARE(text.contains(query, Qt::CaseInsensitive), found);
+    const std::string utf8 = text.toStdString();
+    const quickfind::Query folded(query);
+    xml_item owner;
+    CFoldedTexts cache;
+    QCOMPARE(folded.FoundIn(utf8, &owner, nullptr), found);
+    QCOMPARE(folded.FoundIn(utf8, &owner, &cache), found);
+    QCOMPARE(folded.FoundIn(utf8, &owner, &cache), found); // from the cache
+}
+
+void TestQuickFind::foldedTextFollowsAnEdit() {
+    Outline outline;
+    COutlineItem* item = outline.Find("Äpfel und Birnen");
+    CFoldedTexts cache;
+    // A query found in neither text folds both, title and note.
+    QVERIFY(!quickfind::Holds(*item, quickfind::Query("ÖL"), &cache));
+    QCOMPARE(cache.size(), std::size_t{2});
+    QVERIFY(quickfind::Holds(*item, quickfind::Query("ÄPFEL"), &cache));
+    item->SetTitle("Öl und Essig");
+    QVERIFY(!quickfind::Holds(*item, quickfind::Query("ÄPFEL"), &cache));
+    QVERIFY(quickfind::Holds(*item, quickfind::Query("öL"), &cache));
+    QCOMPARE(cache.size(), std::size_t{2}); // the title's entry was folded again, not added
+}
+
+namespace {
+
+// An outline of many rows where every tenth title holds "needle", in a Cyrillic word.
+struct LargeOutline {
+    static constexpr int kItems = 3000;
+    int cell = 0;
+    COutlineItem root;
+    LargeOutline() {
+        root.InitRoot(&cell);
+        std::string xml = "<VedovoZovoVudo>";
+        for (int i = 0; i < kItems; ++i)
+            xml += Item(i % 10 == 3 ? "Игла needle " + std::to_string(i) : "hay " + std::to_string(i));
+        root.LoadXml(xml + "</VedovoZovoVudo>", &OutlineChildNames());
+    }
+    [[nodiscard]] COutlineItem* At(int index) const { return root.ChildAt(index); }
+};
+
+} // namespace
+
+void TestQuickFind::countComesInLaterSlices() {
+    LargeOutline outline;
+    CFoldedTexts folded;
+    CFindRun run({&outline.root, quickfind::MakeRowRule(false, true, false, false), outline.At(1500)},
+                 QStringLiteral("иГЛа"), Direction::Forward, /*includeFrom=*/false, &folded);
+    QSignalSpy found(&run, &CFindRun::Found);
+    QSignalSpy counted(&run, &CFindRun::Counted);
+    // No time to spare: each slice looks at the fewest items it may.
+    run.Start(CFindRun::Clock::duration::zero());
+    QCOMPARE(found.count(), 1); // the next match is a few rows on, in the first slice
+    QCOMPARE(run.Result().item, outline.At(1503));
+    QVERIFY(run.IsCounting());
+    QCOMPARE(counted.count(), 0);
+    QTRY_COMPARE(counted.count(), 1);
+    QCOMPARE(run.Result().position, 151);
+    QCOMPARE(run.Result().count, LargeOutline::kItems / 10);
+    QVERIFY(!run.Result().wrapped);
+}
+
+void TestQuickFind::abandonedOrInterruptedRunCountsNothing() {
+    LargeOutline outline;
+    int counts = 0;
+    {
+        auto run = std::make_unique<CFindRun>(
+            CFindRun::Scope{&outline.root, quickfind::MakeRowRule(false, true, false, false), nullptr},
+            QStringLiteral("needle"), Direction::Forward, /*includeFrom=*/true, nullptr);
+        QObject::connect(run.get(), &CFindRun::Counted, [&counts] { ++counts; });
+        run->Start(CFindRun::Clock::duration::zero());
+        QVERIFY(run->IsCounting());
+        // The query changed: the window drops the run.
+    }
+    QTest::qWait(50);
+    QCOMPARE(counts, 0);
+
+    CFindRun run({&outline.root, quickfind::MakeRowRule(false, true, false, false), nullptr}, QStringLiteral("needle"),
+                 Direction::Forward, /*includeFrom=*/true, nullptr);
+    QSignalSpy counted(&run, &CFindRun::Counted);
+    QSignalSpy interrupted(&run, &CFindRun::Interrupted);
+    run.Start(CFindRun::Clock::duration::zero());
+    QVERIFY(run.IsCounting());
+    // A row it has not counted yet goes; the run must not walk on through it.
+    outline.root.RemoveAt(LargeOutline::kItems - 1, /*isProperty=*/false, /*destroy=*/true);
+    QTRY_COMPARE(interrupted.count(), 1);
+    QVERIFY(run.HasEnded());
+    QCOMPARE(counted.count(), 0);
 }
 
 void TestQuickFind::barKeys_data() {

@@ -49,6 +49,7 @@ private slots:
     void copyFollowsEditsAndIsOwnerOnly();
     void editsWhileALargeCopyIsWrittenEndInTheLatestState();
     void aStreamOfEditsCannotKeepThemOutOfTheCopyPastTheDeadline();
+    void theCopyPastTheDeadlineHoldsTheTextBeingTyped();
     void savingRemovesTheCopy();
     void closingWithoutSavingRemovesTheCopyAndACrashKeepsIt();
     void writeNowNeedsNoEventLoop();
@@ -145,6 +146,27 @@ void TestRecoveryKeeper::aStreamOfEditsCannotKeepThemOutOfTheCopyPastTheDeadline
     int cell = 0;
     const auto copy = LoadOutline(keeper.CopyPath().toStdString(), &cell);
     QCOMPARE(CountItems(*copy), 40000u); // a whole tree, not the start of one
+}
+
+// Past the deadline the copy is written apart from the window, from the tree and the typed text as they stood.
+void TestRecoveryKeeper::theCopyPastTheDeadlineHoldsTheTextBeingTyped() {
+    m_outline = std::make_unique<testsupport::TestOutline>(ItemsXml(20000));
+    constexpr RecoveryKeeper::Timing kShortDeadline{20ms, 60ms, 200ms, 800ms};
+    RecoveryKeeper keeper([this] { return &m_outline->root; }, Folder(), "/home/u/plan.xml", kShortDeadline, nullptr);
+    keeper.SetPendingSource([this] { return PendingValues{{m_outline->At({5}), "note", "typed, not stored"}}; });
+    QSignalSpy written(&keeper, &RecoveryKeeper::CopyWritten);
+    int edits = 0;
+    QTimer editor;
+    editor.setInterval(1);
+    connect(&editor, &QTimer::timeout, [&] { Edit(*m_outline, 100 + (edits++ * 7919) % 19000, "edit"); });
+    editor.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!written.isEmpty(), kWaitMs);
+    editor.stop();
+    int cell = 0;
+    const auto copy = LoadOutline(keeper.CopyPath().toStdString(), &cell);
+    QCOMPARE(CountItems(*copy), 40000u);
+    QCOMPARE(copy->ChildAt(5)->GetNote(), std::string("typed, not stored"));
+    QVERIFY(m_outline->At({5})->GetNote().empty()); // the tree itself is untouched
 }
 
 void TestRecoveryKeeper::savingRemovesTheCopy() {

@@ -72,6 +72,7 @@ private slots:
     void theLastOccurrenceIsChecked();
     void repeatCellTakesPresetsAndCustomRules();
     void repeatColumnIsOffUntilSwitchedOn();
+    void savingGivesItemsWithoutAnIdentifierOne_data();
     void savingGivesItemsWithoutAnIdentifierOne();
 
 private:
@@ -196,9 +197,22 @@ void TestRepeating::repeatCellTakesPresetsAndCustomRules() {
     QCOMPARE(w.Item("Plain")->GetAttribute("repeat"), std::string("FREQ=MONTHLY;BYDAY=3TU"));
 }
 
+void TestRepeating::savingGivesItemsWithoutAnIdentifierOne_data() {
+    QTest::addColumn<bool>("inBackground");
+    QTest::newRow("save and wait") << false;
+    // The file is written by a snapshot there; the identifiers must still stay with the items.
+    QTest::newRow("save in the background") << true;
+}
+
 void TestRepeating::savingGivesItemsWithoutAnIdentifierOne() {
+    QFETCH(bool, inBackground);
     Window w(RepeatingOutline());
-    QVERIFY(w.doc->Save(w.window.get()));
+    if (inBackground) {
+        QVERIFY(w.doc->SaveInBackground(w.window.get()));
+        QTRY_VERIFY(!w.doc->IsSaving());
+    } else {
+        QVERIFY(w.doc->Save(w.window.get()));
+    }
     QVERIFY(!w.doc->IsModified());
     std::vector<std::string> ids;
     WalkPreOrder(*w.doc->GetRoot(), [&](COutlineItem& item) {
