@@ -135,6 +135,8 @@ private:
     // What loading does after parsing: the stored expansion made consistent, the flags read.
     void FinishLoading();
     void ReadNumbers() const;
+    // Reads the numbers, and gives the flag bits the stored values set (never the ones they clear).
+    std::uint32_t ReadStoredValues() const;
     [[nodiscard]] std::string PropertyText(std::string_view name) const;
     void SetPropertyText(std::string_view name, const std::string& text);
 

@@ -155,7 +155,6 @@ private:
     static void CopyOwnParts(const xml_item& source, xml_item& copy);
     // Moves the lists out so that destruction of deep trees needs no recursion.
     void ReleaseParts(List& into);
-    void ReserveAttributes(std::size_t count);
     void ReserveList(bool isProperty, std::size_t count);
     // Parent link and change report of loading; the dirty cell was handed down when the object was made.
     void AttachLoaded(xml_item* parent);
