@@ -26,16 +26,33 @@ xml_item::Ptr COutlineItem::CreateNew() const {
 }
 
 void COutlineItem::LoadFile(const std::string& path) {
+    m_loadingFresh = Children().empty();
     LoadXmlFile(path, &OutlineChildNames());
     FinishLoading();
 }
 
 void COutlineItem::LoadText(std::string_view text) {
+    m_loadingFresh = Children().empty();
     LoadXml(text, &OutlineChildNames());
     FinishLoading();
 }
 
+void COutlineItem::StructureLoaded(xml_item& object, std::size_t depth) {
+    if (!m_loadingFresh) return;
+    // As FinishLoading's walks do it, item by item: no item has read its flags yet, so every item below the top
+    // level is collapsed before its flags are read.
+    auto& item = static_cast<COutlineItem&>(object);
+    bool storedCollapsed = false;
+    std::uint32_t flags = item.ReadStoredValues(&storedCollapsed);
+    if (depth >= 2 && !storedCollapsed) {
+        item.SetExpanded(false);
+        flags = item.ReadStoredValues(nullptr);
+    }
+    item.SetFlag(flags, true);
+}
+
 void COutlineItem::FinishLoading() {
+    if (std::exchange(m_loadingFresh, false)) return;
     // Only the top level keeps its stored expansion; flags are read after that.
     for (const Ptr& child : Children())
         child->NormalizeExpansion();
@@ -103,10 +120,10 @@ void COutlineItem::SetPropertyText(std::string_view name, const std::string& tex
 }
 
 void COutlineItem::ReadNumbers() const {
-    ReadStoredValues();
+    ReadStoredValues(nullptr);
 }
 
-std::uint32_t COutlineItem::ReadStoredValues() const {
+std::uint32_t COutlineItem::ReadStoredValues(bool* storedCollapsed) const {
     // One look at each attribute and each property: a load reads this for every item.
     m_numbers = ItemNumbers{};
     std::uint32_t flags = 0;
@@ -120,6 +137,7 @@ std::uint32_t COutlineItem::ReadStoredValues() const {
             if (value == "yes") flags |= kFlagChecked;
         } else if (name == "expanded") {
             if (value == "yes") flags |= kFlagExpanded;
+            if (storedCollapsed) *storedCollapsed = value == "no";
         } else if (name == "dispBold") {
             if (value == "yes") flags |= kFlagBold;
         } else if (name == "priority") {
@@ -224,7 +242,7 @@ void COutlineItem::ApplyAttributesToFlags() {
     WalkPreOrder(*this, [](COutlineItem& item) {
         if (item.IsRoot()) return;
         // The numbers are read in the same look, so that the first filter pass after a load costs no more.
-        item.SetFlag(item.ReadStoredValues(), true);
+        item.SetFlag(item.ReadStoredValues(nullptr), true);
     });
 }
 

@@ -462,10 +462,6 @@ void xml_item::AppendNewAttribute(std::string_view name, std::string_view value)
     ValuesChanged();
 }
 
-void xml_item::ReserveList(bool isProperty, std::size_t count) {
-    MutableList(isProperty).reserve(count);
-}
-
 void xml_item::RemoveAttribute(std::string_view name) {
     if (m_journal && FindAttribute(name)) m_journal->AttributesReplacing(*this);
     m_attributes.Remove(name);

@@ -146,15 +146,18 @@ private:
     std::size_t m_next = 0;
 };
 
-void XmlLoader::ReserveLists(xml_item& object, const pugi::xml_node& element, const xml_item::ChildNames* names) {
-    std::size_t children = 0;
-    std::size_t properties = 0;
-    for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element) continue;
-        ++(IsStructural(node.name(), names) ? children : properties);
+void XmlLoader::Pending::MoveInto(xml_item& object, std::size_t firstChild, std::size_t firstProperty) {
+    // Each list is made once at its final size, so no list is grown or counted ahead.
+    for (const bool isProperty : {false, true}) {
+        xml_item::List& made = isProperty ? properties : children;
+        const std::size_t first = isProperty ? firstProperty : firstChild;
+        if (made.size() == first) continue;
+        xml_item::List& list = object.MutableList(isProperty);
+        list.reserve(list.size() + made.size() - first);
+        for (std::size_t i = first; i < made.size(); ++i)
+            list.push_back(std::move(made[i]));
+        made.resize(first);
     }
-    if (children > 0) object.ReserveList(/*isProperty=*/false, children);
-    if (properties > 0) object.ReserveList(/*isProperty=*/true, properties);
 }
 
 void XmlLoader::Load(xml_item& target, XmlDocument& document, const xml_item::ChildNames* childNames) {
@@ -167,13 +170,15 @@ void XmlLoader::Load(xml_item& target, XmlDocument& document, const xml_item::Ch
         pugi::xml_node next;
         const xml_item::ChildNames* names;
         bool isChild;
+        std::size_t firstChild; // where the object's finished children and properties start in pending
+        std::size_t firstProperty;
     };
     AttributeReader attributes(document);
+    Pending pending;
     pugi::xml_node root = document.Root();
     std::vector<Frame> stack;
     attributes.Read(target, root);
-    ReserveLists(target, root, childNames);
-    stack.push_back({&target, nullptr, root, root.first_child(), childNames, true});
+    stack.push_back({&target, nullptr, root, root.first_child(), childNames, true, 0, 0});
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.next) {
@@ -188,25 +193,27 @@ void XmlLoader::Load(xml_item& target, XmlDocument& document, const xml_item::Ch
             xml_item::Ptr made = structural ? top.object->CreateNew() : std::make_unique<xml_item>();
             // Children end up sharing the tree's cell; properties keep none.
             made->m_dirtyCell = structural ? top.object->m_dirtyCell : nullptr;
-            const xml_item::ChildNames* names = structural ? top.names : nullptr;
             attributes.Read(*made, node);
-            ReserveLists(*made, node, names);
             xml_item* raw = made.get();
-            stack.push_back({raw, std::move(made), node, node.first_child(), names, structural});
+            stack.push_back({raw, std::move(made), node, node.first_child(), structural ? top.names : nullptr,
+                             structural, pending.children.size(), pending.properties.size()});
             continue;
         }
         Frame done = std::move(stack.back());
         stack.pop_back();
+        pending.MoveInto(*done.object, done.firstChild, done.firstProperty);
         if (stack.empty()) break;
         Frame& parent = stack.back();
         // The element is no longer needed: its memory goes back for the objects still to be made.
         parent.element.remove_child(done.element);
         if (done.isChild) {
             done.object->AttachLoaded(parent.object);
-            parent.object->MutableList(/*isProperty=*/false).push_back(std::move(done.owned));
+            // Only the tree's own structure: the elements inside a property are plain objects.
+            if (parent.names == childNames) target.StructureLoaded(*done.object, stack.size());
+            pending.children.push_back(std::move(done.owned));
         } else {
             done.object->AttachLoadedProperty(parent.object);
-            parent.object->MutableList(/*isProperty=*/true).push_back(std::move(done.owned));
+            pending.properties.push_back(std::move(done.owned));
         }
     }
     // Objects made here start with nothing worked out; the target may have had values from before.

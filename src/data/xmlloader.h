@@ -2,9 +2,6 @@
 
 #include "data/xmlitem.h"
 
-namespace pugi {
-class xml_node;
-}
 class XmlDocument;
 
 // Fills an xml_item tree from a parsed document without recursion and without parsing anything twice. The
@@ -17,6 +14,11 @@ public:
 
 private:
     class AttributeReader;
-    // Sizes the lists up front; only lists that will get entries are made.
-    static void ReserveLists(xml_item& object, const pugi::xml_node& element, const xml_item::ChildNames* names);
+    // The finished objects of the elements still open, in document order; an element's own start where its frame
+    // began. Only lists that get entries are made.
+    struct Pending {
+        xml_item::List children;
+        xml_item::List properties;
+        void MoveInto(xml_item& object, std::size_t firstChild, std::size_t firstProperty);
+    };
 };
