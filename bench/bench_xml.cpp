@@ -14,7 +14,10 @@
 #include <malloc.h>
 #include <new>
 #include <string>
+#include <cstdio>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,26 +121,81 @@ void BuildOutlineText(benchmark::State& state) {
     state.counters["text_MB"] = static_cast<double>(length) / 1e6;
 }
 
-// Live heap after loading: pugixml's document (its page allocator and the file buffer it keeps) against the
-// item tree once the parse is over. Reported as counters; the time is not the point.
-void Memory(benchmark::State& state) {
-    double pugiBytes = 0;
-    double treeBytes = 0;
-    for (auto _ : state) {
-        const long long before = g_liveBytes;
-        {
-            pugi::xml_document document;
-            document.load_file(Outline(state.range(0)).c_str());
-            pugiBytes = static_cast<double>(g_liveBytes - before);
-        }
-        int cell = 0;
-        const long long start = g_liveBytes;
-        auto root = LoadOutline(Outline(state.range(0)), &cell);
-        treeBytes = static_cast<double>(g_liveBytes - start);
+// What the process holds for one open document, measured in a child process of its own so that no earlier
+// benchmark's freed memory is reused: the resident size (/proc/self/statm), the bytes malloc hands out (mallinfo2:
+// in use, and held from the system), and the bytes counted through operator new (attribute blocks are malloc'd
+// and not among them), each after the load minus before it. The document is never freed in the child.
+struct ProcessMemory {
+    double residentMB = 0;
+    double inUseMB = 0; // what the loaded objects need
+    double heldMB = 0;
+    double countedMB = 0;
+};
+
+ProcessMemory MemoryNow() {
+    ProcessMemory now;
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
     }
-    state.counters["pugixml_MB"] = pugiBytes / 1e6;
-    state.counters["tree_MB"] = treeBytes / 1e6;
-    state.counters["ratio"] = treeBytes / pugiBytes;
+    now.residentMB = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+    const struct mallinfo2 heap = mallinfo2();
+    now.inUseMB = static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6;
+    now.heldMB = static_cast<double>(heap.arena + heap.hblkhd) / 1e6;
+    now.countedMB = static_cast<double>(g_liveBytes.load()) / 1e6;
+    return now;
+}
+
+// Runs load in a fresh child and gives what it added to the child's memory.
+template <class Load> ProcessMemory MemoryOfLoad(const Load& load) {
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const ProcessMemory before = MemoryNow();
+        load();
+        const ProcessMemory after = MemoryNow();
+        const ProcessMemory added{after.residentMB - before.residentMB, after.inUseMB - before.inUseMB,
+                                  after.heldMB - before.heldMB, after.countedMB - before.countedMB};
+        const bool sent = ::write(channel[1], &added, sizeof added) == static_cast<ssize_t>(sizeof added);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    ProcessMemory added;
+    if (::read(channel[0], &added, sizeof added) != static_cast<ssize_t>(sizeof added)) added = {};
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return added;
+}
+
+// The steady memory of an open document against what its objects need, beside pugixml's document of the same
+// file (which the loader frees as it goes).
+void Memory(benchmark::State& state) {
+    const std::string path = Outline(state.range(0));
+    ProcessMemory tree;
+    ProcessMemory pugi;
+    for (auto _ : state) {
+        tree = MemoryOfLoad([&path] {
+            int cell = 0;
+            benchmark::DoNotOptimize(LoadOutline(path, &cell).release());
+        });
+        pugi = MemoryOfLoad([&path] {
+            auto* document = new pugi::xml_document();
+            document->load_file(path.c_str());
+            benchmark::DoNotOptimize(document);
+        });
+    }
+    state.counters["tree_resident_MB"] = tree.residentMB;
+    state.counters["tree_in_use_MB"] = tree.inUseMB;
+    state.counters["tree_held_MB"] = tree.heldMB;
+    state.counters["tree_counted_new_MB"] = tree.countedMB;
+    state.counters["steady_over_need"] = tree.residentMB / tree.inUseMB;
+    state.counters["pugixml_resident_MB"] = pugi.residentMB;
+    state.counters["pugixml_in_use_MB"] = pugi.inUseMB;
 }
 
 // Three repetitions of each, reported by their fastest: the machines these run on are shared, and the least
@@ -156,7 +214,7 @@ BENCHMARK(PugiSave)->Setup(MakeOutlineOfRange)->Apply(Sizes);
 BENCHMARK(SaveFile)->Setup(MakeOutlineOfRange)->Apply(Sizes);
 BENCHMARK(Clone)->Setup(MakeOutlineOfRange)->Apply(Sizes);
 BENCHMARK(BuildOutlineText)->Setup(MakeOutlineOfRange)->Apply(Sizes);
-BENCHMARK(Memory)->Setup(MakeOutlineOfRange)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Memory)->Setup(MakeOutlineOfRange)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "cli/clijobs.h"
 
+#include "data/exitrelease.h"
 #include "data/outlinefile.h"
 #include "data/textsink.h"
 #include "data/xmlerror.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -46,9 +48,10 @@ int RunCheckJob(const std::vector<std::string>& args) {
         return 2;
     }
     int cell = 0;
-    const auto root = LoadOrReport(args[0], &cell);
+    auto root = LoadOrReport(args[0], &cell);
     if (!root) return 1;
     std::cout << args[0] << ": ok, " << CountItems(*root) << " items\n";
+    LeaveToProcessExit(std::move(root));
     return FinishOutput();
 }
 
@@ -70,12 +73,13 @@ int RunExportTextJob(const std::vector<std::string>& args) {
         return 2;
     }
     int cell = 0;
-    const auto root = LoadOrReport(path, &cell);
+    auto root = LoadOrReport(path, &cell);
     if (!root) return 1;
     TextSink out(StandardOutput());
     for (const xml_item::Ptr& top : root->Children())
         static_cast<const COutlineItem&>(*top).WriteOutlineText(out, "", notes);
     out.Flush();
+    LeaveToProcessExit(std::move(root));
     return FinishOutput();
 }
 

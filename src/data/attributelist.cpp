@@ -21,6 +21,13 @@ std::size_t ReadLength(const char*& at) {
     }
 }
 
+std::size_t LengthBytes(std::size_t length) {
+    std::size_t bytes = 1;
+    for (; length >= 0x80; length >>= 7)
+        ++bytes;
+    return bytes;
+}
+
 // Writes length at out and returns the end; out needs room for ten bytes.
 char* WriteLength(char* out, std::size_t length) {
     while (length >= 0x80) {
@@ -65,6 +72,14 @@ void AttributeList::Reserve(std::size_t attributes) {
     EnsureCapacity(Bytes() + attributes * 16);
 }
 
+void AttributeList::ReserveBytes(std::size_t bytes) {
+    EnsureCapacity(Bytes() + bytes);
+}
+
+std::size_t AttributeList::EntryBytes(std::size_t nameLength, std::size_t valueLength) {
+    return LengthBytes(nameLength) + nameLength + LengthBytes(valueLength) + valueLength;
+}
+
 void AttributeList::Splice(std::size_t at, std::size_t removed, std::string_view inserted) {
     const std::size_t bytes = Bytes();
     EnsureCapacity(bytes - removed + inserted.size());
@@ -88,12 +103,12 @@ void AttributeList::Iterator::Decode() {
     m_next = at + valueLength;
 }
 
-std::optional<AttributeList::Slot> AttributeList::Locate(std::string_view name) const {
+std::optional<AttributeList::Slot> AttributeList::Locate(std::string_view name, std::size_t first) const {
     if (!m_block) return std::nullopt;
     const char* const base = Data();
     const char* at = base;
     const char* const end = base + Bytes();
-    while (at < end) {
+    for (std::size_t index = 0; at < end && index < first; ++index) {
         const char* entry = at;
         const std::size_t nameLength = ReadLength(at);
         // Same length, then the last byte, before the full comparison: names often share their first letters.
@@ -120,7 +135,11 @@ std::optional<std::string_view> AttributeList::Find(std::string_view name) const
 }
 
 void AttributeList::Set(std::string_view name, std::string_view value) {
-    if (const std::optional<Slot> slot = Locate(name)) {
+    if (!SetAmongFirst(SIZE_MAX, name, value)) Append(name, value);
+}
+
+bool AttributeList::SetAmongFirst(std::size_t first, std::string_view name, std::string_view value) {
+    if (const std::optional<Slot> slot = Locate(name, first)) {
         if (slot->valueLength == value.size()) {
             if (!value.empty()) std::memcpy(Data() + slot->value, value.data(), value.size());
         } else {
@@ -129,14 +148,14 @@ void AttributeList::Set(std::string_view name, std::string_view value) {
             Splice(slot->valueSize, slot->next - slot->valueSize, std::string_view(length, lengthBytes));
             Splice(slot->valueSize + lengthBytes, 0, value);
         }
-        return;
+        return true;
     }
-    Append(name, value);
+    return false;
 }
 
 void AttributeList::Append(std::string_view name, std::string_view value) {
     const std::size_t at = Bytes();
-    EnsureCapacity(at + name.size() + value.size() + 20);
+    EnsureCapacity(at + EntryBytes(name.size(), value.size()));
     char* out = WriteLength(Data() + at, name.size());
     if (!name.empty()) std::memcpy(out, name.data(), name.size());
     out = WriteLength(out + name.size(), value.size());

@@ -59,10 +59,17 @@ public:
     void Set(std::string_view name, std::string_view value);
     // Adds an attribute without looking for one of the same name: for loading, where names are known to differ.
     void Append(std::string_view name, std::string_view value);
+    // Overwrites the value of an attribute among the first `first` ones and answers true, or answers false: for
+    // loading into an object that already had a few attributes, without searching the ones just appended.
+    bool SetAmongFirst(std::size_t first, std::string_view name, std::string_view value);
     void Remove(std::string_view name);
     [[nodiscard]] std::string_view NameAt(std::size_t index) const;
     // Room for about that many more attributes; makes the list when there is none.
     void Reserve(std::size_t attributes);
+    // Room for exactly that many more bytes of entries (see EntryBytes); makes the list when there is none.
+    void ReserveBytes(std::size_t bytes);
+    // The bytes one attribute takes in the list.
+    [[nodiscard]] static std::size_t EntryBytes(std::size_t nameLength, std::size_t valueLength);
 
 private:
     // Position and extent of an attribute's value, found by name.
@@ -73,7 +80,8 @@ private:
         std::size_t valueLength;
         std::size_t next; // where the next attribute starts
     };
-    [[nodiscard]] std::optional<Slot> Locate(std::string_view name) const;
+    // Searches the first `first` attributes only.
+    [[nodiscard]] std::optional<Slot> Locate(std::string_view name, std::size_t first = SIZE_MAX) const;
 
     // One heap block: this header, then the bytes. The item holds just the pointer, so a lookup costs one miss.
     struct Header {

@@ -3,7 +3,19 @@
 #include "data/treewalk.h"
 #include "data/xmldom.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+// The parsed text and its elements are freed by now. What the items did not reuse of their memory goes back to
+// the system instead of staying with the process for as long as the document is open.
+void ReturnParseMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::unique_ptr<COutlineItem> RequireOutline(std::unique_ptr<COutlineItem> root) {
     if (root->GetName() != COutlineItem::kRootName)
         throw NotAnOutlineError("not a Tarvo outline (root element " + root->GetName() + ")");
@@ -16,6 +28,7 @@ std::unique_ptr<COutlineItem> LoadOutline(const std::string& path, int* cell) {
     auto root = std::make_unique<COutlineItem>();
     root->InitRoot(cell);
     root->LoadFile(path);
+    ReturnParseMemory();
     return RequireOutline(std::move(root));
 }
 
@@ -23,6 +36,7 @@ std::unique_ptr<COutlineItem> ParseOutline(std::string_view text, int* cell) {
     auto root = std::make_unique<COutlineItem>();
     root->InitRoot(cell);
     root->LoadText(text);
+    ReturnParseMemory();
     return RequireOutline(std::move(root));
 }
 

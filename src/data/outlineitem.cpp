@@ -5,6 +5,9 @@
 #include "data/texthelpers.h"
 #include "data/treewalk.h"
 
+#include <iterator>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -23,16 +26,33 @@ xml_item::Ptr COutlineItem::CreateNew() const {
 }
 
 void COutlineItem::LoadFile(const std::string& path) {
+    m_loadingFresh = Children().empty();
     LoadXmlFile(path, &OutlineChildNames());
     FinishLoading();
 }
 
 void COutlineItem::LoadText(std::string_view text) {
+    m_loadingFresh = Children().empty();
     LoadXml(text, &OutlineChildNames());
     FinishLoading();
 }
 
+void COutlineItem::StructureLoaded(xml_item& object, std::size_t depth) {
+    if (!m_loadingFresh) return;
+    // As FinishLoading's walks do it, item by item: no item has read its flags yet, so every item below the top
+    // level is collapsed before its flags are read.
+    auto& item = static_cast<COutlineItem&>(object);
+    bool storedCollapsed = false;
+    std::uint32_t flags = item.ReadStoredValues(&storedCollapsed);
+    if (depth >= 2 && !storedCollapsed) {
+        item.SetExpanded(false);
+        flags = item.ReadStoredValues(nullptr);
+    }
+    item.SetFlag(flags, true);
+}
+
 void COutlineItem::FinishLoading() {
+    if (std::exchange(m_loadingFresh, false)) return;
     // Only the top level keeps its stored expansion; flags are read after that.
     for (const Ptr& child : Children())
         child->NormalizeExpansion();
@@ -100,9 +120,34 @@ void COutlineItem::SetPropertyText(std::string_view name, const std::string& tex
 }
 
 void COutlineItem::ReadNumbers() const {
+    ReadStoredValues(nullptr);
+}
+
+std::uint32_t COutlineItem::ReadStoredValues(bool* storedCollapsed) const {
+    // One look at each attribute and each property: a load reads this for every item.
     m_numbers = ItemNumbers{};
-    m_numbers.priority = ParseSigned32(FindAttribute("priority").value_or(std::string_view()));
-    m_numbers.progress = ParseSigned32(FindAttribute("progress").value_or(std::string_view()));
+    std::uint32_t flags = 0;
+    std::optional<std::string_view> noteAttribute;
+    for (const Attribute& attribute : Attributes()) {
+        const std::string_view name = attribute.name;
+        const std::string_view value = attribute.value;
+        if (name == "deleted") {
+            if (value == "1") flags |= kFlagDeleted;
+        } else if (name == "checked") {
+            if (value == "yes") flags |= kFlagChecked;
+        } else if (name == "expanded") {
+            if (value == "yes") flags |= kFlagExpanded;
+            if (storedCollapsed) *storedCollapsed = value == "no";
+        } else if (name == "dispBold") {
+            if (value == "yes") flags |= kFlagBold;
+        } else if (name == "priority") {
+            m_numbers.priority = ParseSigned32(value);
+        } else if (name == "progress") {
+            m_numbers.progress = ParseSigned32(value);
+        } else if (name == "note") {
+            noteAttribute = value;
+        }
+    }
     struct DateSlot {
         std::string_view name;
         std::uint32_t ItemNumbers::*field;
@@ -111,15 +156,30 @@ void COutlineItem::ReadNumbers() const {
                                           {"hhTargetTime", &ItemNumbers::due},
                                           {"hhFinishTime", &ItemNumbers::finish},
                                           {"hhCreateTime", &ItemNumbers::create}};
-    // One look at each property, from the last: the first of a name is written last, and counts as for every
-    // other reader.
-    const List& properties = Properties();
-    for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
-        for (const DateSlot& slot : kDates) {
-            if ((*it)->GetName() == slot.name) m_numbers.*slot.field = ParseUnsigned32((*it)->GetValue());
+    // The first property of a name counts, as for every other reader.
+    unsigned datesRead = 0;
+    const xml_item* noteProperty = nullptr;
+    for (const Ptr& property : Properties()) {
+        const std::string& name = property->GetName();
+        for (unsigned k = 0; k < std::size(kDates); ++k) {
+            if (!(datesRead & (1u << k)) && name == kDates[k].name) {
+                m_numbers.*kDates[k].field = ParseUnsigned32(property->GetValue());
+                datesRead |= 1u << k;
+            }
+        }
+        if (name == "note") {
+            if (!noteProperty) noteProperty = property.get();
+        } else if (name == "linkToDo") {
+            flags |= kFlagLinkToDo;
+        } else if (name == "linkDatebook") {
+            flags |= kFlagLinkDatebook;
         }
     }
     m_numbersRead = true;
+    // The note as ItemValue("note") gives it: an attribute of that name, else the property, else the own text.
+    const std::string_view note = noteAttribute ? *noteAttribute : noteProperty ? noteProperty->GetValue() : GetValue();
+    if (!note.empty()) flags |= kFlagHasNote;
+    return flags;
 }
 
 std::string COutlineItem::GetTitle() const {
@@ -181,15 +241,8 @@ void COutlineItem::ApplyAttributesToFlags() {
     if (IsRoot()) return;
     WalkPreOrder(*this, [](COutlineItem& item) {
         if (item.IsRoot()) return;
-        if (!item.ItemValue("note").empty()) item.SetFlag(kFlagHasNote, true);
-        if (item.GetAttribute("deleted") == "1") item.SetFlag(kFlagDeleted, true);
-        if (item.GetAttribute("checked") == "yes") item.SetFlag(kFlagChecked, true);
-        if (item.GetAttribute("expanded") == "yes") item.SetFlag(kFlagExpanded, true);
-        if (item.GetAttribute("dispBold") == "yes") item.SetFlag(kFlagBold, true);
-        if (item.FindByName("linkToDo", /*isProperty=*/true)) item.SetFlag(kFlagLinkToDo, true);
-        if (item.FindByName("linkDatebook", /*isProperty=*/true)) item.SetFlag(kFlagLinkDatebook, true);
-        // Read while the item's texts are at hand, so that the first filter pass after a load costs no more.
-        item.ReadNumbers();
+        // The numbers are read in the same look, so that the first filter pass after a load costs no more.
+        item.SetFlag(item.ReadStoredValues(nullptr), true);
     });
 }
 

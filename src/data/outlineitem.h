@@ -130,15 +130,21 @@ public:
 
 protected:
     void ValuesChanged() override { m_numbersRead = false; }
+    void StructureLoaded(xml_item& object, std::size_t depth) override;
 
 private:
-    // What loading does after parsing: the stored expansion made consistent, the flags read.
+    // What loading does after parsing, unless each item was finished as it was loaded: the stored expansion made
+    // consistent, the flags read.
     void FinishLoading();
     void ReadNumbers() const;
+    // Reads the numbers, and gives the flag bits the stored values set (never the ones they clear); storedCollapsed,
+    // when given, tells whether the item's expanded attribute is "no".
+    std::uint32_t ReadStoredValues(bool* storedCollapsed) const;
     [[nodiscard]] std::string PropertyText(std::string_view name) const;
     void SetPropertyText(std::string_view name, const std::string& text);
 
     mutable bool m_numbersRead = false;
+    bool m_loadingFresh = false; // loading into an object without children: each item is finished as it comes
     mutable ItemNumbers m_numbers;
 };
 

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -19,6 +23,30 @@ bool HasAmpersandOrLess(const char* data) {
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
     return hasZero(word ^ (kOnes * '&')) || hasZero(word ^ (kOnes * '<'));
+}
+
+// Where the next byte at or after i is that FindForbiddenCharacters must look at: a "&", or a "<" that may open
+// markup whose content is skipped ("<!", "<?"). Other tags are most of an outline and need no look; near the end
+// of the text, or without SSE2, the byte loop that follows does the rest.
+std::size_t SkipPlainText(std::string_view text, std::size_t i) {
+#if defined(__SSE2__)
+    const char* data = text.data();
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i bang = _mm_set1_epi8('!');
+    const __m128i question = _mm_set1_epi8('?');
+    while (i + 17 <= text.size()) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+        const __m128i opens = _mm_and_si128(_mm_cmpeq_epi8(here, less),
+                                            _mm_or_si128(_mm_cmpeq_epi8(next, bang), _mm_cmpeq_epi8(next, question)));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(here, ampersand), opens));
+        if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+        i += 16;
+    }
+#endif
+    (void)text;
+    return i;
 }
 
 bool IsContinuation(unsigned char byte) {
@@ -137,7 +165,12 @@ std::optional<XmlProblem> FindInvalidUtf8(std::string_view text) {
     std::size_t i = 0;
     const std::size_t size = text.size();
     while (i < size) {
-        // Runs of ASCII, eight bytes at a time, are most of any outline.
+        // Runs of ASCII, sixteen or eight bytes at a time, are most of any outline.
+#if defined(__SSE2__)
+        while (i + 16 <= size &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i))) == 0)
+            i += 16;
+#endif
         while (i + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, text.data() + i, sizeof word);
@@ -160,6 +193,7 @@ std::optional<XmlProblem> FindForbiddenCharacters(std::string_view text) {
     if (const void* nul = std::memchr(text.data(), '\0', text.size()))
         return XmlProblem{static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()), "NUL character"};
     for (std::size_t i = 0; i < text.size();) {
+        i = SkipPlainText(text, i);
         // Eight bytes at a time past those that hold neither "&" nor "<".
         while (i + 8 <= text.size() && !HasAmpersandOrLess(text.data() + i))
             i += 8;

@@ -81,15 +81,3 @@ private:
     std::string_view m_text;
     std::string m_path;
 };
-
-// Fills an xml_item tree from a parsed element without recursion and without parsing anything twice.
-class XmlLoader {
-public:
-    // Raises XmlError, through the document, for an attribute given twice.
-    static void Load(xml_item& target, const XmlDocument& document, const xml_item::ChildNames* childNames);
-
-private:
-    static void ReadElement(xml_item& object, const pugi::xml_node& element, const XmlDocument& document);
-    // Sizes the lists up front; only lists that will get entries are made.
-    static void ReserveLists(xml_item& object, const pugi::xml_node& element, const xml_item::ChildNames* names);
-};

@@ -3,6 +3,7 @@
 #include "data/changejournal.h"
 #include "data/treewalk.h"
 #include "data/xmldom.h"
+#include "data/xmlloader.h"
 
 #include <algorithm>
 
@@ -459,14 +460,6 @@ void xml_item::AppendNewAttribute(std::string_view name, std::string_view value)
     if (m_journal) m_journal->AttributeChanging(*this, name, value);
     m_attributes.Append(name, value);
     ValuesChanged();
-}
-
-void xml_item::ReserveAttributes(std::size_t count) {
-    m_attributes.Reserve(count);
-}
-
-void xml_item::ReserveList(bool isProperty, std::size_t count) {
-    MutableList(isProperty).reserve(count);
 }
 
 void xml_item::RemoveAttribute(std::string_view name) {

@@ -142,6 +142,10 @@ protected:
     // Reports that an attribute of this object, or a property's name or text, may have changed; for derived
     // classes that keep values worked out from them.
     virtual void ValuesChanged() {}
+    // Called by loading on the object loaded into, for each object of its structure (made through CreateNew along
+    // the child names, never inside a property) as soon as that one is complete, while its parts are still at
+    // hand; depth is 1 for a child of this object.
+    virtual void StructureLoaded(xml_item& /*object*/, std::size_t /*depth*/) {}
 
 private:
     friend class XmlLoader;
@@ -155,8 +159,6 @@ private:
     static void CopyOwnParts(const xml_item& source, xml_item& copy);
     // Moves the lists out so that destruction of deep trees needs no recursion.
     void ReleaseParts(List& into);
-    void ReserveAttributes(std::size_t count);
-    void ReserveList(bool isProperty, std::size_t count);
     // Parent link and change report of loading; the dirty cell was handed down when the object was made.
     void AttachLoaded(xml_item* parent);
     void AttachLoadedProperty(xml_item* owner);

@@ -1,5 +1,6 @@
 #include "outline/printlayout.h"
 
+#include "outline/celltextdrawer.h"
 #include "settings/columnitem.h"
 #include "settings/propcolumns.h"
 
@@ -102,6 +103,7 @@ int CPrintLayout::Begin(QPaintDevice& device) {
     m_fonts->footer = PrinterFont(m_screenFont, "Arial", 10, QFont::Normal);
     m_fonts->header = PrinterFont(m_screenFont, "Arial", 9, QFont::Bold);
     m_fonts->body = PrinterFont(m_screenFont, "Times New Roman", 10, QFont::Normal);
+    m_bodyText = std::make_unique<CCellTextDrawer>(m_fonts->body, &device);
 
     const QString measure = QString::fromLatin1(kMeasureText);
     auto lineOf = [&](const QFont& font) { return QFontMetrics(font, &device).boundingRect(measure).height(); };
@@ -192,16 +194,16 @@ void CPrintLayout::DrawRows(QPainter& painter, int page) const {
         if (const auto note = row.find(printcol::kNoteLine); note != row.end() && row.size() == 1) {
             const QRect cell = CellRect(0, top).united(CellRect(lastColumn, top));
             painter.fillRect(cell, QColor(225, 225, 225));
-            painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                             QString::fromStdString(note->second));
+            m_bodyText->Draw(painter, cell, QString::fromStdString(note->second), /*reuse=*/false);
             continue;
         }
         for (int i = 0; i <= lastColumn; ++i) {
             const auto text = row.find(m_columns[static_cast<std::size_t>(i)].bit);
             const QRect cell = CellRect(i, top);
             if (text == row.end() || text->second.empty() || cell.width() <= 0) continue;
-            painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                             QString::fromStdString(text->second));
+            // Titles are mostly met once; the other columns repeat a few texts all down the printout.
+            const bool reuse = m_columns[static_cast<std::size_t>(i)].bit != printcol::kTitle;
+            m_bodyText->Draw(painter, cell, QString::fromStdString(text->second), reuse);
         }
     }
 }
@@ -219,5 +221,6 @@ void CPrintLayout::End() {
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_columns.clear();
+    m_bodyText.reset();
     m_fonts.reset();
 }

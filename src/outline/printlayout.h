@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class CCellTextDrawer;
 class CPropColumns;
 class QPaintDevice;
 class QPainter;
@@ -84,6 +85,8 @@ private:
     std::vector<Column> m_columns;
     PrintRows m_rows;
     std::unique_ptr<Fonts> m_fonts;
+    // The body font's texts, kept laid out from page to page.
+    mutable std::unique_ptr<CCellTextDrawer> m_bodyText;
 
     double m_unitX = 1.0; // device pixels per table unit
     double m_unitY = 1.0;

@@ -1,5 +1,6 @@
 #include "outline/printpdfjob.h"
 
+#include "data/exitrelease.h"
 #include "data/outlinefile.h"
 #include "outline/printlayout.h"
 #include "outline/printoutline.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -182,5 +184,6 @@ int RunPrintPdfJob(int argc, char** argv, const std::vector<std::string>& args) 
         std::cerr << parsed.out << ": cannot write the PDF: " << (printed ? partial.Error() : reason) << "\n";
         return 1;
     }
+    LeaveToProcessExit(std::move(root));
     return 0;
 }

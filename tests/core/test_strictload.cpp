@@ -95,6 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"DuplicateAfterPrefix", Outline("<item a:x='1' b:x='2'/>"),
                 "line 2, column 15: duplicate "
                 "attribute b:x"},
+        // Items that carry the names of the items before them in the same order are known to hold each name once;
+        // these break that order at the end, past its end, by a prefix, and between items and their tag links.
+        Refused{"DuplicateAfterItemsWithTheSameNames",
+                Outline("<item a='1' b='2' c='3'/>\n<item a='1' b='2' c='3'/>\n<item a='1' b='2' a='3'/>"),
+                "line 4, column 19: duplicate attribute a"},
+        Refused{"DuplicatePastTheNamesOfTheItemsBefore",
+                Outline("<item a='1' b='2' c='3'/>\n<item a='1' b='2'/>\n<item a='1' b='2' c='3' b='4'/>"),
+                "line 4, column 25: duplicate attribute b"},
+        Refused{"DuplicateBaseNameAfterItemsWithTheSameNames",
+                Outline("<item p:a='1' b='2'/>\n<item p:a='1' b='2'/>\n<item p:a='1' q:a='2'/>"),
+                "line 4, column 15: duplicate attribute q:a"},
+        Refused{"DuplicateInATagLinkBetweenItems",
+                Outline("<item a='1' b='2'><linkEAB eabType='2' eabID='1'/></item>\n"
+                        "<item a='1' b='2'><linkEAB eabType='2' eabType='3'/></item>"),
+                "line 3, column 40: duplicate attribute eabType"},
         Refused{"InvalidUtf8", Outline("<item><title>Caf\xE9</title></item>"), "line 2, column 17: invalid UTF-8"},
         Refused{"EncodedSurrogate", Outline("<item><title>\xED\xA0\x80</title></item>"),
                 "line 2, column 14: invalid UTF-8"},
@@ -108,6 +123,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "<?xml version='1.0' encoding='ISO-8859-1'?>\n" + Outline("<item><title>\xE9\xE9</titel></item>"),
                 "line 3, column 18: Start-end tags mismatch"}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+// The text is searched sixteen bytes at a time; a reference is found wherever it falls in those blocks, and one
+// inside a comment, a CDATA section or a processing instruction is no character.
+TEST_F(StrictLoad, ForbiddenReferencesAreFoundAtEveryPlaceAndOnlyOutsideLiteralMarkup) {
+    for (int pad = 0; pad < 40; ++pad) {
+        const std::string run(static_cast<std::size_t>(pad), 'x');
+        EXPECT_EQ(Refusal(Outline("<item><title>" + run + "&#0;</title></item>")),
+                  "line 2, column " + std::to_string(14 + pad) + ": reference to a character not allowed in XML")
+            << pad;
+        for (const std::string& literal : {"<!-- &#0; -->", "<![CDATA[&#0;]]>", "<?note &#0;?>"}) {
+            EXPECT_EQ(Refusal(Outline("<item><title>" + run + literal + "</title></item>")), "") << pad << literal;
+            EXPECT_EQ(Refusal(Outline("<item><title>" + run + literal + "&#xD800;</title></item>")),
+                      "line 2, column " + std::to_string(14 + pad + static_cast<int>(literal.size())) +
+                          ": reference to a character not allowed in XML")
+                << pad << literal;
+        }
+    }
+}
 
 // UTF-16 of UTF-8 text, little or big endian, with a byte order mark.
 std::string Utf16(const std::string& utf8, bool bigEndian) {

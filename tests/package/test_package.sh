@@ -37,9 +37,11 @@ done
 grep -v '/$' "$scratch/files" | grep -v '^/usr/' && fail "the package installs outside /usr"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6core6 libpugixml1v5; do
+for library in libqt6widgets6 libqt6core6; do
   [[ $depends == *"$library"* ]] || fail "Depends names no $library: $depends"
 done
+# pugixml is linked into the executable, so the package needs no library of it.
+[[ $depends != *libpugixml* ]] || fail "Depends names pugixml, which is linked in: $depends"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
 
