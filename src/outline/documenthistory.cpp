@@ -35,9 +35,9 @@ void CDocumentHistory::EndStep() {
     Push(new CUndoStep(m_stepName, std::move(journal), m_root, m_stepSelection, Selected(), &m_bytes));
 }
 
-std::vector<COutlineItem*> CDocumentHistory::OpenStepValueChanges() const {
+std::optional<OutlineChanges> CDocumentHistory::OpenStepChanges() const {
     const JournalStep* open = m_journal.CurrentStep();
-    return open ? CUndoStep::MendableItems(*open) : std::vector<COutlineItem*>{};
+    return open ? CUndoStep::MendableChanges(*open) : std::nullopt;
 }
 
 void CDocumentHistory::Push(CUndoStep* step) {
@@ -62,11 +62,11 @@ void CDocumentHistory::Replay(bool undoing) {
     if (step->Failed()) {
         // The tree was changed behind the history's back; what is left of it cannot be trusted.
         Forget();
-        emit Replayed(nullptr, {});
+        emit Replayed(nullptr, std::nullopt);
         return;
     }
     SyncDirtyCell();
-    emit Replayed(step->ItemToShow(), step->ValueChangedItems());
+    emit Replayed(step->ItemToShow(), step->MendableChanges());
 }
 
 void CDocumentHistory::OnUnrecorded(ChangeJournal::Unrecorded what) {

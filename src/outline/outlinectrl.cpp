@@ -516,12 +516,17 @@ bool COutlineCtrl::RefuseUnreadableDate(CTreeListNode& node, int column, const s
 }
 
 void COutlineCtrl::CommitRows() {
+    if (m_editedRows.empty()) return;
     PlanColumns();
-    for (const auto& root : GetRoots()) {
-        WalkPreOrder(*root, [this](CTreeListNode& node, std::size_t depth) {
-            if (depth > 0) CommitNode(node);
-        });
+    for (CTreeListNode* node : std::exchange(m_editedRows, {})) {
+        CommitNode(*node);
+        static_cast<Row&>(*node->row).edited = false;
     }
+}
+
+void COutlineCtrl::OnNodesRemoved(const CTreeListNode* subtree) {
+    // A row that goes takes its typed text with it, as a build of all rows drops it.
+    std::erase_if(m_editedRows, [subtree](const CTreeListNode* node) { return !subtree || IsInSubtree(subtree, node); });
 }
 
 // Note binding ------------------------------------------------------------------------------------------------------
@@ -618,11 +623,13 @@ void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& r
     if (item && !item->IsRoot() && result.text && *result.text != before) {
         PlanColumns();
         if (RefuseUnreadableDate(*node, result.column, *result.text, before)) return;
-        static_cast<Row&>(*node->row).edited = true;
+        auto& row = static_cast<Row&>(*node->row);
+        if (!row.edited) m_editedRows.push_back(node);
+        row.edited = true;
         // Written at once, so that the finished edit is a step of its own.
         const CHistoryStep step(m_history, tr("Edit"));
         item->SetDirty(1);
-        CommitNode(*node);
+        CommitRows();
         emit ItemsChanged();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outline/outlinechanges.h"
 #include "outline/tagcell.h"
 #include "treelist/imagestrip.h"
 #include "treelist/treelistctrl.h"
@@ -59,10 +60,11 @@ public:
     void LoadFlat(COutlineItem* top, const std::vector<COutlineItem*>& items);
     void CommitRows();
     void Refresh(bool reload, COutlineItem* item);
-    // Mends the rows of items whose values alone changed (an undo, a redo): a row that must go goes, one that
-    // must come is built, the others show their items' values again. False, with nothing done, when the rows
-    // cannot be mended that way (a filter, the flat list, the top row itself): they must be built again.
-    bool MendValueRows(std::vector<COutlineItem*> items, const COutlineItem& top);
+    // Mends the rows after the items changed (a command, an undo, a redo): the child nodes of each changed parent
+    // follow its children (kept, moved, dropped or built), and the rows of items whose values changed show them
+    // again, coming or going as the display states say. The rows are then those a build from top would make.
+    // False, with nothing done, when they must be built again instead (the flat list, another top row).
+    bool MendRows(OutlineChanges changes, const COutlineItem& top);
     // The row that shows item below the top row; -1 when it has none.
     [[nodiscard]] int FindItemRow(const COutlineItem& item, const COutlineItem& top) const;
     void ShowNote(COutlineItem* item);
@@ -152,6 +154,7 @@ protected:
     void OnUpDownKey(int rowIndex, int key) override;
     void OnColumnsReordered() override;
     void OnColumnResized() override;
+    void OnNodesRemoved(const CTreeListNode* subtree) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -172,6 +175,9 @@ private:
     [[nodiscard]] NodePlace LocateNode(const COutlineItem& item, const COutlineItem& top) const;
     [[nodiscard]] CTreeListNode::Ptr MakeItemSubtree(COutlineItem& item);
     void MendValueRow(COutlineItem& item, const NodePlace& place);
+    void MendChildren(CTreeListNode& node, const COutlineItem& item);
+    // The node's branch opens or folds as its item's expansion says.
+    void MendExpansion(CTreeListNode& node, const COutlineItem& item);
     // Once the press or key being handled is done: item's row mended, else every row built again.
     void MendAfterInput(COutlineItem* item);
     void FinishLoad(CTreeListNode* topNode);
@@ -197,4 +203,6 @@ private:
     std::vector<ColumnPlan> m_plan;
     std::string m_dateFormat;
     CDocumentHistory* m_history = nullptr;
+    // Rows with typed text not yet written into their items, so that writing them back costs what was typed.
+    std::vector<CTreeListNode*> m_editedRows;
 };

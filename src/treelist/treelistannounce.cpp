@@ -30,6 +30,20 @@ void CTreeListCtrl::AnnounceRowCountChange(int first, int before) {
     QAccessible::updateAccessibility(&e);
 }
 
+void CTreeListCtrl::AnnounceRowsMoved(int from, int to, int count) {
+    if (count <= 0 || from == to || !ShouldAnnounce()) return;
+    // A reader has no event for rows that move; they leave one place and arrive at the other.
+    for (const auto& [kind, first] : {std::pair{QAccessibleTableModelChangeEvent::RowsRemoved, from},
+                                     std::pair{QAccessibleTableModelChangeEvent::RowsInserted, to}}) {
+        QAccessibleTableModelChangeEvent e(this, kind);
+        e.setFirstRow(first);
+        e.setLastRow(first + count - 1);
+        e.setFirstColumn(0);
+        e.setLastColumn(std::max(0, GetColumnCount() - 1));
+        QAccessible::updateAccessibility(&e);
+    }
+}
+
 void CTreeListCtrl::AnnounceRowsReset() {
     if (!ShouldAnnounce()) return;
     QAccessibleTableModelChangeEvent e(this, QAccessibleTableModelChangeEvent::ModelReset);
