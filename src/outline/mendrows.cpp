@@ -145,7 +145,7 @@ bool COutlineCtrl::MendRows(OutlineChanges changes, const COutlineItem& top) {
         const NodePlace place = LocateNode(*item, top);
         if (place.parent) MendValueRow(*item, place);
     }
-    viewport()->update();
+    // Each change above repainted what it moved or changed; the other rows look as they did.
     return true;
 }
 

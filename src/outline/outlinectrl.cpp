@@ -549,6 +549,12 @@ void COutlineCtrl::ShowNote(COutlineItem* item) {
     m_noteItem = item;
 }
 
+void COutlineCtrl::FollowNote(COutlineItem* item) {
+    const bool showsIt = item && item == m_noteItem && m_noteEditor && !m_noteEditor->document()->isModified() &&
+                         m_noteEditor->toPlainText().toStdString() == item->GetNote();
+    if (!showsIt) ShowNote(item);
+}
+
 void COutlineCtrl::StoreNote() {
     if (!m_noteEditor || !m_noteItem || !m_noteEditor->document()->isModified()) return;
     const std::string text = m_noteEditor->toPlainText().toStdString();

@@ -68,6 +68,9 @@ public:
     // The row that shows item below the top row; -1 when it has none.
     [[nodiscard]] int FindItemRow(const COutlineItem& item, const COutlineItem& top) const;
     void ShowNote(COutlineItem* item);
+    // ShowNote, except that a pane that shows item's stored note already is left as it is (laying a long note out
+    // again costs more than the rest of a command).
+    void FollowNote(COutlineItem* item);
     // Writes what was typed into the note editor to the note item, leaving the editor as it is.
     void StoreNote();
     // Drops the note binding without storing the editor's text: the note item is about to be destroyed.

@@ -89,7 +89,8 @@ bool CTarvoView::MendRows(const OutlineChanges& changes, COutlineItem* select) {
     if (changes.empty() || !top || !ctrl->MendRows(changes, *top)) return false;
     // As after a build: the note pane shows select (or the selected row's item), that item's row is selected and
     // scrolled into sight from the top, and without such a row nothing is selected.
-    ctrl->Refresh(false, select);
+    ctrl->SetNeedsReload(false);
+    ctrl->FollowNote(select ? select : ctrl->GetSelectedOutlineItem());
     const COutlineItem* shown = ctrl->GetNoteItem();
     const int row = shown ? ctrl->FindItemRow(*shown, *top) : -1;
     ctrl->ClearSelection();
@@ -98,7 +99,7 @@ bool CTarvoView::MendRows(const OutlineChanges& changes, COutlineItem* select) {
         ctrl->SelectRow(row);
         ctrl->EnsureVisible(row, /*partialOK=*/true);
     }
-    ctrl->ShowNote(ctrl->GetSelectedOutlineItem());
+    ctrl->FollowNote(ctrl->GetSelectedOutlineItem());
     NotifyStateChanged();
     return true;
 }
