@@ -132,7 +132,8 @@ void CommandAgainst10k(benchmark::State& state, const BenchCommand& command) {
 }
 
 // A command on the whole document (a filter, a zoom, a display state, expansion) against loading the same file,
-// in each iteration; its counterpart runs untimed afterwards so that every round starts alike.
+// in each iteration; its counterpart runs untimed first, so that every round starts alike and the counterpart's
+// own benchmark, which follows, ends where the document began.
 void DisplayAgainstLoadFile(benchmark::State& state, const BenchCommand& command, const BenchCommand& back) {
     BenchDocument& d = CachedDocument(state.range(0));
     const std::string path = Outline(state.range(0));
@@ -142,6 +143,9 @@ void DisplayAgainstLoadFile(benchmark::State& state, const BenchCommand& command
         int cell = 0;
         loadMs += TimeMs([&] { root = LoadOutline(path, &cell); });
         root.reset();
+        back.prepare(d);
+        back.act(d);
+        d.Settle();
         command.prepare(d);
         const double ms = TimeMs([&] {
             command.act(d);
@@ -149,9 +153,6 @@ void DisplayAgainstLoadFile(benchmark::State& state, const BenchCommand& command
         });
         commandMs += ms;
         state.SetIterationTime(ms / 1e3);
-        back.prepare(d);
-        back.act(d);
-        d.Settle();
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["load_ms"] = loadMs / n;

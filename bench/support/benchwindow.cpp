@@ -134,6 +134,11 @@ std::function<void(BenchDocument&)> Command(int id) {
     return [id](BenchDocument& d) { d.Run(id); };
 }
 
+// A command on the whole document that may find nothing to do (Zoom Out at the top).
+std::function<void(BenchDocument&)> TryCommand(int id) {
+    return [id](BenchDocument& d) { d.View().RunCommand(id); };
+}
+
 } // namespace
 
 const std::vector<BenchCommand>& ItemCommands() {
@@ -191,14 +196,14 @@ const std::vector<BenchCommand>& DisplayCommands() {
         {"FilterApply", none,
          [](BenchDocument& d) { d.View().OnSetFilter(BenchConfiguration().FindListedFilter("First")); }, false},
         {"FilterClear", none, [](BenchDocument& d) { d.View().OnSetFilter(-1); }, false},
-        {"ZoomIn", SelectSecond, Command(cmdid::kZoomIn), false},
-        {"ZoomOut", none, Command(cmdid::kZoomOut), false},
+        {"ZoomIn", SelectSecond, TryCommand(cmdid::kZoomIn), false},
+        {"ZoomOut", none, TryCommand(cmdid::kZoomOut), false},
         {"ShowDeleted", none, [](BenchDocument& d) { d.View().OnShowDeleted(true); }, false},
         {"HideDeleted", none, [](BenchDocument& d) { d.View().OnShowDeleted(false); }, false},
         {"HideChecked", none, [](BenchDocument& d) { d.View().OnShowChecked(false); }, false},
         {"ShowChecked", none, [](BenchDocument& d) { d.View().OnShowChecked(true); }, false},
-        {"ExpandAll", [](BenchDocument& d) { d.Select(0); }, Command(cmdid::kExpandAll), false},
-        {"CollapseAll", [](BenchDocument& d) { d.Select(0); }, Command(cmdid::kCollapseAll), false},
+        {"ExpandAll", [](BenchDocument& d) { d.Select(0); }, TryCommand(cmdid::kExpandAll), false},
+        {"CollapseAll", [](BenchDocument& d) { d.Select(0); }, TryCommand(cmdid::kCollapseAll), false},
     };
     return commands;
 }

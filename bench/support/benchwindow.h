@@ -80,5 +80,5 @@ struct BenchCommand {
 // Every command a user gives on items: structure, marks and a cell edit.
 const std::vector<BenchCommand>& ItemCommands();
 // Commands that change what is shown of the whole document: filters, zoom, display states, expansion. Each pair of
-// entries is a command and the one that takes it back.
+// entries is a command and the one that takes it back; either may find nothing to do.
 const std::vector<BenchCommand>& DisplayCommands();

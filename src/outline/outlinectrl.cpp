@@ -1,6 +1,7 @@
 #include "outline/outlinectrl.h"
 
 #include "outline/documenthistory.h"
+#include "outline/outlinerow.h"
 
 #include "data/dates.h"
 #include "data/outlineitem.h"
@@ -100,13 +101,6 @@ struct COutlineCtrl::ColumnPlan {
     std::string type;
     int control = CColumnItem::kControlText;
     std::vector<std::string> choices;
-};
-
-// An item's row. Its label and cells are filled in when the control first reads them (painting, editing), so
-// building the rows of a large outline costs little more than its nodes; edited tells the rows with typed text.
-struct COutlineCtrl::Row : CTreeListRow {
-    bool cellsFilled = false;
-    bool edited = false;
 };
 
 COutlineCtrl::COutlineCtrl(CConfiguration& config, QWidget* parent) : CTreeListCtrl(parent), m_config(config) {

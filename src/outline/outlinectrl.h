@@ -65,6 +65,10 @@ public:
     // again, coming or going as the display states say. The rows are then those a build from top would make.
     // False, with nothing done, when they must be built again instead (the flat list, another top row).
     bool MendRows(OutlineChanges changes, const COutlineItem& top);
+    // Shows the outline below top again as a build would (after a display state or the filter changed), keeping
+    // the nodes of items that keep their rows. False, with nothing done, when the rows show another top or the flat
+    // list: they must be built.
+    bool ReshapeRows(COutlineItem& top);
     // The row that shows item below the top row; -1 when it has none.
     [[nodiscard]] int FindItemRow(const COutlineItem& item, const COutlineItem& top) const;
     void ShowNote(COutlineItem* item);
@@ -179,6 +183,9 @@ private:
     [[nodiscard]] CTreeListNode::Ptr MakeItemSubtree(COutlineItem& item);
     void MendValueRow(COutlineItem& item, const NodePlace& place);
     void MendChildren(CTreeListNode& node, const COutlineItem& item);
+    // Brings node's children in line with item's shown children; the kept ones are queued for the same.
+    void ReshapeChildren(CTreeListNode& node, const COutlineItem& item,
+                         std::vector<std::pair<CTreeListNode*, const COutlineItem*>>& pending);
     // The node's branch opens or folds as its item's expansion says.
     void MendExpansion(CTreeListNode& node, const COutlineItem& item);
     // Once the press or key being handled is done: item's row mended, else every row built again.

@@ -178,8 +178,15 @@ void CTarvoView::Rebuild() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     // A screen reader hears one reset for the whole rebuild, not one event per row.
     const CTreeListCtrl::RowsRebuild rebuild(*ctrl);
-    ctrl->DeleteAllNodes();
     COutlineItem* top = TopItem();
+    // The same top and columns: the nodes of the rows that stay are kept.
+    if (!ctrl->ColumnsChanged() && ctrl->ReshapeRows(*top)) {
+        ctrl->SetNeedsReload(false);
+        ctrl->ShowNote(ctrl->GetSelectedOutlineItem());
+        NotifyStateChanged();
+        return;
+    }
+    ctrl->DeleteAllNodes();
     if (ctrl->ColumnsChanged()) {
         ctrl->SaveColumnOrder();
         ctrl->RemoveColumns();

@@ -164,6 +164,10 @@ public:
     // Collapses node alone: its branch's rows go, the nodes below keep their states.
     void FoldNode(CTreeListNode* node);
     void DeleteAllNodes();
+    // Takes every row below the roots out of the list, keeping the nodes, so that a derived control can reshape
+    // the forest in place (dropping, building and keeping nodes) and show it again with RestoreExpansion. The
+    // selection, the drop highlight and an open editor go, as with DeleteAllNodes.
+    void HideRowsForReshape();
     void RenumberRows();
     void RefreshRowTexts(CTreeListNode* node);
     void RedrawRow(int rowIndex);

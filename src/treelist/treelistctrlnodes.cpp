@@ -187,6 +187,19 @@ void CTreeListCtrl::RemoveNodeAndRows(CTreeListNode* node, int rowIndex) {
     AfterRowsChanged();
 }
 
+void CTreeListCtrl::HideRowsForReshape() {
+    EndEditing();
+    CancelDrag();
+    m_selected = nullptr;
+    m_drag.SetHilite(nullptr);
+    // Nodes may be destroyed from here on without being told one by one.
+    OnNodesRemoved(nullptr);
+    m_forest.HideBelowRoots();
+    ++m_generation;
+    AfterRowsChanged();
+    AnnounceRowsReset();
+}
+
 CTreeListNode* CTreeListCtrl::MoveChildNode(CTreeListNode* parent, int from, int to) {
     const CTreeListNode* node =
         parent && from >= 0 && from < static_cast<int>(parent->children.size())

@@ -252,6 +252,17 @@ int CTreeListForest::ShowBranch(CTreeListNode* node, bool expandAll) {
     return end;
 }
 
+void CTreeListForest::HideBelowRoots() {
+    for (CTreeListNode* node : m_rows)
+        node->rowIndex = -1;
+    // The list keeps its room, so that showing the rows again allocates nothing.
+    m_rows.clear();
+    for (const auto& root : m_roots) {
+        root->rowIndex = RowCount();
+        m_rows.push_back(root.get());
+    }
+}
+
 void CTreeListForest::Fold(CTreeListNode* node) {
     if (!node) return;
     const bool showed = ShowsChildren(*node) && node->HasChildren();

@@ -69,6 +69,9 @@ public:
     // Shows node's branch as the collapsed states below it say (or expanding every node of it, expandAll): its
     // rows replace the ones it had. Answers the end of the branch's rows, or -1 when node has no row.
     int ShowBranch(CTreeListNode* node, bool expandAll);
+    // Takes every row but the roots' out of the list; the nodes stay, numbered -1, for a caller that reshapes the
+    // forest in place and shows it again with ShowBranch.
+    void HideBelowRoots();
     // Marks node alone collapsed and takes the rows of its branch from the list; the nodes below keep their
     // states, as a branch built collapsed has them.
     void Fold(CTreeListNode* node);

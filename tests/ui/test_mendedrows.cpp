@@ -96,6 +96,8 @@ QString State(Window& w) {
 // The state, and the state after every row was built again from the items; they must be equal.
 std::pair<QString, QString> MendedAndRebuilt(Window& w) {
     const QString mended = State(w);
+    // Without nodes there is nothing to keep: every row is built anew from the items.
+    w.ctrl()->DeleteAllNodes();
     w.ctrl()->SetNeedsReload(true);
     w.view()->OnDraw();
     return {mended, State(w)};
@@ -210,6 +212,11 @@ void TestMendedRows::mendedRowsAreTheRebuiltRows() {
     QFETCH(int, action);
     Window w(Outline(), "mend.xml", nullptr, Filters());
     Showings()[static_cast<std::size_t>(display)].set(w);
+    {
+        // The display state itself reshapes the rows in place; they are the rows a build makes.
+        const auto [mended, rebuilt] = MendedAndRebuilt(w);
+        QCOMPARE(mended, rebuilt);
+    }
     const Action act = Actions()[static_cast<std::size_t>(action)];
     if (!w.Click(act.row)) QSKIP("the row is not shown in this display state");
     // A scroll position that a build would not keep, so that the mended rows must end where a build leaves them.
@@ -278,6 +285,7 @@ void TestMendedRows::mendedRowsAreAnnouncedByRange() {
     // A command that changes every row's place is still one reset.
     g_events.clear();
     w.view()->OnShowDeleted(true);
+    // (the in-place reshape of all rows below the top row)
     QCOMPARE(g_events, QStringList({"reset -1--1"}));
     QAccessible::installUpdateHandler(nullptr);
     QVERIFY(SetReaderActive(false));
