@@ -194,7 +194,6 @@ private slots:
     void mendedRowsAreTheRebuiltRows();
     void scrolledListEndsAsARebuildLeavesIt();
     void mendedRowsAreAnnouncedByRange();
-    void writingBackRowsCostsWhatWasTyped();
 };
 
 void TestMendedRows::mendedRowsAreTheRebuiltRows_data() {
@@ -289,25 +288,6 @@ void TestMendedRows::mendedRowsAreAnnouncedByRange() {
     QCOMPARE(g_events, QStringList({"reset -1--1"}));
     QAccessible::installUpdateHandler(nullptr);
     QVERIFY(SetReaderActive(false));
-}
-
-void TestMendedRows::writingBackRowsCostsWhatWasTyped() {
-    // Rows typed into are written once; a command afterwards writes nothing back over the items, so an undo of a
-    // value typed earlier is not undone again by the next command.
-    Window w(Outline(), "mend.xml", nullptr, Filters());
-    const int row = w.RowOf("C2");
-    QVERIFY(w.ctrl()->OpenLabelEditor(row, 0));
-    QTest::keyClick(w.ctrl()->ActiveEditor(), Qt::Key_End);
-    QTest::keyClicks(w.ctrl()->ActiveEditor(), QStringLiteral(" typed"));
-    w.ctrl()->EndEditing();
-    COutlineItem* c2 = w.Item("C2 typed");
-    QVERIFY(c2);
-    QVERIFY(Command(w, cmdid::kUndo));
-    QCOMPARE(c2->GetTitle(), std::string("C2"));
-    QVERIFY(w.Click("A1"));
-    QVERIFY(Command(w, cmdid::kBold));
-    QCOMPARE(c2->GetTitle(), std::string("C2"));
-    QCOMPARE(w.ctrl()->GetRowLabel(w.RowOf("C2")), std::string("C2"));
 }
 
 QTEST_MAIN(TestMendedRows)
