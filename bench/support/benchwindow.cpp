@@ -196,7 +196,14 @@ const std::vector<BenchCommand>& DisplayCommands() {
         {"FilterApply", none,
          [](BenchDocument& d) { d.View().OnSetFilter(BenchConfiguration().FindListedFilter("First")); }, false},
         {"FilterClear", none, [](BenchDocument& d) { d.View().OnSetFilter(-1); }, false},
-        {"ZoomIn", SelectSecond, TryCommand(cmdid::kZoomIn), false},
+        // Zoom In starts from the whole outline, so that Zoom Out, its counterpart, goes back to it.
+        {"ZoomIn",
+         [](BenchDocument& d) {
+             while (d.View().GetZoomHistory().size() > 1)
+                 d.Run(cmdid::kZoomOut);
+             SelectSecond(d);
+         },
+         TryCommand(cmdid::kZoomIn), false},
         {"ZoomOut", none, TryCommand(cmdid::kZoomOut), false},
         {"ShowDeleted", none, [](BenchDocument& d) { d.View().OnShowDeleted(true); }, false},
         {"HideDeleted", none, [](BenchDocument& d) { d.View().OnShowDeleted(false); }, false},
