@@ -1,8 +1,11 @@
 // Costs of an open outline in a document window: opening (load, rows, first paint) against loading alone, every
-// kind of outline command end to end (commit, change, rebuild of all rows, one paint), typing and moving the
-// selection, and the memory of the open document against that of its items.
+// kind of outline command end to end (the command, the events it leaves, one paint) against the same command on a
+// 10,000-item outline, the commands on the whole document against loading it, typing and moving the selection, and
+// the memory of the open document against that of its items. Each ratio is measured in one iteration, both sides.
 #include "benchoutlines.h"
+#include "benchwindow.h"
 #include "outline/commandtable.h"
+#include "outline/documenthistory.h"
 #include "outline/documentwindow.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
@@ -42,64 +45,9 @@ std::string Outline(std::int64_t items) {
     return BenchOutline(items);
 }
 
-// A settings folder with one listed filter: the items of priority 1.
-CConfiguration& Configuration() {
-    static CConfiguration* config = [] {
-        const std::string folder = BenchScratchPath("settings");
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/" + CConfiguration::kFiltersFileName)
-            << "<?xml version='1.0' encoding='utf-8'?><filter name=\"Root Filter, do not edit\">"
-               R"(<filter name="First" isListed="1" logic="-" attr="priority" condition="equals" value="1"/>)"
-               "</filter>";
-        return &CreateConfiguration(folder);
-    }();
-    return *config;
-}
+// An opened document in a shown window, made afresh.
+using OpenDocument = BenchDocument;
 
-CTreeBuffer& TreeBuffer() {
-    static CTreeBuffer buffer;
-    return buffer;
-}
-
-// An opened document in a shown window.
-struct OpenDocument {
-    explicit OpenDocument(std::int64_t items) {
-        QString error;
-        doc = CTarvoDoc::Open(Configuration(), QString::fromStdString(Outline(items)), &error);
-        if (!doc) throw std::runtime_error(error.toStdString());
-        window = std::make_unique<CDocumentWindow>(*doc, Configuration(), TreeBuffer());
-        window->resize(1000, 700);
-        window->show();
-        Paint();
-    }
-    ~OpenDocument() {
-        window.reset();
-        doc.reset();
-    }
-    [[nodiscard]] CTarvoView& View() const { return *window->GetView(); }
-    [[nodiscard]] COutlineCtrl& Ctrl() const { return *doc->GetOutlineCtrl(); }
-    // One paint of what the outline shows.
-    void Paint() {
-        COutlineCtrl& ctrl = Ctrl();
-        if (canvas.size() != ctrl.viewport()->size()) canvas = QImage(ctrl.viewport()->size(), QImage::Format_RGB32);
-        ctrl.viewport()->render(&canvas);
-    }
-    // The row of the n-th top-level item (0 the first).
-    [[nodiscard]] int TopLevelRow(int n) const {
-        for (int i = 0; i < Ctrl().GetItemCount(); ++i)
-            if (Ctrl().GetNode(i)->level == 2 && n-- == 0) return i;
-        return 1;
-    }
-    void Select(int row) {
-        Ctrl().SelectRow(row);
-        Ctrl().ShowNote(COutlineCtrl::ItemOf(Ctrl().GetNode(row)));
-    }
-    std::unique_ptr<CTarvoDoc> doc;
-    std::unique_ptr<CDocumentWindow> window;
-    QImage canvas;
-};
-
-// One open document per size for the command benchmarks; a fresh one per benchmark keeps their changes apart.
 std::unique_ptr<OpenDocument> Fresh(std::int64_t items) {
     return std::make_unique<OpenDocument>(items);
 }
@@ -152,125 +100,77 @@ void OpenAgainstLoadFile(benchmark::State& state) {
     state.counters["open_over_load"] = open / load;
 }
 
-// A command run on the selected row, then one paint; before, when given, runs untimed before each command.
-void RunTimed(benchmark::State& state, const std::function<void(OpenDocument&, bool odd)>& before,
-              const std::function<void(OpenDocument&, bool odd)>& command) {
-    auto open = Fresh(state.range(0));
-    bool odd = false;
+// One command of the table on the document of range(0) items and on the one of 10,000, in each iteration, each
+// end to end; the time reported is the larger document's. The command is undone (untimed) before the next round.
+void CommandAgainst10k(benchmark::State& state, const BenchCommand& command) {
+    BenchDocument& large = CachedDocument(state.range(0));
+    BenchDocument& small = CachedDocument(10000);
+    const auto once = [&command](BenchDocument& d) {
+        command.prepare(d);
+        const int steps = d.Doc().GetHistory()->Stack().index();
+        const double ms = TimeMs([&] {
+            command.act(d);
+            d.Settle();
+        });
+        // A command that made no step would have the undo take back an earlier one.
+        if (d.Doc().GetHistory()->Stack().index() != steps + 1)
+            throw std::runtime_error(std::string(command.name) + " made no step");
+        d.Run(cmdid::kUndo);
+        d.Settle();
+        return ms;
+    };
+    double largeMs = 0, smallMs = 0;
     for (auto _ : state) {
-        if (before) {
-            state.PauseTiming();
-            before(*open, odd);
-            state.ResumeTiming();
-        }
-        command(*open, odd);
-        open->Paint();
-        odd = !odd;
+        const double ms = once(large);
+        smallMs += once(small);
+        largeMs += ms;
+        state.SetIterationTime(ms / 1e3);
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ms_10k"] = smallMs / n;
+    state.counters["over_10k"] = largeMs / smallMs;
 }
 
-void Run(OpenDocument& open, int id) {
-    if (!open.View().RunCommand(id)) throw std::runtime_error("command " + std::to_string(id) + " refused");
-}
-
-void NewChild(benchmark::State& state) {
-    RunTimed(
-        state, [](OpenDocument& open, bool) { open.Select(open.TopLevelRow(1)); },
-        [](OpenDocument& open, bool) { Run(open, cmdid::kNewChild); });
-}
-
-void DeleteToggle(benchmark::State& state) {
-    RunTimed(
-        state,
-        [](OpenDocument& open, bool) {
-            if (!open.Ctrl().ShowDeleted()) open.View().OnShowDeleted(true);
-            open.Select(open.TopLevelRow(1));
-        },
-        [](OpenDocument& open, bool) { Run(open, cmdid::kDelete); });
-}
-
-// Ticking an item while checked items are hidden: its row goes. Every other round first brings the last one back.
-void CheckToggleHidden(benchmark::State& state) {
-    RunTimed(
-        state,
-        [](OpenDocument& open, bool odd) {
-            if (open.Ctrl().ShowChecked()) open.View().OnShowChecked(false);
-            if (odd) Run(open, cmdid::kUndo);
-            open.Select(open.TopLevelRow(1));
-        },
-        [](OpenDocument& open, bool) { SendKey(&open.Ctrl(), Qt::Key_Space, QStringLiteral(" ")); });
-}
-
-void MoveUp(benchmark::State& state) {
-    RunTimed(
-        state, [](OpenDocument& open, bool odd) { open.Select(open.TopLevelRow(odd ? 0 : 1)); },
-        [](OpenDocument& open, bool odd) { Run(open, odd ? cmdid::kMoveDown : cmdid::kMoveUp); });
-}
-
-void Indent(benchmark::State& state) {
-    RunTimed(
-        state,
-        [](OpenDocument& open, bool odd) {
-            if (!odd) open.Select(open.TopLevelRow(1));
-        },
-        [](OpenDocument& open, bool odd) { Run(open, odd ? cmdid::kOutdent : cmdid::kIndent); });
-}
-
-void Bold(benchmark::State& state) {
-    RunTimed(
-        state, [](OpenDocument& open, bool) { open.Select(open.TopLevelRow(1)); },
-        [](OpenDocument& open, bool) { Run(open, cmdid::kBold); });
-}
-
-void Paste100Lines(benchmark::State& state) {
-    QString text;
-    for (int i = 0; i < 100; ++i)
-        text += QStringLiteral("%1Pasted line %2\n").arg(QString(i % 3, QLatin1Char('\t'))).arg(i);
-    QGuiApplication::clipboard()->setText(text);
-    RunTimed(
-        state, [](OpenDocument& open, bool) { open.Select(open.TopLevelRow(2)); },
-        [](OpenDocument& open, bool) { Run(open, cmdid::kPaste); });
-}
-
-void ApplyFilter(benchmark::State& state) {
-    const int position = Configuration().FindListedFilter("First");
-    RunTimed(state, nullptr, [position](OpenDocument& open, bool) { open.View().OnSetFilter(position); });
-}
-
-void ShowDeleted(benchmark::State& state) {
-    RunTimed(state, nullptr, [](OpenDocument& open, bool odd) { open.View().OnShowDeleted(!odd); });
-}
-
-void ZoomIn(benchmark::State& state) {
-    RunTimed(
-        state,
-        [](OpenDocument& open, bool) {
-            if (open.View().GetZoomHistory().size() > 1) Run(open, cmdid::kZoomOut);
-            open.Select(open.TopLevelRow(1));
-        },
-        [](OpenDocument& open, bool) { Run(open, cmdid::kZoomIn); });
-}
-
-void ZoomOut(benchmark::State& state) {
-    RunTimed(
-        state,
-        [](OpenDocument& open, bool) {
-            open.Select(open.TopLevelRow(1));
-            Run(open, cmdid::kZoomIn);
-        },
-        [](OpenDocument& open, bool) { Run(open, cmdid::kZoomOut); });
+// A command on the whole document (a filter, a zoom, a display state, expansion) against loading the same file,
+// in each iteration; its counterpart runs untimed first, so that every round starts alike and the counterpart's
+// own benchmark, which follows, ends where the document began.
+void DisplayAgainstLoadFile(benchmark::State& state, const BenchCommand& command, const BenchCommand& back) {
+    BenchDocument& d = CachedDocument(state.range(0));
+    const std::string path = Outline(state.range(0));
+    double commandMs = 0, loadMs = 0;
+    for (auto _ : state) {
+        std::unique_ptr<COutlineItem> root;
+        int cell = 0;
+        loadMs += TimeMs([&] { root = LoadOutline(path, &cell); });
+        root.reset();
+        back.prepare(d);
+        back.act(d);
+        d.Settle();
+        command.prepare(d);
+        const double ms = TimeMs([&] {
+            command.act(d);
+            d.Settle();
+        });
+        commandMs += ms;
+        state.SetIterationTime(ms / 1e3);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = loadMs / n;
+    state.counters["percent_of_load"] = 100.0 * commandMs / loadMs;
 }
 
 void PurgeDeleted10000Siblings(benchmark::State& state) {
-    RunTimed(
-        state,
-        [](OpenDocument& open, bool) {
-            COutlineItem* parent = COutlineCtrl::ItemOf(open.Ctrl().GetNode(open.TopLevelRow(1)));
-            for (int i = 0; i < 10000; ++i)
-                static_cast<COutlineItem*>(parent->AddChild())->SetDeleted(true);
-            open.Select(0);
-        },
-        [](OpenDocument& open, bool) { Run(open, cmdid::kPurgeDeleted); });
+    auto open = Fresh(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        COutlineItem* parent = COutlineCtrl::ItemOf(open->Ctrl().GetNode(open->TopLevelRow(1)));
+        for (int i = 0; i < 10000; ++i)
+            static_cast<COutlineItem*>(parent->AddChild())->SetDeleted(true);
+        open->Select(0);
+        state.ResumeTiming();
+        open->Run(cmdid::kPurgeDeleted);
+        open->Settle();
+    }
 }
 
 // Typing and moving: costs that must not grow with the document. The whole outline is expanded first, so that
@@ -278,8 +178,8 @@ void PurgeDeleted10000Siblings(benchmark::State& state) {
 std::unique_ptr<OpenDocument> FullScreen(std::int64_t items) {
     auto open = Fresh(items);
     open->Select(0);
-    Run(*open, cmdid::kExpandAll);
-    open->Paint();
+    open->Run(cmdid::kExpandAll);
+    open->Settle();
     return open;
 }
 
@@ -299,7 +199,7 @@ void TypeIntoCell(benchmark::State& state) {
 void TypeIntoNote(benchmark::State& state) {
     auto open = FullScreen(state.range(0));
     open->Select(open->TopLevelRow(1));
-    QPlainTextEdit* note = open->window->GetNoteView()->GetEditor();
+    QPlainTextEdit* note = open->Window().GetNoteView()->GetEditor();
     for (auto _ : state) {
         SendKey(note, Qt::Key_A, QStringLiteral("a"));
         QCoreApplication::processEvents();
@@ -312,8 +212,7 @@ void MoveSelection(benchmark::State& state) {
     bool odd = false;
     for (auto _ : state) {
         SendKey(&open->Ctrl(), odd ? Qt::Key_Up : Qt::Key_Down);
-        QCoreApplication::processEvents();
-        open->Paint();
+        open->Settle();
         odd = !odd;
     }
 }
@@ -338,43 +237,64 @@ void Memory(benchmark::State& state) {
     state.counters["ratio"] = openBytes / itemBytes;
 }
 
-void Sizes(benchmark::internal::Benchmark* benchmark) {
-    for (std::int64_t items : {100000, 1000000})
-        benchmark->Arg(items);
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+void Statistics(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Repetitions(3)->ReportAggregatesOnly(true);
     benchmark->ComputeStatistics(
         "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
 }
 
-// Commands repeat a few times per run: each one rebuilds every row.
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    for (std::int64_t items : {100000, 1000000})
+        benchmark->Arg(items);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+    Statistics(benchmark);
+}
+
+// Commands on shared documents: each round takes itself back, so the documents stay as loaded.
 void CommandSizes(benchmark::internal::Benchmark* benchmark) {
-    Sizes(benchmark);
-    benchmark->Iterations(6);
+    for (std::int64_t items : {100000, 1000000})
+        benchmark->Arg(items);
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+    Statistics(benchmark);
 }
 
 void TypingSizes(benchmark::internal::Benchmark* benchmark) {
     for (std::int64_t items : {1000, 100000, 1000000})
         benchmark->Arg(items);
-    benchmark->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
-    benchmark->ComputeStatistics(
-        "min", [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
+    benchmark->Unit(benchmark::kMicrosecond)->UseRealTime();
+    Statistics(benchmark);
 }
+
+// The outlines of both sides are made before any timing.
+void MakeOutlinesOfRangeAnd10k(const benchmark::State& state) {
+    MakeOutlineOfRange(state);
+    (void)BenchOutline(10000);
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+    for (const BenchCommand& command : ItemCommands()) {
+        benchmark::RegisterBenchmark((std::string("Command/") + command.name).c_str(),
+                                     [&command](benchmark::State& state) { CommandAgainst10k(state, command); })
+            ->Setup(MakeOutlinesOfRangeAnd10k)
+            ->Apply(CommandSizes);
+    }
+    const std::vector<BenchCommand>& display = DisplayCommands();
+    for (std::size_t i = 0; i + 1 < display.size(); i += 2) {
+        for (const auto& [command, back] : {std::pair{&display[i], &display[i + 1]}, std::pair{&display[i + 1], &display[i]}}) {
+            benchmark::RegisterBenchmark(
+                (std::string("Display/") + command->name).c_str(),
+                [command, back](benchmark::State& state) { DisplayAgainstLoadFile(state, *command, *back); })
+                ->Setup(MakeOutlineOfRange)
+                ->Apply(CommandSizes);
+        }
+    }
+    return true;
+}();
 
 BENCHMARK(LoadFile)->Setup(MakeOutlineOfRange)->Apply(Sizes)->Iterations(3);
 BENCHMARK(Open)->Setup(MakeOutlineOfRange)->Apply(Sizes)->Iterations(3);
 BENCHMARK(OpenAgainstLoadFile)->Setup(MakeOutlineOfRange)->Apply(Sizes)->Iterations(3);
-BENCHMARK(NewChild)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(DeleteToggle)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(CheckToggleHidden)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(MoveUp)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(Indent)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(Bold)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(Paste100Lines)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(ApplyFilter)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(ShowDeleted)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(ZoomIn)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(ZoomOut)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
-BENCHMARK(PurgeDeleted10000Siblings)->Setup(MakeOutlineOfRange)->Apply(CommandSizes);
+BENCHMARK(PurgeDeleted10000Siblings)->Setup(MakeOutlineOfRange)->Apply(Sizes)->Iterations(3);
 BENCHMARK(TypeIntoCell)->Setup(MakeOutlineOfRange)->Apply(TypingSizes);
 BENCHMARK(TypeIntoNote)->Setup(MakeOutlineOfRange)->Apply(TypingSizes);
 BENCHMARK(MoveSelection)->Setup(MakeOutlineOfRange)->Apply(TypingSizes);
@@ -405,5 +325,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DropCachedDocuments();
     return 0;
 }

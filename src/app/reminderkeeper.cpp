@@ -54,8 +54,8 @@ void CReminderKeeper::Track(CTarvoDoc& doc) {
                     if (d) Follow(*d, items);
                 });
         connect(history, &CDocumentHistory::Replayed, this,
-                [this, d = QPointer<CTarvoDoc>(&doc)](COutlineItem*, const std::vector<COutlineItem*>& items) {
-                    if (d) Follow(*d, items);
+                [this, d = QPointer<CTarvoDoc>(&doc)](COutlineItem*, const std::optional<OutlineChanges>& changes) {
+                    if (d) Follow(*d, ValuesOnly(changes));
                 });
     }
     Rebuild(doc);

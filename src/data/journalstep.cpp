@@ -193,6 +193,24 @@ std::optional<std::vector<xml_item*>> JournalStep::ValueChangesOnly(std::size_t 
     return items;
 }
 
+std::optional<JournalStep::Changes> JournalStep::ChangesUpTo(std::size_t limit) const {
+    Changes changes;
+    const auto add = [&changes, limit](std::vector<xml_item*>& list, xml_item* item) {
+        if (std::find(list.begin(), list.end(), item) != list.end()) return true;
+        if (changes.parents.size() + changes.values.size() == limit) return false;
+        list.push_back(item);
+        return true;
+    };
+    for (const Entry& entry : m_entries) {
+        xml_item* parent = nullptr;
+        if (const auto* move = std::get_if<Move>(&entry)) parent = move->parent;
+        if (const auto* placement = std::get_if<Placement>(&entry); placement && !placement->isProperty)
+            parent = placement->parent;
+        if (!(parent ? add(changes.parents, parent) : add(changes.values, Subject(entry)))) return std::nullopt;
+    }
+    return changes;
+}
+
 bool StandsIn(const xml_item& root, const xml_item* item) {
     while (item && item != &root) {
         const xml_item* parent = item->GetParent();

@@ -39,6 +39,14 @@ public:
     // added or removed no child anywhere and concerns at most limit items; nothing otherwise. A view can then
     // mend those rows alone instead of building them all again.
     [[nodiscard]] std::optional<std::vector<xml_item*>> ValueChangesOnly(std::size_t limit) const;
+    // What a view must show again after the step, when it concerns at most limit items in all: the items whose
+    // list of children changed (an insertion, a removal, a move among them) and the items whose own values changed,
+    // each named once, in the order of their first change. Nothing beyond the limit.
+    struct Changes {
+        std::vector<xml_item*> parents;
+        std::vector<xml_item*> values;
+    };
+    [[nodiscard]] std::optional<Changes> ChangesUpTo(std::size_t limit) const;
 
 private:
     friend class ChangeJournal;

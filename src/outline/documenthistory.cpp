@@ -34,14 +34,14 @@ void CDocumentHistory::EndStep() {
     if (!journal || journal->empty()) return;
     auto* step = new CUndoStep(m_stepName, std::move(journal), m_root, m_stepSelection, Selected(), &m_bytes);
     // Read before the push: trimming the stack may move the step.
-    const std::vector<COutlineItem*> changed = step->ValueChangedItems();
+    const std::vector<COutlineItem*> changed = ValuesOnly(step->MendableChanges());
     Push(step);
     emit StepRecorded(changed);
 }
 
-std::vector<COutlineItem*> CDocumentHistory::OpenStepValueChanges() const {
+std::optional<OutlineChanges> CDocumentHistory::OpenStepChanges() const {
     const JournalStep* open = m_journal.CurrentStep();
-    return open ? CUndoStep::MendableItems(*open) : std::vector<COutlineItem*>{};
+    return open ? CUndoStep::MendableChanges(*open) : std::nullopt;
 }
 
 void CDocumentHistory::Push(CUndoStep* step) {
@@ -68,11 +68,11 @@ void CDocumentHistory::Replay(bool undoing) {
     if (step->Failed()) {
         // The tree was changed behind the history's back; what is left of it cannot be trusted.
         Forget();
-        emit Replayed(nullptr, {});
+        emit Replayed(nullptr, std::nullopt);
         return;
     }
     SyncDirtyCell();
-    emit Replayed(step->ItemToShow(), step->ValueChangedItems());
+    emit Replayed(step->ItemToShow(), step->MendableChanges());
 }
 
 void CDocumentHistory::OnUnrecorded(ChangeJournal::Unrecorded what) {

@@ -2,6 +2,7 @@
 
 #include "data/changejournal.h"
 #include "data/outlineitem.h"
+#include "outline/outlinechanges.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CUndoStep;
@@ -38,8 +40,8 @@ public:
     void BeginStep(const QString& name);
     void EndStep();
     [[nodiscard]] bool IsStepOpen() const { return m_depth > 0; }
-    // The items whose values alone the open step changed so far (see CUndoStep::ValueChangedItems).
-    [[nodiscard]] std::vector<COutlineItem*> OpenStepValueChanges() const;
+    // What the open step changed so far, when its rows can be mended (see CUndoStep::MendableChanges).
+    [[nodiscard]] std::optional<OutlineChanges> OpenStepChanges() const;
 
     void Undo();
     void Redo();
@@ -72,11 +74,12 @@ public:
 signals:
     // Undo or redo availability, or a step name, changed.
     void Changed();
-    // An undo or redo changed the tree; item is the one to show (null when none is left to show). valuesOnly
-    // lists the items whose values alone changed, when nothing else did; it is empty after any other change.
-    void Replayed(COutlineItem* item, const std::vector<COutlineItem*>& valuesOnly);
-    // A step was recorded (after it was pushed), or the tree's structure changed outside any step; valuesOnly as
-    // for Replayed. Followers that keep something per item (the reminders) mend it from here and Replayed.
+    // An undo or redo changed the tree; item is the one to show (null when none is left to show). changes says
+    // what changed, when the rows can be mended; without it they must be built again.
+    void Replayed(COutlineItem* item, const std::optional<OutlineChanges>& changes);
+    // A step was recorded (after it was pushed), or the tree's structure changed outside any step; valuesOnly lists
+    // the items whose values alone changed, and is empty after any other change. Followers that keep something per
+    // item (the reminders) mend it from here and Replayed.
     void StepRecorded(const std::vector<COutlineItem*>& valuesOnly);
     // Undo or redo reached or left the saved state, and the dirty cell says so.
     void ModifiedChanged(bool modified);

@@ -1,11 +1,15 @@
-// Mending the rows of a few items whose values changed, instead of building every row again: an undo or redo of
-// the Delete key, a check, a cell edit costs then about what the edit itself did.
+// Mending the rows of the items a command, an undo or a redo changed, instead of building every row again: the
+// lists of children that changed are matched against their nodes (nodes kept, moved, dropped or built), and the
+// rows of items whose values changed show them again. Each item is decided by IsItemShown and its expansion, as a
+// full build decides it, so the mended rows are the rows a build would make; the cost is what changed.
 #include "outline/outlinectrl.h"
 
 #include "data/outlineitem.h"
 #include "outline/documenthistory.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -14,6 +18,12 @@ std::size_t DepthOf(const COutlineItem& item) {
     for (const COutlineItem* at = item.ParentItem(); at; at = at->ParentItem())
         ++depth;
     return depth;
+}
+
+// Shallow items first: a branch that comes or goes takes its deeper changes with it.
+void SortByDepth(std::vector<COutlineItem*>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const COutlineItem* a, const COutlineItem* b) { return DepthOf(*a) < DepthOf(*b); });
 }
 
 // Where a node for item goes among its parent's child nodes: after the nodes of the siblings before it. The child
@@ -40,7 +50,8 @@ COutlineCtrl::NodePlace COutlineCtrl::LocateNode(const COutlineItem& item, const
     if (GetRoots().empty() || ItemOf(GetRoots().front().get()) != &top) return {};
     std::vector<const COutlineItem*> path; // from item up to a child of top
     for (const COutlineItem* at = &item; at != &top; at = at->ParentItem()) {
-        if (!at || !at->GetParent()) return {}; // not below the top row
+        // Not below the top row, or taken out of the tree (a removed item still names its old parent).
+        if (!at || !at->GetParent() || at->GetParent()->IndexOf(at, /*isProperty=*/false) < 0) return {};
         path.push_back(at);
     }
     CTreeListNode* parent = GetRoots().front().get();
@@ -59,11 +70,27 @@ CTreeListNode::Ptr COutlineCtrl::MakeItemSubtree(COutlineItem& item) {
     return node;
 }
 
+void COutlineCtrl::MendExpansion(CTreeListNode& node, const COutlineItem& item) {
+    const int collapsed = item.IsExpanded() ? 0 : 1;
+    if (node.collapsed == collapsed) return;
+    if (collapsed) {
+        FoldNode(&node);
+        return;
+    }
+    // A branch opened: its rows show as its nodes' states say, as a build shows them.
+    if (node.rowIndex >= 0 && node.HasChildren()) {
+        int last = node.rowIndex;
+        RestoreExpansion(&node, last);
+    }
+    node.collapsed = 0;
+}
+
 void COutlineCtrl::MendValueRow(COutlineItem& item, const NodePlace& place) {
     const bool shown = IsItemShown(item);
     if (place.node && shown) {
         SetRow(place.node, MakeItemRow(item), /*refresh=*/true);
         place.node->listChecked = CTreeListNode::kFromRecord;
+        MendExpansion(*place.node, item);
     } else if (place.node) {
         RemoveNodeAndRows(place.node, place.node->rowIndex);
     } else if (shown) {
@@ -71,32 +98,62 @@ void COutlineCtrl::MendValueRow(COutlineItem& item, const NodePlace& place) {
     }
 }
 
-bool COutlineCtrl::MendValueRows(std::vector<COutlineItem*> items, const COutlineItem& top) {
-    if (FilterActive() || FlatView() || NeedsReload() || GetRoots().empty()) return false;
-    if (ItemOf(GetRoots().front().get()) != &top) return false;
-    for (const COutlineItem* item : items) {
-        if (item == &top || item->IsRoot()) return false;
-        // A changed expansion would need the branch's rows shown or hidden as well.
-        const CTreeListNode* node = LocateNode(*item, top).node;
-        if (node && node->HasChildren() && (node->collapsed == 0) != item->IsExpanded()) return false;
+void COutlineCtrl::MendChildren(CTreeListNode& node, const COutlineItem& item) {
+    // The children that get rows, in order; every other child node goes, with its branch.
+    std::vector<COutlineItem*> wanted;
+    for (const xml_item::Ptr& child : item.Children()) {
+        auto* outlineChild = static_cast<COutlineItem*>(child.get());
+        if (IsItemShown(*outlineChild)) wanted.push_back(outlineChild);
     }
-    // Shallow items first: a row that comes or goes takes the rows of its subtree with it.
-    std::stable_sort(items.begin(), items.end(),
-                     [](const COutlineItem* a, const COutlineItem* b) { return DepthOf(*a) < DepthOf(*b); });
+    const std::unordered_set<const COutlineItem*> wantedSet(wanted.begin(), wanted.end());
+    std::vector<CTreeListNode*> leaving;
+    for (const CTreeListNode::Ptr& child : node.children)
+        if (!wantedSet.count(ItemOf(child.get()))) leaving.push_back(child.get());
+    for (CTreeListNode* child : leaving)
+        RemoveNode(child, /*destroy=*/true);
+    // Nodes that stay are moved into the items' order; items without one get a branch built for them.
+    std::unordered_map<const COutlineItem*, CTreeListNode*> kept;
+    for (const CTreeListNode::Ptr& child : node.children)
+        kept.emplace(ItemOf(child.get()), child.get());
+    for (std::size_t index = 0; index < wanted.size(); ++index) {
+        const int at = static_cast<int>(index);
+        if (index < node.children.size() && ItemOf(node.children[index].get()) == wanted[index]) continue;
+        const auto found = kept.find(wanted[index]);
+        if (found != kept.end())
+            MoveChildNode(&node, found->second->IndexInParent(), at);
+        else
+            InsertSubtree(&node, at, MakeItemSubtree(*wanted[index]));
+    }
+}
+
+bool COutlineCtrl::MendRows(OutlineChanges changes, const COutlineItem& top) {
+    if (FlatView() || NeedsReload() || GetRoots().empty()) return false;
+    CTreeListNode* topNode = GetRoots().front().get();
+    if (ItemOf(topNode) != &top) return false;
+    SortByDepth(changes.parents);
+    SortByDepth(changes.values);
     EndEditing();
     PlanColumns();
-    for (COutlineItem* item : items) {
+    for (COutlineItem* parent : changes.parents) {
+        CTreeListNode* node = parent == &top ? topNode : LocateNode(*parent, top).node;
+        if (node) MendChildren(*node, *parent);
+    }
+    for (COutlineItem* item : changes.values) {
+        if (item == &top) {
+            SetRow(topNode, MakeTopRow(item), /*refresh=*/true);
+            continue;
+        }
         const NodePlace place = LocateNode(*item, top);
         if (place.parent) MendValueRow(*item, place);
     }
-    viewport()->update();
+    // Each change above repainted what it moved or changed; the other rows look as they did.
     return true;
 }
 
 void COutlineCtrl::MendAfterInput(COutlineItem* item) {
     RunAfterInput([this, item] {
         const COutlineItem* top = GetRoots().empty() ? nullptr : ItemOf(GetRoots().front().get());
-        if (top && MendValueRows({item}, *top)) {
+        if (top && MendRows({{}, {item}}, *top)) {
             // A row that went leaves the next one selected, and the note pane follows it.
             ShowNote(GetSelectedOutlineItem());
             return;
@@ -107,12 +164,13 @@ void COutlineCtrl::MendAfterInput(COutlineItem* item) {
 }
 
 void COutlineCtrl::MendStepAfterInput(COutlineItem* item) {
-    // Read now, while the step is open: the items it changed so far.
-    std::vector<COutlineItem*> changed = m_history ? m_history->OpenStepValueChanges() : std::vector<COutlineItem*>{};
-    if (changed.empty()) changed.push_back(item);
-    RunAfterInput([this, item, changed] {
+    // Read now, while the step is open: what it changed so far (nothing listed when too much changed).
+    std::optional<OutlineChanges> changes =
+        m_history && m_history->IsStepOpen() ? m_history->OpenStepChanges() : OutlineChanges{{}, {item}};
+    if (changes && changes->empty()) changes = OutlineChanges{{}, {item}};
+    RunAfterInput([this, item, changes] {
         const COutlineItem* top = GetRoots().empty() ? nullptr : ItemOf(GetRoots().front().get());
-        if (top && MendValueRows(changed, *top)) {
+        if (top && changes && MendRows(*changes, *top)) {
             ShowNote(GetSelectedOutlineItem());
             return;
         }

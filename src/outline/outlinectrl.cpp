@@ -1,6 +1,7 @@
 #include "outline/outlinectrl.h"
 
 #include "outline/documenthistory.h"
+#include "outline/outlinerow.h"
 
 #include "data/dates.h"
 #include "data/outlineitem.h"
@@ -106,13 +107,6 @@ struct COutlineCtrl::ColumnPlan {
     std::string type;
     int control = CColumnItem::kControlText;
     std::vector<std::string> choices;
-};
-
-// An item's row. Its label and cells are filled in when the control first reads them (painting, editing), so
-// building the rows of a large outline costs little more than its nodes; edited tells the rows with typed text.
-struct COutlineCtrl::Row : CTreeListRow {
-    bool cellsFilled = false;
-    bool edited = false;
 };
 
 COutlineCtrl::COutlineCtrl(CConfiguration& config, QWidget* parent) : CTreeListCtrl(parent), m_config(config) {
@@ -585,12 +579,17 @@ bool COutlineCtrl::RefuseUnreadableDate(CTreeListNode& node, int column, const s
 }
 
 void COutlineCtrl::CommitRows() {
+    if (m_editedRows.empty()) return;
     PlanColumns();
-    for (const auto& root : GetRoots()) {
-        WalkPreOrder(*root, [this](CTreeListNode& node, std::size_t depth) {
-            if (depth > 0) CommitNode(node);
-        });
+    for (CTreeListNode* node : std::exchange(m_editedRows, {})) {
+        CommitNode(*node);
+        static_cast<Row&>(*node->row).edited = false;
     }
+}
+
+void COutlineCtrl::OnNodesRemoved(const CTreeListNode* subtree) {
+    // A row that goes takes its typed text with it, as a build of all rows drops it.
+    std::erase_if(m_editedRows, [subtree](const CTreeListNode* node) { return !subtree || IsInSubtree(subtree, node); });
 }
 
 // Note binding ------------------------------------------------------------------------------------------------------
@@ -611,6 +610,12 @@ void COutlineCtrl::ShowNote(COutlineItem* item) {
     m_noteEditor->setPlainText(item ? QString::fromStdString(item->GetNote()) : QString());
     m_noteEditor->document()->setModified(false);
     m_noteItem = item;
+}
+
+void COutlineCtrl::FollowNote(COutlineItem* item) {
+    const bool showsIt = item && item == m_noteItem && m_noteEditor && !m_noteEditor->document()->isModified() &&
+                         m_noteEditor->toPlainText().toStdString() == item->GetNote();
+    if (!showsIt) ShowNote(item);
 }
 
 void COutlineCtrl::StoreNote() {
@@ -693,11 +698,13 @@ void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& r
     if (item && !item->IsRoot() && result.text && *result.text != before) {
         PlanColumns();
         if (RefuseUnreadableDate(*node, result.column, *result.text, before)) return;
-        static_cast<Row&>(*node->row).edited = true;
+        auto& row = static_cast<Row&>(*node->row);
+        if (!row.edited) m_editedRows.push_back(node);
+        row.edited = true;
         // Written at once, so that the finished edit is a step of its own.
         const CHistoryStep step(m_history, tr("Edit"));
         item->SetDirty(1);
-        CommitNode(*node);
+        CommitRows();
         emit ItemsChanged();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outline/outlinechanges.h"
 #include "outline/tagcell.h"
 #include "treelist/imagestrip.h"
 #include "treelist/treelistctrl.h"
@@ -59,15 +60,23 @@ public:
     void LoadFlat(COutlineItem* top, const std::vector<COutlineItem*>& items);
     void CommitRows();
     void Refresh(bool reload, COutlineItem* item);
-    // Mends the rows of items whose values alone changed (an undo, a redo): a row that must go goes, one that
-    // must come is built, the others show their items' values again. False, with nothing done, when the rows
-    // cannot be mended that way (a filter, the flat list, the top row itself): they must be built again.
-    bool MendValueRows(std::vector<COutlineItem*> items, const COutlineItem& top);
+    // Mends the rows after the items changed (a command, an undo, a redo): the child nodes of each changed parent
+    // follow its children (kept, moved, dropped or built), and the rows of items whose values changed show them
+    // again, coming or going as the display states say. The rows are then those a build from top would make.
+    // False, with nothing done, when they must be built again instead (the flat list, another top row).
+    bool MendRows(OutlineChanges changes, const COutlineItem& top);
+    // Shows the outline below top again as a build would (after a display state or the filter changed), keeping
+    // the nodes of items that keep their rows. False, with nothing done, when the rows show another top or the flat
+    // list: they must be built.
+    bool ReshapeRows(COutlineItem& top);
     // Checks item as the check box does, as one step: a repeating item moves on to its next occurrence instead.
     void CheckItem(COutlineItem& item);
     // The row that shows item below the top row; -1 when it has none.
     [[nodiscard]] int FindItemRow(const COutlineItem& item, const COutlineItem& top) const;
     void ShowNote(COutlineItem* item);
+    // ShowNote, except that a pane that shows item's stored note already is left as it is (laying a long note out
+    // again costs more than the rest of a command).
+    void FollowNote(COutlineItem* item);
     // Writes what was typed into the note editor to the note item, leaving the editor as it is.
     void StoreNote();
     // Drops the note binding without storing the editor's text: the note item is about to be destroyed.
@@ -155,6 +164,7 @@ protected:
     void OnUpDownKey(int rowIndex, int key) override;
     void OnColumnsReordered() override;
     void OnColumnResized() override;
+    void OnNodesRemoved(const CTreeListNode* subtree) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -175,6 +185,12 @@ private:
     [[nodiscard]] NodePlace LocateNode(const COutlineItem& item, const COutlineItem& top) const;
     [[nodiscard]] CTreeListNode::Ptr MakeItemSubtree(COutlineItem& item);
     void MendValueRow(COutlineItem& item, const NodePlace& place);
+    void MendChildren(CTreeListNode& node, const COutlineItem& item);
+    // Brings node's children in line with item's shown children; the kept ones are queued for the same.
+    void ReshapeChildren(CTreeListNode& node, const COutlineItem& item,
+                         std::vector<std::pair<CTreeListNode*, const COutlineItem*>>& pending);
+    // The node's branch opens or folds as its item's expansion says.
+    void MendExpansion(CTreeListNode& node, const COutlineItem& item);
     // Once the press or key being handled is done: item's row mended, else every row built again.
     void MendAfterInput(COutlineItem* item);
     // A Repeat cell's choice: a preset, or Custom... and a typed rule; a rule libical refuses keeps the old one
@@ -209,4 +225,6 @@ private:
     std::vector<ColumnPlan> m_plan;
     std::string m_dateFormat;
     CDocumentHistory* m_history = nullptr;
+    // Rows with typed text not yet written into their items, so that writing them back costs what was typed.
+    std::vector<CTreeListNode*> m_editedRows;
 };

@@ -132,10 +132,11 @@ void CTarvoView::BeginCommand() {
 }
 
 void CTarvoView::EndCommand(bool changed, COutlineItem* select) {
-    // A command that changed only a few items' values (Bold, Colour) mends their rows; any other rebuilds them.
+    // A command that changed a few items mends their rows; one that changed many, or none (a display state, a
+    // zoom), builds them all again.
     const CDocumentHistory* history = m_doc->GetHistory();
-    if (!changed || !history || !MendRows(history->OpenStepValueChanges(), select))
-        GetOutlineCtrl()->Refresh(true, select);
+    const std::optional<OutlineChanges> changes = changed && history ? history->OpenStepChanges() : std::nullopt;
+    if (!changes || !MendRows(*changes, select)) GetOutlineCtrl()->Refresh(true, select);
     OnDraw();
     // Those who follow the modified state may read the rows: they see them rebuilt, without an item the command
     // removed.
@@ -177,8 +178,15 @@ void CTarvoView::Rebuild() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     // A screen reader hears one reset for the whole rebuild, not one event per row.
     const CTreeListCtrl::RowsRebuild rebuild(*ctrl);
-    ctrl->DeleteAllNodes();
     COutlineItem* top = TopItem();
+    // The same top and columns: the nodes of the rows that stay are kept.
+    if (!ctrl->ColumnsChanged() && ctrl->ReshapeRows(*top)) {
+        ctrl->SetNeedsReload(false);
+        ctrl->ShowNote(ctrl->GetSelectedOutlineItem());
+        NotifyStateChanged();
+        return;
+    }
+    ctrl->DeleteAllNodes();
     if (ctrl->ColumnsChanged()) {
         ctrl->SaveColumnOrder();
         ctrl->RemoveColumns();

@@ -2,6 +2,7 @@
 
 #include "outline/commandtable.h"
 #include "outline/findrun.h"
+#include "outline/outlinechanges.h"
 #include "outline/quickfind.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,10 +174,10 @@ private:
     // Undo and redo: the menu texts follow the history, and each replay shows the item it changed.
     void ConnectHistory();
     void UpdateHistoryActions();
-    void ShowReplayed(COutlineItem* item, const std::vector<COutlineItem*>& valuesOnly);
-    // Mends the rows of items whose values alone changed and selects select's row (or its nearest shown
-    // ancestor's); false, with nothing done, when the rows must be built again instead.
-    bool MendRows(const std::vector<COutlineItem*>& items, COutlineItem* select);
+    void ShowReplayed(COutlineItem* item, const std::optional<OutlineChanges>& changes);
+    // Mends the rows of the changed items and selects select's row, leaving selection, scroll and note pane as a
+    // build of all rows would; false, with nothing done, when the rows must be built again instead.
+    bool MendRows(const OutlineChanges& changes, COutlineItem* select);
     // Expands the ancestors of item below the top row, so that it gets a row; false when none was collapsed.
     bool RevealItem(COutlineItem* item);
     // Selects item's row, opening the collapsed rows above it as their buttons do; false when the rows do not

@@ -44,20 +44,22 @@ COutlineItem* CUndoStep::ItemToShow() const {
     return StandsIn(m_root, changed) ? static_cast<COutlineItem*>(changed) : nullptr;
 }
 
-std::vector<COutlineItem*> CUndoStep::ValueChangedItems() const {
-    if (!m_journal || m_failed) return {};
-    return MendableItems(*m_journal);
+std::optional<OutlineChanges> CUndoStep::MendableChanges() const {
+    if (!m_journal || m_failed) return std::nullopt;
+    return MendableChanges(*m_journal);
 }
 
-std::vector<COutlineItem*> CUndoStep::MendableItems(const JournalStep& journal) {
-    // Past a few dozen rows a rebuild costs about as much as finding each of them.
+std::optional<OutlineChanges> CUndoStep::MendableChanges(const JournalStep& journal) {
+    // Past a few dozen items a rebuild costs about as much as finding each of their rows.
     constexpr std::size_t kMostItems = 64;
-    std::vector<COutlineItem*> items;
-    if (const auto changed = journal.ValueChangesOnly(kMostItems)) {
-        for (xml_item* item : *changed)
-            items.push_back(static_cast<COutlineItem*>(item));
-    }
-    return items;
+    const auto changed = journal.ChangesUpTo(kMostItems);
+    if (!changed) return std::nullopt;
+    OutlineChanges changes;
+    for (xml_item* item : changed->parents)
+        changes.parents.push_back(static_cast<COutlineItem*>(item));
+    for (xml_item* item : changed->values)
+        changes.values.push_back(static_cast<COutlineItem*>(item));
+    return changes;
 }
 
 CUndoStep* CUndoStep::MoveToNew() {

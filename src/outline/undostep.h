@@ -1,10 +1,13 @@
 #pragma once
 
+#include "outline/outlinechanges.h"
+
 #include <QString>
 #include <QUndoCommand>
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class COutlineItem;
@@ -26,11 +29,11 @@ public:
     // The item to select after the last undo or redo: the one selected before (undo) or after (redo) the change
     // when it is still in the tree, else the item the change concerned; null when neither is.
     [[nodiscard]] COutlineItem* ItemToShow() const;
-    // The items whose values alone the step changed, when it changed no structure and few enough items that their
-    // rows are worth mending one by one; empty otherwise (the rows are then built again).
-    [[nodiscard]] std::vector<COutlineItem*> ValueChangedItems() const;
+    // What the step changed, when it concerns few enough items that their rows are worth mending one by one;
+    // nothing otherwise (the rows are then built again).
+    [[nodiscard]] std::optional<OutlineChanges> MendableChanges() const;
     // The same of any journal step, the one still being recorded too.
-    [[nodiscard]] static std::vector<COutlineItem*> MendableItems(const JournalStep& journal);
+    [[nodiscard]] static std::optional<OutlineChanges> MendableChanges(const JournalStep& journal);
     // Whether the last replay found the tree in another shape than the step recorded (the step is then useless).
     [[nodiscard]] bool Failed() const { return m_failed; }
     // A step for a rebuilt stack, holding this step's journal; this one keeps nothing after.

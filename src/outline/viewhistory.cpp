@@ -67,7 +67,7 @@ bool HasRow(const COutlineCtrl& ctrl, const COutlineItem& top, const COutlineIte
 
 } // namespace
 
-void CTarvoView::ShowReplayed(COutlineItem* item, const std::vector<COutlineItem*>& valuesOnly) {
+void CTarvoView::ShowReplayed(COutlineItem* item, const std::optional<OutlineChanges>& changes) {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     const COutlineItem* root = m_doc ? m_doc->GetRoot() : nullptr;
     if (!ctrl || !root) return;
@@ -78,22 +78,28 @@ void CTarvoView::ShowReplayed(COutlineItem* item, const std::vector<COutlineItem
     const COutlineItem* top = TopItem();
     while (item && !HasRow(*ctrl, *top, *item))
         item = item->ParentItem();
-    if (!MendRows(valuesOnly, item)) ctrl->Refresh(true, item);
+    if (!changes || !MendRows(*changes, item)) ctrl->Refresh(true, item);
     OnDraw();
     NotifyStateChanged();
 }
 
-bool CTarvoView::MendRows(const std::vector<COutlineItem*>& items, COutlineItem* select) {
+bool CTarvoView::MendRows(const OutlineChanges& changes, COutlineItem* select) {
     COutlineCtrl* ctrl = GetOutlineCtrl();
     const COutlineItem* top = TopItem();
-    if (items.empty() || !top || !ctrl->MendValueRows(items, *top)) return false;
-    // The item's own row, else the nearest one above it.
-    int row = -1;
-    for (; select && (row = ctrl->FindItemRow(*select, *top)) < 0; select = select->ParentItem()) {}
-    ctrl->Refresh(false, select);
+    if (changes.empty() || !top || !ctrl->MendRows(changes, *top)) return false;
+    // As after a build: the note pane shows select (or the selected row's item), that item's row is selected and
+    // scrolled into sight from the top, and without such a row nothing is selected.
+    ctrl->SetNeedsReload(false);
+    ctrl->FollowNote(select ? select : ctrl->GetSelectedOutlineItem());
+    const COutlineItem* shown = ctrl->GetNoteItem();
+    const int row = shown ? ctrl->FindItemRow(*shown, *top) : -1;
+    ctrl->ClearSelection();
+    ctrl->ScrollToTop();
     if (row >= 0) {
         ctrl->SelectRow(row);
         ctrl->EnsureVisible(row, /*partialOK=*/true);
     }
+    ctrl->FollowNote(ctrl->GetSelectedOutlineItem());
+    NotifyStateChanged();
     return true;
 }

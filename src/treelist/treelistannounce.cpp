@@ -49,6 +49,14 @@ void CTreeListCtrl::AnnounceRowsChange(RowsChange change, int first, int count) 
     QAccessible::updateAccessibility(&e);
 }
 
+void CTreeListCtrl::AnnounceRowsMoved(int from, int to, int count) {
+    if (count <= 0 || from == to) return;
+    // A reader has no event for rows that move; they leave one place and arrive at the other. Told or not, the
+    // held row interfaces follow through the same path as any other change of rows.
+    AnnounceRowsChange(RowsChange::kRemoved, from, count);
+    AnnounceRowsChange(RowsChange::kInserted, to, count);
+}
+
 void CTreeListCtrl::AnnounceRowsReset() {
     if (!ShouldAnnounceRows()) return;
     QAccessibleTableModelChangeEvent e(this, QAccessibleTableModelChangeEvent::ModelReset);

@@ -192,6 +192,11 @@ void CTreeListCtrl::SelectRow(int rowIndex) {
     if (moved) AnnounceSelection();
 }
 
+void CTreeListCtrl::ClearSelection() {
+    if (m_selected) RedrawRow(m_selected->rowIndex);
+    m_selected = nullptr;
+}
+
 bool CTreeListCtrl::GetCheck(int rowIndex) const {
     CTreeListNode* node = GetNode(rowIndex);
     return node && node->IsListChecked();
@@ -230,6 +235,10 @@ bool CTreeListCtrl::EnsureVisible(int rowIndex, bool partialOK) {
         if (!(partialOK && partlyShown)) verticalScrollBar()->setValue(rowIndex - full + 1);
     }
     return true;
+}
+
+void CTreeListCtrl::ScrollToTop() {
+    verticalScrollBar()->setValue(0);
 }
 
 void CTreeListCtrl::UpdateScrollBars() {
@@ -470,6 +479,7 @@ void CTreeListCtrl::OnCheckChanged(CTreeListNode* /*node*/) {}
 void CTreeListCtrl::OnUpDownKey(int /*rowIndex*/, int /*key*/) {}
 void CTreeListCtrl::OnColumnsReordered() {}
 void CTreeListCtrl::OnColumnResized() {}
+void CTreeListCtrl::OnNodesRemoved(const CTreeListNode* /*subtree*/) {}
 
 std::vector<std::string> CTreeListCtrl::GetComboEntries(CTreeListNode& /*node*/, int /*column*/,
                                                         const std::vector<std::string>& choices) {

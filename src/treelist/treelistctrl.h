@@ -170,7 +170,15 @@ public:
     void ExpandAll(CTreeListNode* node, int& lastRow);
     void RestoreExpansion(CTreeListNode* node, int& lastRow);
     void RemoveNodeAndRows(CTreeListNode* node, int rowIndex);
+    // Moves parent's child at from to to among the same children, with the rows of its branch.
+    CTreeListNode* MoveChildNode(CTreeListNode* parent, int from, int to);
+    // Collapses node alone: its branch's rows go, the nodes below keep their states.
+    void FoldNode(CTreeListNode* node);
     void DeleteAllNodes();
+    // Takes every row below the roots out of the list, keeping the nodes, so that a derived control can reshape
+    // the forest in place (dropping, building and keeping nodes) and show it again with RestoreExpansion. The
+    // selection, the drop highlight and an open editor go, as with DeleteAllNodes.
+    void HideRowsForReshape();
     void RenumberRows();
     void RefreshRowTexts(CTreeListNode* node);
     void RedrawRow(int rowIndex);
@@ -187,11 +195,15 @@ public:
     [[nodiscard]] int GetSelectedIndex() const { return m_selected ? m_selected->rowIndex : -1; }
     [[nodiscard]] xml_item* GetSelectedItem() const;
     void SelectRow(int rowIndex);
+    // No row is selected afterwards.
+    void ClearSelection();
     [[nodiscard]] bool GetCheck(int rowIndex) const;
     void SetCheck(int rowIndex, bool on);
     [[nodiscard]] int GetTopIndex() const;
     [[nodiscard]] int GetCountPerPage() const;
     bool EnsureVisible(int rowIndex, bool partialOK);
+    // Scrolls the first row to the top, where a build of all rows leaves the list.
+    void ScrollToTop();
 
     // Display flags, defined by the derived controls.
     void SetDisplayFlag(std::uint32_t mask, bool on) {
@@ -318,6 +330,8 @@ protected:
     virtual void OnUpDownKey(int rowIndex, int key);
     virtual void OnColumnsReordered();
     virtual void OnColumnResized();
+    // Nodes are about to be destroyed or detached: subtree's, or every node when it is null.
+    virtual void OnNodesRemoved(const CTreeListNode* subtree);
 
     // Drag and drop of a subtree under a new parent.
     bool CopySubtree(CTreeListNode* parent, CTreeListNode* source, int where);
@@ -356,6 +370,8 @@ private:
     // Accessibility events, sent only while a reader listens (treelistannounce.cpp).
     void AnnounceRowCountChange(int first, int before);
     void AnnounceRowsReset();
+    // count rows that stood from `from` on now stand from `to` on.
+    void AnnounceRowsMoved(int from, int to, int count);
     void AnnounceExpansion(const CTreeListNode* node, int wasCollapsed);
     void AnnounceCheck(const CTreeListNode* node);
     void AnnounceSelection();

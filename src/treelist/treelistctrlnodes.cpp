@@ -92,6 +92,7 @@ void CTreeListCtrl::ForgetHiddenRows() {
 }
 
 void CTreeListCtrl::ForgetNodes(const CTreeListNode* subtree) {
+    OnNodesRemoved(subtree);
     if (m_selected && IsInSubtree(subtree, m_selected)) m_selected = nullptr;
     if (m_drag.ForgetSubtree(subtree)) CancelDrag();
 }
@@ -186,11 +187,57 @@ void CTreeListCtrl::RemoveNodeAndRows(CTreeListNode* node, int rowIndex) {
     AfterRowsChanged();
 }
 
+void CTreeListCtrl::HideRowsForReshape() {
+    EndEditing();
+    CancelDrag();
+    m_selected = nullptr;
+    m_drag.SetHilite(nullptr);
+    // Nodes may be destroyed from here on without being told one by one.
+    OnNodesRemoved(nullptr);
+    m_forest.HideBelowRoots();
+    ++m_generation;
+    AfterRowsChanged();
+    AnnounceRowsReset();
+}
+
+CTreeListNode* CTreeListCtrl::MoveChildNode(CTreeListNode* parent, int from, int to) {
+    const CTreeListNode* node =
+        parent && from >= 0 && from < static_cast<int>(parent->children.size())
+            ? parent->children[static_cast<std::size_t>(from)].get()
+            : nullptr;
+    const int oldRow = node ? node->rowIndex : -1;
+    const int rows = oldRow >= 0 ? m_forest.EndOfSubtreeRows(oldRow) - oldRow : 0;
+    // An editor stays on its cell's row; a drag would drop where the rows no longer are.
+    if (rows > 0 && from != to) {
+        EndEditing();
+        CancelDrag();
+    }
+    CTreeListNode* moved = m_forest.MoveChild(parent, from, to);
+    if (!moved || rows == 0 || from == to) return moved;
+    AfterRowsChanged();
+    AnnounceRowsMoved(oldRow, moved->rowIndex, rows);
+    return moved;
+}
+
+void CTreeListCtrl::FoldNode(CTreeListNode* node) {
+    if (!node) return;
+    const int wasCollapsed = node->collapsed;
+    const int before = GetItemCount();
+    if (CTreeListForest::ShowsChildren(*node) && node->HasChildren()) EndEditing();
+    m_forest.Fold(node);
+    if (GetItemCount() == before) return;
+    ForgetHiddenRows();
+    AfterRowsChanged();
+    AnnounceRowCountChange(node->rowIndex + 1, before);
+    AnnounceExpansion(node, wasCollapsed);
+}
+
 void CTreeListCtrl::DeleteAllNodes() {
     EndEditing();
     CancelDrag();
     m_selected = nullptr;
     m_drag.SetHilite(nullptr);
+    OnNodesRemoved(nullptr);
     m_forest.Clear();
     ++m_generation;
     AfterRowsChanged();

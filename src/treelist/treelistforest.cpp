@@ -98,6 +98,32 @@ CTreeListNode* CTreeListForest::MoveSubtree(CTreeListNode* node, CTreeListNode* 
     return InsertSubtree(parent, index, Take(node));
 }
 
+CTreeListNode* CTreeListForest::MoveChild(CTreeListNode* parent, int from, int to) {
+    if (!parent) return nullptr;
+    std::vector<CTreeListNode::Ptr>& list = parent->children;
+    const int count = static_cast<int>(list.size());
+    if (from < 0 || from >= count || to < 0 || to >= count) return nullptr;
+    CTreeListNode* node = list[static_cast<std::size_t>(from)].get();
+    if (from == to) return node;
+    if (ShowsChildren(*parent)) {
+        // The siblings between the two places and the moved branch trade places as two blocks of rows.
+        const auto startOf = [&list](int index) { return list[static_cast<std::size_t>(index)]->rowIndex; };
+        const int low = std::min(from, to);
+        const int high = std::max(from, to);
+        const int first = startOf(low);
+        const int end = EndOfSubtreeRows(startOf(high));
+        const int middle = from < to ? EndOfSubtreeRows(startOf(from)) : startOf(from);
+        std::rotate(m_rows.begin() + first, m_rows.begin() + middle, m_rows.begin() + end);
+        for (int i = first; i < end; ++i)
+            m_rows[static_cast<std::size_t>(i)]->rowIndex = i;
+    }
+    if (from < to)
+        std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);
+    else
+        std::rotate(list.begin() + to, list.begin() + from, list.begin() + from + 1);
+    return node;
+}
+
 void CTreeListForest::KeepDetached(CTreeListNode::Ptr subtree) {
     if (subtree) m_detached.push_back(std::move(subtree));
 }
@@ -232,6 +258,24 @@ int CTreeListForest::ShowBranch(CTreeListNode* node, bool expandAll) {
     for (CTreeListNode* n : wasShown)
         if (n->rowIndex == kWasShown) n->rowIndex = -1;
     return end;
+}
+
+void CTreeListForest::HideBelowRoots() {
+    for (CTreeListNode* node : m_rows)
+        node->rowIndex = -1;
+    // The list keeps its room, so that showing the rows again allocates nothing.
+    m_rows.clear();
+    for (const auto& root : m_roots) {
+        root->rowIndex = RowCount();
+        m_rows.push_back(root.get());
+    }
+}
+
+void CTreeListForest::Fold(CTreeListNode* node) {
+    if (!node) return;
+    const bool showed = ShowsChildren(*node) && node->HasChildren();
+    node->collapsed = 1;
+    if (showed) RemoveRows(node->rowIndex + 1, EndOfSubtreeRows(node->rowIndex));
 }
 
 // Shown rows ----------------------------------------------------------------------------------------------------------

@@ -40,6 +40,9 @@ public:
     // with it when the new parent shows its children. Refused (null) when parent lies inside the subtree or either
     // is not in the forest.
     CTreeListNode* MoveSubtree(CTreeListNode* node, CTreeListNode* parent, int index);
+    // Moves parent's child at from to to among the same children; only the rows between the two places change
+    // number. Answers the moved node (null when either position is outside the list).
+    CTreeListNode* MoveChild(CTreeListNode* parent, int from, int to);
     // Keeps a taken subtree alive until Clear, for callers that still hold pointers into it.
     void KeepDetached(CTreeListNode::Ptr subtree);
     // Destroys every node and row.
@@ -68,6 +71,12 @@ public:
     // Shows node's branch as the collapsed states below it say (or expanding every node of it, expandAll): its
     // rows replace the ones it had. Answers the end of the branch's rows, or -1 when node has no row.
     int ShowBranch(CTreeListNode* node, bool expandAll);
+    // Takes every row but the roots' out of the list; the nodes stay, numbered -1, for a caller that reshapes the
+    // forest in place and shows it again with ShowBranch.
+    void HideBelowRoots();
+    // Marks node alone collapsed and takes the rows of its branch from the list; the nodes below keep their
+    // states, as a branch built collapsed has them.
+    void Fold(CTreeListNode* node);
 
     // Shown rows ---------------------------------------------------------------------------------------------------
 

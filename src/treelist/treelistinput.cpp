@@ -315,6 +315,9 @@ bool CTreeListCtrl::OnListKeyDown(int key) {
     const std::uint64_t generation = m_generation;
     switch (key) {
     case Qt::Key_Space:
+        // The row's check state is settled from its record before the hook changes the record: the list's own
+        // toggle that follows must flip the state the row showed, not the hook's new one.
+        (void)node->IsListChecked();
         if (!CanEditRow(node)) {
             // The list's own toggle that follows puts the state back.
             if (m_checkBoxes) node->ToggleListCheck();

@@ -383,6 +383,86 @@ INSTANTIATE_TEST_SUITE_P(
         ValueOnlyCase{"Removal", [](JournalledOutline& d) { d.Root().RemoveAt(2, false, true); }, {}, false}),
     [](const testing::TestParamInfo<ValueOnlyCase>& info) { return std::string(info.param.name); });
 
+// What a view must show again after a step: the items whose children changed and those whose values did.
+struct ChangesCase {
+    const char* name;
+    std::function<void(JournalledOutline&)> change;
+    std::vector<std::vector<int>> parents; // paths, as they stand before the change ({} is the root)
+    std::vector<std::vector<int>> values;
+    bool withinLimit;
+};
+
+class ChangesUpTo : public testing::TestWithParam<ChangesCase> {};
+
+TEST_P(ChangesUpTo, NamesTheChangedListsAndValuesOnceEachOrNothingPastTheLimit) {
+    JournalledOutline doc;
+    const auto resolve = [&doc](const std::vector<std::vector<int>>& paths) {
+        std::vector<xml_item*> items;
+        for (const std::vector<int>& path : paths) {
+            COutlineItem* item = &doc.Root();
+            for (int index : path)
+                item = static_cast<COutlineItem*>(item->Children()[static_cast<std::size_t>(index)].get());
+            items.push_back(item);
+        }
+        return items;
+    };
+    const std::vector<xml_item*> parents = resolve(GetParam().parents);
+    const std::vector<xml_item*> values = resolve(GetParam().values);
+    const auto step = doc.Record(GetParam().change);
+    ASSERT_TRUE(step && !step->empty());
+    for (int replay = 0; replay < 2; ++replay) {
+        // An undone step names the same items.
+        if (replay == 1) step->Undo();
+        const auto changes = step->ChangesUpTo(/*limit=*/3);
+        ASSERT_EQ(changes.has_value(), GetParam().withinLimit);
+        if (changes) {
+            EXPECT_EQ(changes->parents, parents);
+            EXPECT_EQ(changes->values, values);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ChangesUpTo,
+    testing::Values(
+        ChangesCase{"Value", [](JournalledOutline& d) { d.At({1})->SetBold(false); }, {}, {{1}}, true},
+        ChangesCase{"MoveIsItsParents", [](JournalledOutline& d) { d.At({0, 2})->MoveUp(); }, {{0}}, {{0, 2}},
+                    true},
+        ChangesCase{"NewChildAndItsParentsExpansion",
+                    [](JournalledOutline& d) {
+                        d.At({2})->AddChild();
+                        d.At({2})->SetExpanded(true);
+                    },
+                    {{2}},
+                    {{2}},
+                    true},
+        ChangesCase{"IndentLeavesOneListForAnother", [](JournalledOutline& d) { d.At({1})->Indent(); },
+                    {{}, {0}},
+                    {},
+                    true},
+        ChangesCase{"RemovalOfASubtree", [](JournalledOutline& d) { d.Root().RemoveAt(0, false, true); }, {{}}, {},
+                    true},
+        ChangesCase{"NewItemsOwnChangesAreNotNamed",
+                    [](JournalledOutline& d) {
+                        auto* made = static_cast<COutlineItem*>(d.At({1, 0})->AddChild());
+                        made->SetTitle("typed");
+                        made->AddChild();
+                    },
+                    {{1, 0}},
+                    {},
+                    true},
+        ChangesCase{"PastTheLimit",
+                    [](JournalledOutline& d) {
+                        d.At({0})->SetBold(true);
+                        d.At({1})->SetBold(false);
+                        d.At({2})->AddChild();
+                        d.At({0, 0})->SetBold(true);
+                    },
+                    {},
+                    {},
+                    false}),
+    [](const testing::TestParamInfo<ChangesCase>& info) { return std::string(info.param.name); });
+
 TEST(JournalMismatchTest, AStepReplayedOverAChangedShapeRaisesInsteadOfWritingAnywhere) {
     JournalledOutline doc;
     auto purge = doc.Record([](JournalledOutline& d) { d.Root().RemoveAt(0, false, true); });

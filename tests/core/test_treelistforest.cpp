@@ -223,6 +223,81 @@ INSTANTIATE_TEST_SUITE_P(Places, ForestMoveTest,
                                            MoveCase{"C", "A1", 0, "Top,A,A1,C,A2,B", 4},
                                            MoveCase{"B", "Top", 0, "Top,B,A,A1,A2,C", 2}));
 
+// Moving a child among its siblings: only the rows between the two places change number.
+struct MoveChildCase {
+    const char* parent;
+    int from;
+    int to;
+    const char* rows;
+    const char* children;
+};
+
+class ForestMoveChildTest : public ForestTest, public ::testing::WithParamInterface<MoveChildCase> {};
+
+TEST_P(ForestMoveChildTest, TradesTheBlocksOfRowsBetweenTheTwoPlaces) {
+    const MoveChildCase& c = GetParam();
+    CTreeListNode* parent = (*this)[c.parent];
+    // A2 shown with its child, so that a moved block holds more than one row.
+    forest.Expand((*this)["A2"], (*this)["A2"]->rowIndex, /*force=*/false);
+    CTreeListNode* moved = parent->children[static_cast<std::size_t>(c.from)].get();
+    const int rowsBefore = forest.RowCount();
+    ASSERT_EQ(forest.MoveChild(parent, c.from, c.to), moved);
+    EXPECT_EQ(RowLabels(forest), c.rows);
+    EXPECT_EQ(RowsError(forest), "");
+    std::string children;
+    for (const auto& child : parent->children)
+        children += (children.empty() ? "" : ",") + Label(child.get());
+    EXPECT_EQ(children, c.children);
+    EXPECT_EQ(forest.RowCount(), rowsBefore);
+    EXPECT_EQ(forest.CountNodes(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ForestMoveChildTest,
+    ::testing::Values(MoveChildCase{"Top", 0, 1, "Top,B,A,A1,A2,A2a,C", "B,A,C"},
+                      MoveChildCase{"Top", 2, 0, "Top,C,A,A1,A2,A2a,B", "C,A,B"},
+                      MoveChildCase{"Top", 0, 2, "Top,B,C,A,A1,A2,A2a", "B,C,A"},
+                      MoveChildCase{"A", 1, 0, "Top,A,A2,A2a,A1,B,C", "A2,A1"},
+                      MoveChildCase{"A", 0, 0, "Top,A,A1,A2,A2a,B,C", "A1,A2"}));
+
+TEST_F(ForestTest, MoveChildOutsideTheListIsRefused) {
+    EXPECT_EQ(forest.MoveChild((*this)["Top"], 0, 3), nullptr);
+    EXPECT_EQ(forest.MoveChild((*this)["Top"], -1, 0), nullptr);
+    EXPECT_EQ(forest.MoveChild(nullptr, 0, 0), nullptr);
+    EXPECT_EQ(RowLabels(forest), "Top,A,A1,A2,B,C");
+}
+
+TEST_F(ForestTest, MoveChildOfACollapsedParentLeavesTheRows) {
+    CTreeListNode* c = (*this)["C"];
+    forest.InsertSubtree(c, 1, std::make_unique<CTreeListNode>(Row("C2")));
+    const CTreeListNode* moved = forest.MoveChild(c, 1, 0);
+    ASSERT_EQ(moved, c->children.front().get());
+    EXPECT_EQ(Label(moved), "C2");
+    EXPECT_EQ(RowLabels(forest), "Top,A,A1,A2,B,C");
+    EXPECT_EQ(RowsError(forest), "");
+}
+
+TEST_F(ForestTest, FoldHidesTheBranchAndKeepsTheStatesBelow) {
+    forest.Expand((*this)["A2"], (*this)["A2"]->rowIndex, /*force=*/false);
+    forest.Fold((*this)["A"]);
+    EXPECT_EQ(RowLabels(forest), "Top,A,B,C");
+    EXPECT_EQ(RowsError(forest), "");
+    EXPECT_EQ((*this)["A"]->collapsed, 1);
+    // Unlike Collapse, the nodes below keep what they were, so showing the branch again gives it back whole.
+    EXPECT_EQ((*this)["A2"]->collapsed, 0);
+    EXPECT_EQ((*this)["A2a"]->rowIndex, -1);
+    forest.ShowBranch((*this)["A"], /*expandAll=*/false);
+    EXPECT_EQ(RowLabels(forest), "Top,A,A1,A2,A2a,B,C");
+    // A folded node stays folded; a hidden or childless one is only marked.
+    forest.Fold((*this)["C"]);
+    forest.Fold((*this)["B"]);
+    forest.Fold((*this)["C1"]);
+    forest.Fold(nullptr);
+    EXPECT_EQ(RowLabels(forest), "Top,A,A1,A2,A2a,B,C");
+    EXPECT_EQ((*this)["B"]->collapsed, 1);
+    EXPECT_EQ(RowsError(forest), "");
+}
+
 TEST_F(ForestTest, MoveIntoItsOwnSubtreeIsRefused) {
     EXPECT_EQ(forest.MoveSubtree((*this)["A"], (*this)["A2a"], 0), nullptr);
     EXPECT_EQ(forest.MoveSubtree((*this)["A"], (*this)["A"], 0), nullptr);

@@ -356,7 +356,8 @@ void TestTreeListAccessible::heldRowsNeverKeepAStaleIndex_data() {
     QTest::addColumn<bool>("listening");
     for (const bool listening : {true, false}) {
         const char* how = listening ? ", told" : ", untold";
-        for (const char* change : {"remove A1", "collapse A", "expand A2", "insert before A", "column", "rebuild"})
+        for (const char* change :
+             {"remove A1", "collapse A", "expand A2", "insert before A", "move C first", "column", "rebuild"})
             QTest::newRow(qPrintable(QString::fromLatin1(change) + QString::fromLatin1(how)))
                 << QString::fromLatin1(change) << listening;
     }
@@ -393,6 +394,9 @@ void TestTreeListAccessible::heldRowsNeverKeepAStaleIndex() {
         m_ctrl->ExpandNode((*m_f)["A2"], (*m_f)["A2"]->rowIndex, false);
     } else if (change == "insert before A") {
         m_ctrl->InsertNode((*m_f)["A"], MakeRow("New"), /*show=*/true, CTreeListCtrl::kInsertBefore);
+    } else if (change == "move C first") {
+        // C leaves its place below B and comes back above A, moving every row between.
+        QVERIFY(m_ctrl->MoveChildNode((*m_f)["Top"], 2, 0));
     } else if (change == "column") {
         m_ctrl->InsertColumn(1, QStringLiteral("progress"), 50);
     } else {
