@@ -5,21 +5,9 @@
 set -euo pipefail
 exe=$1
 source=$2
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$scratch/display")"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# shellcheck source=../testsupport/owndisplay.sh
+source "$source/tests/testsupport/owndisplay.sh"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 run() {
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
