@@ -12,19 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-const std::string& OutlineOf(std::int64_t items) {
-    static std::map<std::int64_t, std::string> made;
-    auto found = made.find(items);
-    if (found != made.end()) return found->second;
-    return made.emplace(items, BenchOutline(items)).first->second;
-}
 
 void WriteText(const std::string& path, const std::string& text) {
     WriteFileAtomically(
@@ -33,9 +25,9 @@ void WriteText(const std::string& path, const std::string& text) {
 
 void Export(benchmark::State& state, const char* name) {
     int cell = 0;
-    auto root = LoadOutline(OutlineOf(state.range(0)), &cell);
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
     const InterchangeFormat& format = *FormatNamed(name);
-    const std::string out = OutlineOf(state.range(0)) + "." + name;
+    const std::string out = BenchScratchPath(std::string("export.") + name);
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string text;
@@ -56,7 +48,7 @@ void ExportIcs(benchmark::State& state) {
 void LoadFile(benchmark::State& state) {
     for (auto _ : state) {
         int cell = 0;
-        auto root = LoadOutline(OutlineOf(state.range(0)), &cell);
+        auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
         benchmark::DoNotOptimize(root.get());
         state.PauseTiming();
         root.reset();
@@ -68,7 +60,7 @@ void LoadFile(benchmark::State& state) {
 // all of them, so that every dated item goes into the queue.
 void BuildReminderSchedule(benchmark::State& state) {
     int cell = 0;
-    auto root = LoadOutline(OutlineOf(state.range(0)), &cell);
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
     std::size_t queued = 0;
     for (auto _ : state) {
         ReminderSchedule schedule;
@@ -84,7 +76,7 @@ void BuildReminderSchedule(benchmark::State& state) {
 // and not how far the outline's items lie apart in memory.
 void UpdateAfterEdit(benchmark::State& state) {
     int cell = 0;
-    auto root = LoadOutline(OutlineOf(state.range(0)), &cell);
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
     ReminderSchedule schedule;
     schedule.Build(root.get(), *root, 0);
     std::vector<COutlineItem*> dated;

@@ -19,13 +19,9 @@
 
 namespace {
 
-std::string Outline() {
-    return BenchOutline(100000);
-}
-
 COutlineItem& LoadedOutline() {
     static int cell = 0;
-    static std::unique_ptr<COutlineItem> root = LoadOutline(Outline(), &cell);
+    static std::unique_ptr<COutlineItem> root = LoadOutline(BenchOutline(100000), &cell);
     return *root;
 }
 
@@ -49,7 +45,7 @@ void Repeated(benchmark::internal::Benchmark* benchmark) {
 }
 
 void LoadFile100k(benchmark::State& state) {
-    const std::string path = Outline();
+    const std::string path = BenchOutline(100000);
     for (auto _ : state) {
         int cell = 0;
         auto root = LoadOutline(path, &cell);

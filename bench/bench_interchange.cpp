@@ -14,10 +14,6 @@
 
 namespace {
 
-std::string Outline(std::int64_t items) {
-    return BenchOutline(items);
-}
-
 std::string Scratch(const char* extension) {
     return BenchScratchPath(std::string("interchange.") + extension);
 }
@@ -30,7 +26,7 @@ void WriteText(const std::string& path, const std::string& text) {
 void LoadFile(benchmark::State& state) {
     for (auto _ : state) {
         int cell = 0;
-        auto root = LoadOutline(Outline(state.range(0)), &cell);
+        auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
         benchmark::DoNotOptimize(root.get());
         state.PauseTiming(); // freeing the tree is not part of loading it
         root.reset();
@@ -40,7 +36,7 @@ void LoadFile(benchmark::State& state) {
 
 void SaveFile(benchmark::State& state) {
     int cell = 0;
-    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
     for (auto _ : state)
         root->SaveFile(Scratch("xml"));
 }
@@ -48,7 +44,7 @@ void SaveFile(benchmark::State& state) {
 // The format's text of the whole outline, written to a file as a save writes one.
 void Export(benchmark::State& state, const InterchangeFormat& format, const char* extension) {
     int cell = 0;
-    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string text;
@@ -63,7 +59,7 @@ void Export(benchmark::State& state, const InterchangeFormat& format, const char
 void Import(benchmark::State& state, const InterchangeFormat& format, const char* extension) {
     int cell = 0;
     {
-        auto root = LoadOutline(Outline(state.range(0)), &cell);
+        auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
         std::string text;
         ExportOutline(*root, format, {"bench", {}}, text);
         WriteText(Scratch(extension), text);

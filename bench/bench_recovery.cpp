@@ -15,10 +15,6 @@ namespace {
 
 using Clock = RecoveryWriter::Clock;
 
-std::string Outline(std::int64_t items) {
-    return BenchOutline(items);
-}
-
 std::string Scratch() {
     return BenchScratchPath("recovery.xml");
 }
@@ -42,7 +38,7 @@ double FastestLoad(const std::string& path) {
 // One slice per iteration, as the interface thread runs them; a finished copy is committed outside the timing
 // (that happens on another thread) and the next one begins.
 void RecoverySlice(benchmark::State& state) {
-    const std::string path = Outline(state.range(0));
+    const std::string path = BenchOutline(state.range(0));
     const double load = FastestLoad(path);
     int cell = 0;
     auto root = LoadOutline(path, &cell);
@@ -72,7 +68,7 @@ void RecoverySlice(benchmark::State& state) {
 // A whole copy as the program makes it: every slice, then the commit (flush to disk and rename).
 void RecoveryCopy(benchmark::State& state) {
     int cell = 0;
-    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
     for (auto _ : state) {
         RecoveryWriter writer(*root, Scratch(), "");
         while (!writer.WriteSlice(RecoveryWriter::kSliceBudget)) {

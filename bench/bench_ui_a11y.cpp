@@ -30,19 +30,11 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-const std::string& OutlineFile(std::int64_t items) {
-    static std::map<std::int64_t, std::string> made;
-    auto found = made.find(items);
-    if (found != made.end()) return found->second;
-    return made.emplace(items, BenchOutline(items)).first->second;
-}
 
 CConfiguration& Configuration() {
     static testsupport::TempDir folder("tarvo-bench-a11y-settings");
@@ -89,7 +81,7 @@ struct ReaderScope {
 struct OpenDocument {
     explicit OpenDocument(std::int64_t items) {
         QString error;
-        doc = CTarvoDoc::Open(Configuration(), QString::fromStdString(OutlineFile(items)), &error);
+        doc = CTarvoDoc::Open(Configuration(), QString::fromStdString(BenchOutline(items)), &error);
         if (!doc) throw std::runtime_error(error.toStdString());
         window = std::make_unique<CDocumentWindow>(*doc, Configuration(), TreeBuffer());
         window->resize(1000, 700);
@@ -159,7 +151,7 @@ struct Paired {
 
 // Load, rows and the first paint of the whole outline, with no reader and with one, in turns.
 void Open(benchmark::State& state) {
-    OutlineFile(state.range(0));
+    BenchOutline(state.range(0));
     Paired paired;
     g_heard = 0;
     for (auto _ : state) {

@@ -30,10 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Outline(std::int64_t count) {
-    return BenchOutline(count);
-}
-
 double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -82,7 +78,7 @@ std::unique_ptr<CTarvoApp> StartWith(const QString& configDir, const QStringList
 // Start-up to the first painted outline with the outline recorded at the last exit, and loading the same file
 // alone; fastest of the iterations each.
 void BM_StartupToFirstPaint(benchmark::State& state) {
-    const std::string path = Outline(state.range(0));
+    const std::string path = BenchOutline(state.range(0));
     QTemporaryDir config;
     {
         CConfiguration recorded(config.path().toStdString());
@@ -123,8 +119,8 @@ BENCHMARK(BM_StartupToFirstPaint)->Setup(MakeOutlineOfRange)
 void BM_SwitchTabs(benchmark::State& state) {
     QTemporaryDir config, copies;
     const QString a = copies.filePath("a.xml"), b = copies.filePath("b.xml");
-    QFile::copy(QString::fromStdString(Outline(state.range(0))), a);
-    QFile::copy(QString::fromStdString(Outline(state.range(0))), b);
+    QFile::copy(QString::fromStdString(BenchOutline(state.range(0))), a);
+    QFile::copy(QString::fromStdString(BenchOutline(state.range(0))), b);
     auto app = StartWith(config.path(), {a, b});
     app->InitWindow(/*reopenRecorded=*/false);
     CMainFrame* frame = app->MainFrame();
@@ -175,7 +171,7 @@ double PeakMB(const std::vector<std::string>& args) {
 // The whole program opening and painting the outline (the screenshot job) against a program that only parses
 // it with pugixml.
 void BM_PeakMemory(benchmark::State& state) {
-    const std::string path = Outline(state.range(0));
+    const std::string path = BenchOutline(state.range(0));
     QTemporaryDir scratch;
     const std::string shot = QDir(scratch.path()).filePath("shot.png").toStdString();
     const std::string self = QCoreApplication::applicationFilePath().toStdString();

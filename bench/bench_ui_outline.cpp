@@ -41,10 +41,6 @@ namespace {
 
 std::atomic<long long> g_liveBytes{0};
 
-std::string Outline(std::int64_t items) {
-    return BenchOutline(items);
-}
-
 // An opened document in a shown window, made afresh.
 using OpenDocument = BenchDocument;
 
@@ -62,7 +58,7 @@ void SendKey(QWidget* widget, int key, const QString& text = {}) {
 void LoadFile(benchmark::State& state) {
     for (auto _ : state) {
         int cell = 0;
-        auto root = LoadOutline(Outline(state.range(0)), &cell);
+        auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
         state.PauseTiming();
         root.reset();
         state.ResumeTiming();
@@ -82,7 +78,7 @@ void Open(benchmark::State& state) {
 // LoadFile, so the ratio is never below 1 unless the measurement is wrong.
 void OpenAgainstLoadFile(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const std::string path = Outline(state.range(0));
+    const std::string path = BenchOutline(state.range(0));
     double load = 0, open = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -136,7 +132,7 @@ void CommandAgainst10k(benchmark::State& state, const BenchCommand& command) {
 // own benchmark, which follows, ends where the document began.
 void DisplayAgainstLoadFile(benchmark::State& state, const BenchCommand& command, const BenchCommand& back) {
     BenchDocument& d = CachedDocument(state.range(0));
-    const std::string path = Outline(state.range(0));
+    const std::string path = BenchOutline(state.range(0));
     double commandMs = 0, loadMs = 0;
     for (auto _ : state) {
         std::unique_ptr<COutlineItem> root;
@@ -225,7 +221,7 @@ void Memory(benchmark::State& state) {
         {
             const long long before = g_liveBytes;
             int cell = 0;
-            auto root = LoadOutline(Outline(state.range(0)), &cell);
+            auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
             itemBytes = static_cast<double>(g_liveBytes - before);
         }
         const long long before = g_liveBytes;

@@ -35,10 +35,6 @@ void CountedFree(void* block) {
     std::free(block);
 }
 
-std::string Outline(std::int64_t items) {
-    return BenchOutline(items);
-}
-
 // Where the saves go: a folder of their own, removed at exit.
 std::string Scratch() {
     static const testsupport::TempDir folder("tarvo-bench");
@@ -67,7 +63,7 @@ std::size_t Walk(pugi::xml_node root) {
 void PugiParseAndWalk(benchmark::State& state) {
     for (auto _ : state) {
         pugi::xml_document document;
-        document.load_file(Outline(state.range(0)).c_str());
+        document.load_file(BenchOutline(state.range(0)).c_str());
         benchmark::DoNotOptimize(Walk(document));
     }
 }
@@ -75,7 +71,7 @@ void PugiParseAndWalk(benchmark::State& state) {
 void LoadFile(benchmark::State& state) {
     for (auto _ : state) {
         int cell = 0;
-        auto root = LoadOutline(Outline(state.range(0)), &cell);
+        auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
         benchmark::DoNotOptimize(root.get());
         state.PauseTiming(); // freeing the tree is not part of loading it
         root.reset();
@@ -85,21 +81,21 @@ void LoadFile(benchmark::State& state) {
 
 void PugiSave(benchmark::State& state) {
     pugi::xml_document document;
-    document.load_file(Outline(state.range(0)).c_str());
+    document.load_file(BenchOutline(state.range(0)).c_str());
     for (auto _ : state)
         document.save_file(Scratch().c_str(), "", pugi::format_raw);
 }
 
 void SaveFile(benchmark::State& state) {
     int cell = 0;
-    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
     for (auto _ : state)
         root->SaveFile(Scratch());
 }
 
 void Clone(benchmark::State& state) {
     int cell = 0;
-    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
     for (auto _ : state) {
         auto copy = root->Clone();
         benchmark::DoNotOptimize(copy.get());
@@ -111,7 +107,7 @@ void Clone(benchmark::State& state) {
 
 void BuildOutlineText(benchmark::State& state) {
     int cell = 0;
-    auto root = LoadOutline(Outline(state.range(0)), &cell);
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
     std::size_t length = 0;
     for (auto _ : state) {
         std::string text;
@@ -175,7 +171,7 @@ template <class Load> ProcessMemory MemoryOfLoad(const Load& load) {
 // The steady memory of an open document against what its objects need, beside pugixml's document of the same
 // file (which the loader frees as it goes).
 void Memory(benchmark::State& state) {
-    const std::string path = Outline(state.range(0));
+    const std::string path = BenchOutline(state.range(0));
     ProcessMemory tree;
     ProcessMemory pugi;
     for (auto _ : state) {
