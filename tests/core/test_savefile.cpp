@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -141,7 +140,7 @@ TEST_F(SaveFile, OnlyRegularFilesAreReadAndTheRefusalIsImmediate) {
     fs::create_directory(m_scratch.Path("folder.xml"));
     for (const std::string& path : {m_scratch.Path("fifo.xml"), std::string("/dev/zero"), std::string("/dev/null"),
                                     m_scratch.Path("folder.xml")}) {
-        const auto start = std::chrono::steady_clock::now();
+        // Opening a pipe waits for a writer and /dev/zero never ends: a refusal that is not immediate hangs here.
         int cell = 0;
         try {
             LoadOutline(path, &cell);
@@ -149,7 +148,6 @@ TEST_F(SaveFile, OnlyRegularFilesAreReadAndTheRefusalIsImmediate) {
         } catch (const FileError& error) {
             EXPECT_STREQ(error.what(), "not a regular file") << path;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
     }
     // Through a link the regular file behind it counts.
     fs::create_symlink(m_scratch.Write("real.xml", kOld), m_scratch.Path("link.xml"));

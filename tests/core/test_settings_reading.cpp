@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -76,11 +75,8 @@ TEST_F(SettingsReading, SettingsFilesThatAreNotRegularFilesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo((folder + "/" + CConfiguration::kConfigurationFileName).c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", folder + "/" + CConfiguration::kFiltersFileName);
     ASSERT_EQ(::mkfifo((folder + "/" + CTagVocabulary::kFileName).c_str(), 0600), 0);
-    // A read that waits for a writer, or reads /dev/zero, never ends; a busy machine's fsyncs take seconds.
-    constexpr auto kNeverEnding = std::chrono::seconds(20);
-    const auto start = std::chrono::steady_clock::now();
+    // A read that waits for a writer, or reads /dev/zero, never ends: such a read hangs here.
     const std::string reported = Reported(folder);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kNeverEnding);
     for (const char* file : {CConfiguration::kConfigurationFileName, CConfiguration::kFiltersFileName}) {
         EXPECT_NE(reported.find(folder + "/" + file + ": not a regular file; using the defaults"), std::string::npos)
             << reported;
@@ -90,9 +86,7 @@ TEST_F(SettingsReading, SettingsFilesThatAreNotRegularFilesAreRefusedAtOnce) {
 
     // Saving sets them aside without reading them, and writes regular files in their place.
     CConfiguration configuration(folder);
-    const auto saving = std::chrono::steady_clock::now();
     configuration.Save();
-    EXPECT_LT(std::chrono::steady_clock::now() - saving, kNeverEnding);
     for (const char* file : {CConfiguration::kConfigurationFileName, CConfiguration::kFiltersFileName}) {
         EXPECT_TRUE(fs::is_regular_file(folder + "/" + file)) << file;
         EXPECT_TRUE(fs::exists(fs::symlink_status(folder + "/" + file + ".bad"))) << file;

@@ -72,11 +72,17 @@ TEST(SnapshotJob, ReportsWhyTheWorkFailed) {
 }
 
 TEST(SnapshotJob, PollAnswersAtOnceWhileTheWorkRuns) {
-    SnapshotJob job([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
-    const auto start = std::chrono::steady_clock::now();
+    // The child waits until the test lets it go, after the look: a look that waited for the child would hang.
+    // The child holds none of the program's descriptors, so the gate is a file that appears.
+    testsupport::TempDir dir("tarvo-snapshot");
+    const std::string gate = dir.Path("gate");
+    SnapshotJob job([gate] {
+        while (::access(gate.c_str(), F_OK) != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
     EXPECT_FALSE(job.Poll());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_FALSE(job.Ended());
+    dir.Write("gate", "");
     job.Wait();
     EXPECT_TRUE(job.Ended());
     EXPECT_EQ(job.Error(), "");

@@ -1,5 +1,5 @@
-// Files wide in one direction load in time that grows linearly, and keep every part in its order. The bounds are
-// loose (a load here takes well under a second) but far below the minutes a quadratic loop takes at these sizes.
+// Files wide in one direction load and keep every part in its order. At these sizes a loop quadratic in the width
+// runs for many minutes, so the suite's time limit per test stops it; how fast a load is belongs to the benchmarks.
 #include "data/outlinefile.h"
 #include "filters/filter.h"
 #include "settings/columnitem.h"
@@ -8,25 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 
 namespace {
-
-constexpr auto kBound = std::chrono::seconds(10);
 
 std::string Attributes(int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
         text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     return text;
-}
-
-void ExpectQuick(const char* what, const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kBound) << what;
 }
 
 class WideFiles : public ::testing::Test {
@@ -38,14 +28,12 @@ TEST_F(WideFiles, AnItemWithManyAttributesKeepsThemAllInOrder) {
     constexpr int kCount = 200'000;
     const std::string path = m_scratch.Write("wide.xml", "<VedovoZovoVudo><item" + Attributes(kCount) +
                                                              "><title>t</title></item></VedovoZovoVudo>");
-    ExpectQuick("load", [&] {
-        int cell = 0;
-        auto root = LoadOutline(path, &cell);
-        const COutlineItem& item = *root->ChildAt(0);
-        EXPECT_GE(item.GetAttributeCount(), kCount);
-        EXPECT_EQ(item.GetAttribute("a0"), "0");
-        EXPECT_EQ(item.GetAttribute("a199999"), "199999");
-    });
+    int cell = 0;
+    auto root = LoadOutline(path, &cell);
+    const COutlineItem& item = *root->ChildAt(0);
+    EXPECT_GE(item.GetAttributeCount(), kCount);
+    EXPECT_EQ(item.GetAttribute("a0"), "0");
+    EXPECT_EQ(item.GetAttribute("a199999"), "199999");
 }
 
 TEST_F(WideFiles, SettingsWithAWideAppEntryManyFiltersAndManyColumns) {
@@ -63,25 +51,23 @@ TEST_F(WideFiles, SettingsWithAWideAppEntryManyFiltersAndManyColumns) {
         filters += "<filter name=\"F" + std::to_string(i) + "\" logic=\"and\"/>";
     m_scratch.Write(CConfiguration::kFiltersFileName, filters + "</filter>");
 
-    ExpectQuick("load", [&] {
-        CConfiguration configuration(m_scratch.Path());
-        EXPECT_EQ(configuration.GetAppSettings()->GetDateFormat(), "ddmmyyyy");
-        EXPECT_EQ(configuration.GetAppSettings()->GetAttribute("a199999"), "199999");
-        EXPECT_EQ(configuration.GetRootFilter()->GetCount(/*isProperty=*/false), kFilters);
-        EXPECT_EQ(configuration.GetRootFilter()->GetAt(kFilters - 1, false)->GetAttribute("name"), "F49999");
-        EXPECT_EQ(configuration.GetListedFilterCount(), kFilters);
-        const CPropColumns& columns = configuration.GetDocumentSettings("a.xml")->Columns();
-        // The kinds of column a list lacks are added to it.
-        EXPECT_GE(columns.GetColumnCount(), kColumns);
-        int next = 0;
-        for (int i = 0; i < columns.GetColumnCount(); ++i) {
-            const std::string title = columns.GetColumn(i)->GetTitle();
-            if (title.starts_with("Col-")) {
-                EXPECT_EQ(title, "Col-" + std::to_string(next++));
-            }
+    CConfiguration configuration(m_scratch.Path());
+    EXPECT_EQ(configuration.GetAppSettings()->GetDateFormat(), "ddmmyyyy");
+    EXPECT_EQ(configuration.GetAppSettings()->GetAttribute("a199999"), "199999");
+    EXPECT_EQ(configuration.GetRootFilter()->GetCount(/*isProperty=*/false), kFilters);
+    EXPECT_EQ(configuration.GetRootFilter()->GetAt(kFilters - 1, false)->GetAttribute("name"), "F49999");
+    EXPECT_EQ(configuration.GetListedFilterCount(), kFilters);
+    const CPropColumns& columns = configuration.GetDocumentSettings("a.xml")->Columns();
+    // The kinds of column a list lacks are added to it.
+    EXPECT_GE(columns.GetColumnCount(), kColumns);
+    int next = 0;
+    for (int i = 0; i < columns.GetColumnCount(); ++i) {
+        const std::string title = columns.GetColumn(i)->GetTitle();
+        if (title.starts_with("Col-")) {
+            EXPECT_EQ(title, "Col-" + std::to_string(next++));
         }
-        EXPECT_EQ(next, kColumns);
-    });
+    }
+    EXPECT_EQ(next, kColumns);
 }
 
 } // namespace
