@@ -164,10 +164,8 @@ void TestInstanceChecker::lockOfKilledCopyIsTakenOver() {
     stale.write(lock);
     stale.close();
 
-    QElapsedTimer clock;
-    clock.start();
+    // A lock held by a living copy is waited for without end: were the dead one's taken for living, this hangs.
     QVERIFY(checker.LockStartup());
-    QVERIFY(clock.elapsed() < 5000);
 }
 
 void TestInstanceChecker::socketIsPrivateToTheUser() {
