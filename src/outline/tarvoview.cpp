@@ -88,6 +88,16 @@ CommandState CTarvoView::GetCommandState() const {
         state.selectedIndex = ctrl->GetSelectedIndex();
         const COutlineItem* item = ctrl->GetSelectedOutlineItem();
         state.selectedIsRoot = item && item->IsRoot();
+        state.selectedCount = ctrl->SelectedCount();
+        state.topRowSelected = state.selectedIndex == 0;
+        if (state.selectedCount > 1) {
+            // Only the top row can show the document root; the tests decide over every selected row.
+            const CTreeListNode* topNode = ctrl->GetNode(0);
+            state.topRowSelected = CTreeListCtrl::IsNodeSelected(topNode);
+            const COutlineItem* topItem = COutlineCtrl::ItemOf(topNode);
+            state.selectedIsRoot = state.topRowSelected && topItem && topItem->IsRoot();
+            state.selectionSiblings = ctrl->SelectedTopNodesShareParent();
+        }
         state.displayFlags = ctrl->GetDisplayFlags();
     }
     state.zoomDepth = std::max<int>(1, static_cast<int>(m_zoomHistory.Entries().size()));
@@ -179,6 +189,8 @@ void CTarvoView::Rebuild() {
     // A screen reader hears one reset for the whole rebuild, not one event per row.
     const CTreeListCtrl::RowsRebuild rebuild(*ctrl);
     COutlineItem* top = TopItem();
+    // Several selected items keep the rows that are still shown.
+    ctrl->KeepSelectionForRebuild();
     // The same top and columns: the nodes of the rows that stay are kept.
     if (!ctrl->ColumnsChanged() && ctrl->ReshapeRows(*top)) {
         ctrl->SetNeedsReload(false);
