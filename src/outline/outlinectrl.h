@@ -236,6 +236,8 @@ private:
     void ApplyCellToSelection(const COutlineItem& edited, int column);
     // In FinishLoad: the rows of the kept selection are selected again.
     [[nodiscard]] bool RestoreKeptSelection();
+    // SelectItems, looking each item's row up by its ancestors, or comparing the items of every row.
+    void SelectItemRows(const std::vector<COutlineItem*>& items, const COutlineItem* focus, bool walkRows);
     [[nodiscard]] std::optional<PendingValue> PendingCell();
 
     CConfiguration& m_config;

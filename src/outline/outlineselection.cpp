@@ -41,12 +41,16 @@ std::vector<COutlineItem*> COutlineCtrl::SelectedItemList() const {
 }
 
 void COutlineCtrl::SelectItems(const std::vector<COutlineItem*>& items, COutlineItem* focus) {
+    SelectItemRows(items, focus, /*walkRows=*/items.size() > kLookUpEach || FlatView());
+}
+
+void COutlineCtrl::SelectItemRows(const std::vector<COutlineItem*>& items, const COutlineItem* focus, bool walkRows) {
     const CTreeListNode* topNode = GetRoots().empty() ? nullptr : GetRoots().front().get();
     const COutlineItem* top = ItemOf(topNode);
     if (!top) return;
     std::vector<CTreeListNode*> nodes;
     CTreeListNode* focusNode = nullptr;
-    if (items.size() <= kLookUpEach && !FlatView()) {
+    if (!walkRows) {
         for (COutlineItem* item : items) {
             CTreeListNode* node = GetNode(FindItemRow(*item, *top));
             if (!node) continue;
@@ -75,9 +79,10 @@ void COutlineCtrl::KeepSelectionForRebuild() {
 bool COutlineCtrl::RestoreKeptSelection() {
     if (m_keptSelection.empty()) return false;
     const std::vector<COutlineItem*> kept = std::exchange(m_keptSelection, {});
-    // The focus stays on the note's item when it kept a row, else on the first kept item that did.
-    COutlineItem* focus = m_noteItem ? m_noteItem : kept.front();
-    SelectItems(kept, focus);
+    // The focus stays on the note's item when it kept a row, else on the first kept item that did. The kept
+    // items may have gone since (a purge): they are only compared, on one walk over the rows.
+    const COutlineItem* focus = m_noteItem ? m_noteItem : kept.front();
+    SelectItemRows(kept, focus, /*walkRows=*/true);
     return GetSelectedIndex() >= 0;
 }
 

@@ -141,13 +141,22 @@ void CTarvoView::BeginCommand() {
     GetOutlineCtrl()->CommitRows();
 }
 
-void CTarvoView::EndCommand(bool changed, COutlineItem* select) {
+void CTarvoView::EndCommand(bool changed, COutlineItem* select, bool keepSelection) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    // Empty for a lone selected row, which the mend or the build selects as before.
+    const std::vector<COutlineItem*> kept = keepSelection ? ctrl->SelectedItemList() : std::vector<COutlineItem*>{};
+    if (!keepSelection) ctrl->ClearSelection();
     // A command that changed a few items mends their rows; one that changed many, or none (a display state, a
     // zoom), builds them all again.
     const CDocumentHistory* history = m_doc->GetHistory();
     const std::optional<OutlineChanges> changes = changed && history ? history->OpenStepChanges() : std::nullopt;
-    if (!changes || !MendRows(*changes, select)) GetOutlineCtrl()->Refresh(true, select);
+    if (!changes || !MendRows(*changes, select)) ctrl->Refresh(true, select);
     OnDraw();
+    // Rows mended for moved items are new nodes: their items are selected again. A build kept them already.
+    if (!kept.empty() && ctrl->SelectedCount() != static_cast<int>(kept.size())) {
+        ctrl->SelectItems(kept, select);
+        ctrl->ShowNote(ctrl->GetSelectedOutlineItem());
+    }
     // Those who follow the modified state may read the rows: they see them rebuilt, without an item the command
     // removed.
     if (changed) m_doc->SetModified();

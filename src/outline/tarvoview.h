@@ -160,8 +160,10 @@ private:
     void CreateActions();
     // The start of every command that changes items: open editors report, rows are written into the items.
     void BeginCommand();
-    // The end: the control's reload flag with the item to select, the rebuild and the modified state.
-    void EndCommand(bool changed, COutlineItem* select);
+    // The end: the control's reload flag with the item to select, the rebuild and the modified state. Several
+    // selected rows are selected again by their items, which may have moved; a command that removed the selected
+    // items says so, and select alone is selected.
+    void EndCommand(bool changed, COutlineItem* select, bool keepSelection = true);
     void Rebuild();
     void RebuildDisplay(std::uint32_t flag, bool on);
     void ExpandLevels(int levels);

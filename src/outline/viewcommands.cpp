@@ -186,7 +186,7 @@ void CTarvoView::RemoveSelectedItems() {
         ForgetRemovedSubtree(item);
         from->RemoveAt(from->IndexOf(item, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
     }
-    EndCommand(/*changed=*/true, parent);
+    EndCommand(/*changed=*/true, parent, /*keepSelection=*/false);
 }
 
 void CTarvoView::OnPurgeItem() {

@@ -168,12 +168,12 @@ void TestMultiSelect::commandsActOnTheSelection_data() {
     const QString start = "A|.A1x|.A2|Bx|Cx|D";
     QTest::newRow("move up siblings") << "click=Bx;ctrl=Cx" << "Shift+Up" << "Bx|Cx|A|.A1x|.A2|D" << "Bx,Cx*";
     QTest::newRow("move down siblings") << "click=Bx;ctrl=Cx" << "Shift+Down" << "A|.A1x|.A2|D|Bx|Cx"
-                                        << "D,Bx,Cx*";
+                                        << "Bx,Cx*";
     QTest::newRow("move up with gaps") << "click=Bx;ctrl=D" << "Shift+Up" << "Bx|A|.A1x|.A2|D|Cx" << "Bx,D*";
     QTest::newRow("move up blocked at the first") << "click=A;ctrl=Cx" << "Shift+Up" << start << "A,Cx*";
     QTest::newRow("move up refused across levels") << "click=A2;ctrl=Bx" << "Shift+Up" << start << "A2,Bx*";
     QTest::newRow("move with a descendant moves its ancestor")
-        << "click=A;ctrl=A2;ctrl=Bx" << "Shift+Down" << "Cx|A|.A1x|.A2|Bx|D" << "Cx,A,A1x,A2,Bx*";
+        << "click=A;ctrl=A2;ctrl=Bx" << "Shift+Down" << "Cx|A|.A1x|.A2|Bx|D" << "A,A2,Bx*";
     QTest::newRow("indent siblings") << "click=Bx;ctrl=Cx" << "Shift+Right" << "A|.A1x|.A2|.Bx|.Cx|D"
                                      << "Bx,Cx*";
     QTest::newRow("indent the first stays, the rest move")
@@ -193,9 +193,11 @@ void TestMultiSelect::commandsActOnTheSelection_data() {
         << "click=A;ctrl=A1x" << "Ctrl+B" << "A[b]|.A1x|.A2|Bx|Cx|D" << "A,A1x*";
     QTest::newRow("colour") << "click=Bx;ctrl=D" << "Ctrl+Q" << "A|.A1x|.A2|Bx[c]|Cx|D[c]" << "Bx,D*";
     QTest::newRow("purge") << "click=A1x;ctrl=Cx" << "Ctrl+D" << "A|.A2|Bx|D" << "A*";
-    QTest::newRow("purge an item and its descendant") << "click=A;ctrl=A2" << "Ctrl+D" << "Bx|Cx|D" << "Bx*";
+    // As with one item, the parent of the removed items is shown.
+    QTest::newRow("purge an item and its descendant")
+        << "click=A;ctrl=A2" << "Ctrl+D" << "Bx|Cx|D" << "VedovoZovoVudo*";
     QTest::newRow("cut") << "click=A2;ctrl=D" << "Ctrl+X" << "A|.A1x|Bx|Cx" << "A*";
-    QTest::newRow("cut tree") << "click=Bx;ctrl=Cx" << "Alt+X" << "A|.A1x|.A2|D" << "A*";
+    QTest::newRow("cut tree") << "click=Bx;ctrl=Cx" << "Alt+X" << "A|.A1x|.A2|D" << "VedovoZovoVudo*";
     QTest::newRow("paste tree of several into the focused")
         << "click=Bx;ctrl=Cx;key=Alt+C;click=A2;ctrl=D" << "Alt+V" << "A|.A1x|.A2|Bx|Cx|D|.Bx|.Cx"
         << "A2,D*";
@@ -328,7 +330,7 @@ void TestMultiSelect::selectionSurvivesHidingAndRemovingRows() {
                       w.ctrl()->ExpandBox(w.ctrl()->GetNode(w.RowOf("A"))->level, w.ctrl()->RowRect(w.RowOf("A")))
                           .center());
     QCoreApplication::processEvents();
-    QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|A|Bx|Cx|D"));
+    QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|.A|.Bx|.Cx|.D"));
     QCOMPARE(Selection(w), QStringLiteral("A,D*"));
 }
 
