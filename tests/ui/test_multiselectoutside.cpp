@@ -13,7 +13,7 @@
 #include <QtTest>
 
 #include <functional>
-#include <optional>
+#include <map>
 
 namespace {
 
@@ -150,22 +150,21 @@ void TestMultiSelectOutside::clicksWithKeysSelectRowsThatIndentTogether() {
     const QString window = desktop.WaitForWindow("plan.xml");
     QVERIFY2(!window.isEmpty(), "the window never showed");
 
-    // The rows' places on the screen, found as a user finds them: by clicking and looking at what is copied.
+    // The rows' places on the screen, found as a user finds them: by clicking and looking at what is copied. Each
+    // row is first hit within a step of its top edge, so a click a little below that lands inside it.
     constexpr int x = 150;
-    std::optional<int> alpha, beta;
-    for (int y = 40; y < 500 && !beta; y += 8) {
-        const QString title = desktop.TitleAt(window, x, y);
-        if (title == "Alpha" && !alpha) alpha = y;
-        if (title == "Beta") beta = y;
-    }
-    QVERIFY2(alpha && beta, "no rows of Alpha and Beta found");
-    const int height = *beta - *alpha;
-    const auto rowY = [&](int n) { return *alpha + n * height + height / 2 - 2; };
+    constexpr int step = 6;
+    std::map<QString, int> top;
+    for (int y = 40; y < 600 && !top.count("Epsilon"); y += step)
+        top.emplace(desktop.TitleAt(window, x, y), y);
+    for (const char* title : {"Beta", "Gamma", "Epsilon"})
+        QVERIFY2(top.count(title), title);
+    const auto rowY = [&](const char* title) { return top.at(title) + step / 2 + 1; };
 
     // Beta, Shift+click Gamma, Ctrl+click Epsilon; then Shift+Right and Ctrl+S.
-    desktop.Click(window, x, rowY(1));
-    desktop.Click(window, x, rowY(2), "shift");
-    desktop.Click(window, x, rowY(4), "ctrl");
+    desktop.Click(window, x, rowY("Beta"));
+    desktop.Click(window, x, rowY("Gamma"), "shift");
+    desktop.Click(window, x, rowY("Epsilon"), "ctrl");
     desktop.Do({"key", "--delay", "200", "shift+Right", "ctrl+s"});
     const QString expected = "Alpha|.Beta|.Gamma|Delta|.Epsilon";
     const bool saved = WaitFor([&] { return ShapeOf(plan) == expected; });
