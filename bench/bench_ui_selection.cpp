@@ -29,6 +29,12 @@ constexpr int kSelectedItems = 1000;
 // 1,000 rows spread evenly over the outline, as Ctrl+clicks would select them; the first is focused.
 void SelectSpread(BenchDocument& d) {
     COutlineCtrl& ctrl = d.Ctrl();
+    // The outline opens with its branches folded; every item gets a row once (expansion is no step).
+    if (ctrl.GetItemCount() <= kSelectedItems) {
+        d.Select(0);
+        d.Run(cmdid::kExpandAll);
+        d.Settle();
+    }
     d.Select(1);
     const int rows = ctrl.GetItemCount();
     const int stride = std::max(1, (rows - 1) / kSelectedItems);
@@ -62,18 +68,21 @@ void SelectionAgainstLoadFile(benchmark::State& state, const SelectionCommand& c
     BenchDocument& d = CachedDocument(state.range(0));
     const std::string path = BenchOutline(state.range(0));
     double commandMs = 0, loadMs = 0;
+    int selected = 0;
     for (auto _ : state) {
         std::unique_ptr<COutlineItem> root;
         int cell = 0;
         loadMs += TimeMs([&] { root = LoadOutline(path, &cell); });
         root.reset();
         command.prepare(d);
+        if (command.id != cmdid::kSelectAll) selected = d.Ctrl().SelectedCount();
         const int steps = d.Doc().GetHistory()->Stack().index();
         const double ms = TimeMs([&] {
             d.Run(command.id);
             d.Settle();
         });
         commandMs += ms;
+        if (command.id == cmdid::kSelectAll) selected = d.Ctrl().SelectedCount();
         state.SetIterationTime(ms / 1e3);
         if (command.step) {
             if (d.Doc().GetHistory()->Stack().index() != steps + 1)
@@ -84,7 +93,7 @@ void SelectionAgainstLoadFile(benchmark::State& state, const SelectionCommand& c
         d.Settle();
     }
     const auto n = static_cast<double>(state.iterations());
-    state.counters["selected"] = d.Ctrl().SelectedCount();
+    state.counters["selected"] = selected;
     state.counters["load_ms"] = loadMs / n;
     state.counters["command_ms"] = commandMs / n;
     state.counters["over_load"] = commandMs / loadMs;
