@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QClipboard>
+#include <QLineEdit>
 
 using outlinetest::Attrs;
 using outlinetest::Dates;
@@ -122,11 +123,13 @@ private slots:
     void commandsActOnTheSelection();
     void notePaneCountsTheSelection();
     void readerHearsEverySelectedRow();
+    void aCellValueGoesToEverySelectedItem_data();
     void aCellValueGoesToEverySelectedItem();
     void checkingSeveralMovesRepeatingItemsOn();
     void copyPutsEverySelectedSubtreeOnTheClipboard();
     void selectionSurvivesHidingAndRemovingRows();
     void menusListTheSelectionKeys();
+    void aCellEditorKeepsCtrlA();
 };
 
 void TestMultiSelect::clicksAndKeysSelect_data() {
@@ -201,6 +204,8 @@ void TestMultiSelect::commandsActOnTheSelection_data() {
     QTest::newRow("paste tree of several into the focused")
         << "click=Bx;ctrl=Cx;key=Alt+C;click=A2;ctrl=D" << "Alt+V" << "A|.A1x|.A2|Bx|Cx|D|.Bx|.Cx"
         << "A2,D*";
+    QTest::newRow("paste into the focused item")
+        << "click=Bx;key=Ctrl+C;click=A2;ctrl=D" << "Ctrl+V" << "A|.A1x|.A2|Bx|Cx|D|.Bx" << "A2,D*";
     QTest::newRow("filtered bold") << "filter=0;click=A1x;ctrl=Cx" << "Ctrl+B" << "A|.A1x[b]|.A2|Bx|Cx[b]|D"
                                    << "A1x,Cx*";
     QTest::newRow("filtered indent is refused") << "filter=0;click=Bx;ctrl=Cx" << "Shift+Right" << start
@@ -257,6 +262,12 @@ void TestMultiSelect::notePaneCountsTheSelection() {
     QVERIFY(w.note()->toPlainText().isEmpty());
     QCOMPARE(w.Item("D")->GetNote(), std::string());
     QCOMPARE(w.Item("Cx")->GetNote(), std::string());
+    // In the note pane Ctrl+A selects the note's text, not the rows.
+    w.note()->setFocus();
+    QTest::keyClicks(w.note(), QStringLiteral("Dee"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+A")));
+    QCOMPARE(w.note()->textCursor().selectedText(), QStringLiteral("Dee"));
+    QCOMPARE(Selection(w), QStringLiteral("D*"));
 }
 
 void TestMultiSelect::readerHearsEverySelectedRow() {
@@ -275,22 +286,41 @@ void TestMultiSelect::readerHearsEverySelectedRow() {
     QVERIFY(focused && focused->state().selected && focused->state().focused);
 }
 
+void TestMultiSelect::aCellValueGoesToEverySelectedItem_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("priority") << "priority" << "3";
+    QTest::newRow("progress") << "progress" << "40";
+    QTest::newRow("due date") << "hhTargetTime" << "01/02/2026";
+    QTest::newRow("start date") << "hhStartTime" << "12/24/2025";
+}
+
 void TestMultiSelect::aCellValueGoesToEverySelectedItem() {
+    QFETCH(QString, column);
+    QFETCH(QString, text);
     Window w(Outline(), "plan.xml", nullptr, Filters());
-    int priority = 0;
-    while (priority < w.ctrl()->GetColumnCount() && w.ctrl()->GetColumnType(priority) != "priority")
-        ++priority;
-    QVERIFY(priority < w.ctrl()->GetColumnCount());
+    int index = 0;
+    while (index < w.ctrl()->GetColumnCount() && w.ctrl()->GetColumnType(index) != column.toStdString())
+        ++index;
+    QVERIFY(index < w.ctrl()->GetColumnCount());
+    const std::string type = column.toStdString();
+    const std::string before(w.Item("Cx")->ItemValue(type));
     QVERIFY(Run(w, "click=A1x;ctrl=Bx;ctrl=D"));
     const int steps = w.doc->GetHistory()->StepCount();
-    w.ctrl()->OnEndLabelEdit({static_cast<int>(TreeListEditorId::Combo), w.RowOf("Bx"), priority, "3", 0});
+    w.ctrl()->OnEndLabelEdit({static_cast<int>(TreeListEditorId::Combo), w.RowOf("Bx"), index, text.toStdString(), 0});
     QCoreApplication::processEvents();
-    QCOMPARE(Shape(w), QStringLiteral("A|.A1x[p3]|.A2|Bx[p3]|Cx|D[p3]"));
+    const std::string value(w.Item("Bx")->ItemValue(type));
+    QVERIFY(value != before);
+    for (const char* title : {"A1x", "D"})
+        QCOMPARE(std::string(w.Item(title)->ItemValue(type)), value);
+    // Items not selected keep theirs; the whole edit is one step.
+    QCOMPARE(std::string(w.Item("Cx")->ItemValue(type)), before);
     QCOMPARE(w.doc->GetHistory()->StepCount(), steps + 1);
     QCOMPARE(Selection(w), QStringLiteral("A1x,Bx,D*"));
     w.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
     QCoreApplication::processEvents();
-    QCOMPARE(Shape(w), QStringLiteral("A|.A1x|.A2|Bx|Cx|D"));
+    for (const char* title : {"A1x", "Bx", "D"})
+        QCOMPARE(std::string(w.Item(title)->ItemValue(type)), before);
 }
 
 void TestMultiSelect::checkingSeveralMovesRepeatingItemsOn() {
@@ -346,6 +376,19 @@ void TestMultiSelect::menusListTheSelectionKeys() {
                 for (const QKeySequence& key : other.keys)
                     QVERIFY2(key != row->keys.Sequences().first(), qPrintable(other.menuText));
     }
+}
+
+void TestMultiSelect::aCellEditorKeepsCtrlA() {
+    Window w(Outline(), "plan.xml", nullptr, Filters());
+    QVERIFY(Run(w, "click=Bx"));
+    QVERIFY(w.ctrl()->EditCell(w.RowOf("Bx"), /*position=*/0));
+    auto* editor = qobject_cast<QLineEdit*>(w.ctrl()->ActiveEditor());
+    QVERIFY(editor);
+    editor->setFocus();
+    editor->deselect();
+    w.Key(QKeySequence(QStringLiteral("Ctrl+A")));
+    QCOMPARE(editor->selectedText(), QStringLiteral("Bx"));
+    QCOMPARE(w.ctrl()->SelectedCount(), 1);
 }
 
 QTEST_MAIN(TestMultiSelect)
