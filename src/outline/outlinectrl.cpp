@@ -621,8 +621,8 @@ void COutlineCtrl::ShowNote(COutlineItem* item) {
 }
 
 void COutlineCtrl::FollowNote(COutlineItem* item) {
-    const bool showsIt = item && item == m_noteItem && m_noteEditor && !m_showsSelectionCount &&
-                         SelectedCount() <= 1 && !m_noteEditor->document()->isModified() &&
+    const bool showsIt = item && item == m_noteItem && m_noteEditor && !m_showsSelectionCount && SelectedCount() <= 1 &&
+                         !m_noteEditor->document()->isModified() &&
                          m_noteEditor->toPlainText().toStdString() == item->GetNote();
     if (!showsIt) ShowNote(item);
 }

@@ -135,22 +135,38 @@ private slots:
 void TestMultiSelect::clicksAndKeysSelect_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("selection");
-    QTest::newRow("plain click") << "click=A1x;click=Cx" << "Cx*";
-    QTest::newRow("ctrl adds") << "click=A1x;ctrl=Cx" << "A1x,Cx*";
-    QTest::newRow("ctrl removes") << "click=A1x;ctrl=Cx;ctrl=A1x" << "Cx*";
-    QTest::newRow("ctrl keeps the last row") << "click=A1x;ctrl=A1x" << "A1x*";
-    QTest::newRow("shift takes the range") << "click=A1x;shift=Cx" << "A1x,A2,Bx,Cx*";
-    QTest::newRow("shift from the anchor upwards") << "click=Cx;shift=A2" << "A2*,Bx,Cx";
-    QTest::newRow("shift after ctrl starts at its row") << "click=D;ctrl=A2;shift=Bx" << "A2,Bx*";
-    QTest::newRow("plain click after several") << "click=A1x;ctrl=Cx;click=Bx" << "Bx*";
-    QTest::newRow("ctrl shift down twice") << "click=A2;key=Ctrl+Shift+Down;key=Ctrl+Shift+Down" << "A2,Bx,Cx*";
-    QTest::newRow("ctrl shift up") << "click=Cx;key=Ctrl+Shift+Up" << "Bx*,Cx";
-    QTest::newRow("down then up shrinks") << "click=A2;key=Ctrl+Shift+Down;key=Ctrl+Shift+Up" << "A2*";
-    QTest::newRow("ctrl shift end") << "click=Bx;key=Ctrl+Shift+End" << "Bx,Cx,D*";
-    QTest::newRow("ctrl shift home stops below the top row") << "click=A2;key=Ctrl+Shift+Home" << "A*,A1x,A2";
-    QTest::newRow("ctrl a takes every row below the top") << "click=Bx;key=Ctrl+A" << "A,A1x,A2,Bx*,Cx,D";
-    QTest::newRow("down after several selects one") << "click=A1x;ctrl=Bx;key=Down" << "Cx*";
-    QTest::newRow("ctrl a then shift click") << "click=A2;key=Ctrl+A;shift=Cx" << "A2,Bx,Cx*";
+    QTest::newRow("plain click") << "click=A1x;click=Cx"
+                                 << "Cx*";
+    QTest::newRow("ctrl adds") << "click=A1x;ctrl=Cx"
+                               << "A1x,Cx*";
+    QTest::newRow("ctrl removes") << "click=A1x;ctrl=Cx;ctrl=A1x"
+                                  << "Cx*";
+    QTest::newRow("ctrl keeps the last row") << "click=A1x;ctrl=A1x"
+                                             << "A1x*";
+    QTest::newRow("shift takes the range") << "click=A1x;shift=Cx"
+                                           << "A1x,A2,Bx,Cx*";
+    QTest::newRow("shift from the anchor upwards") << "click=Cx;shift=A2"
+                                                   << "A2*,Bx,Cx";
+    QTest::newRow("shift after ctrl starts at its row") << "click=D;ctrl=A2;shift=Bx"
+                                                        << "A2,Bx*";
+    QTest::newRow("plain click after several") << "click=A1x;ctrl=Cx;click=Bx"
+                                               << "Bx*";
+    QTest::newRow("ctrl shift down twice") << "click=A2;key=Ctrl+Shift+Down;key=Ctrl+Shift+Down"
+                                           << "A2,Bx,Cx*";
+    QTest::newRow("ctrl shift up") << "click=Cx;key=Ctrl+Shift+Up"
+                                   << "Bx*,Cx";
+    QTest::newRow("down then up shrinks") << "click=A2;key=Ctrl+Shift+Down;key=Ctrl+Shift+Up"
+                                          << "A2*";
+    QTest::newRow("ctrl shift end") << "click=Bx;key=Ctrl+Shift+End"
+                                    << "Bx,Cx,D*";
+    QTest::newRow("ctrl shift home stops below the top row") << "click=A2;key=Ctrl+Shift+Home"
+                                                             << "A*,A1x,A2";
+    QTest::newRow("ctrl a takes every row below the top") << "click=Bx;key=Ctrl+A"
+                                                          << "A,A1x,A2,Bx*,Cx,D";
+    QTest::newRow("down after several selects one") << "click=A1x;ctrl=Bx;key=Down"
+                                                    << "Cx*";
+    QTest::newRow("ctrl a then shift click") << "click=A2;key=Ctrl+A;shift=Cx"
+                                             << "A2,Bx,Cx*";
 }
 
 void TestMultiSelect::clicksAndKeysSelect() {
@@ -169,51 +185,107 @@ void TestMultiSelect::commandsActOnTheSelection_data() {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("selection");
     const QString start = "A|.A1x|.A2|Bx|Cx|D";
-    QTest::newRow("move up siblings") << "click=Bx;ctrl=Cx" << "Shift+Up" << "Bx|Cx|A|.A1x|.A2|D" << "Bx,Cx*";
-    QTest::newRow("move down siblings") << "click=Bx;ctrl=Cx" << "Shift+Down" << "A|.A1x|.A2|D|Bx|Cx"
+    QTest::newRow("move up siblings") << "click=Bx;ctrl=Cx"
+                                      << "Shift+Up"
+                                      << "Bx|Cx|A|.A1x|.A2|D"
+                                      << "Bx,Cx*";
+    QTest::newRow("move down siblings") << "click=Bx;ctrl=Cx"
+                                        << "Shift+Down"
+                                        << "A|.A1x|.A2|D|Bx|Cx"
                                         << "Bx,Cx*";
-    QTest::newRow("move up with gaps") << "click=Bx;ctrl=D" << "Shift+Up" << "Bx|A|.A1x|.A2|D|Cx" << "Bx,D*";
-    QTest::newRow("move up blocked at the first") << "click=A;ctrl=Cx" << "Shift+Up" << start << "A,Cx*";
-    QTest::newRow("move up refused across levels") << "click=A2;ctrl=Bx" << "Shift+Up" << start << "A2,Bx*";
-    QTest::newRow("move with a descendant moves its ancestor")
-        << "click=A;ctrl=A2;ctrl=Bx" << "Shift+Down" << "Cx|A|.A1x|.A2|Bx|D" << "A,A2,Bx*";
-    QTest::newRow("indent siblings") << "click=Bx;ctrl=Cx" << "Shift+Right" << "A|.A1x|.A2|.Bx|.Cx|D"
+    QTest::newRow("move up with gaps") << "click=Bx;ctrl=D"
+                                       << "Shift+Up"
+                                       << "Bx|A|.A1x|.A2|D|Cx"
+                                       << "Bx,D*";
+    QTest::newRow("move up blocked at the first") << "click=A;ctrl=Cx"
+                                                  << "Shift+Up" << start << "A,Cx*";
+    QTest::newRow("move up refused across levels") << "click=A2;ctrl=Bx"
+                                                   << "Shift+Up" << start << "A2,Bx*";
+    QTest::newRow("move with a descendant moves its ancestor") << "click=A;ctrl=A2;ctrl=Bx"
+                                                               << "Shift+Down"
+                                                               << "Cx|A|.A1x|.A2|Bx|D"
+                                                               << "A,A2,Bx*";
+    QTest::newRow("indent siblings") << "click=Bx;ctrl=Cx"
+                                     << "Shift+Right"
+                                     << "A|.A1x|.A2|.Bx|.Cx|D"
                                      << "Bx,Cx*";
-    QTest::newRow("indent the first stays, the rest move")
-        << "click=A;ctrl=Bx" << "Shift+Right" << "A|.A1x|.A2|.Bx|Cx|D" << "A,Bx*";
-    QTest::newRow("indent items of two levels")
-        << "click=A2;ctrl=Cx" << "Shift+Right" << "A|.A1x|..A2|Bx|.Cx|D" << "A2,Cx*";
-    QTest::newRow("outdent siblings keep their order")
-        << "click=A1x;ctrl=A2" << "Shift+Left" << "A|A1x|A2|Bx|Cx|D" << "A1x,A2*";
-    QTest::newRow("outdent at the top changes nothing") << "click=Bx;ctrl=Cx" << "Shift+Left" << start << "Bx,Cx*";
-    QTest::newRow("delete toggle hides the rows")
-        << "click=Bx;ctrl=Cx" << "Del" << "A|.A1x|.A2|Bx[d]|Cx[d]|D" << "D*";
-    QTest::newRow("delete toggle with deleted shown")
-        << "showdeleted=1;click=Bx;ctrl=D" << "Del" << "A|.A1x|.A2|Bx[d]|Cx|D[d]" << "Bx,D*";
-    QTest::newRow("check") << "click=A2;ctrl=D" << "Space" << "A|.A1x|.A2[x]|Bx|Cx|D[x]" << "A2,D*";
-    QTest::newRow("bold") << "click=A1x;ctrl=Cx" << "Ctrl+B" << "A|.A1x[b]|.A2|Bx|Cx[b]|D" << "A1x,Cx*";
-    QTest::newRow("bold carries a selected descendant")
-        << "click=A;ctrl=A1x" << "Ctrl+B" << "A[b]|.A1x|.A2|Bx|Cx|D" << "A,A1x*";
-    QTest::newRow("colour") << "click=Bx;ctrl=D" << "Ctrl+Q" << "A|.A1x|.A2|Bx[c]|Cx|D[c]" << "Bx,D*";
-    QTest::newRow("purge") << "click=A1x;ctrl=Cx" << "Ctrl+D" << "A|.A2|Bx|D" << "A*";
+    QTest::newRow("indent the first stays, the rest move") << "click=A;ctrl=Bx"
+                                                           << "Shift+Right"
+                                                           << "A|.A1x|.A2|.Bx|Cx|D"
+                                                           << "A,Bx*";
+    QTest::newRow("indent items of two levels") << "click=A2;ctrl=Cx"
+                                                << "Shift+Right"
+                                                << "A|.A1x|..A2|Bx|.Cx|D"
+                                                << "A2,Cx*";
+    QTest::newRow("outdent siblings keep their order") << "click=A1x;ctrl=A2"
+                                                       << "Shift+Left"
+                                                       << "A|A1x|A2|Bx|Cx|D"
+                                                       << "A1x,A2*";
+    QTest::newRow("outdent at the top changes nothing") << "click=Bx;ctrl=Cx"
+                                                        << "Shift+Left" << start << "Bx,Cx*";
+    QTest::newRow("delete toggle hides the rows") << "click=Bx;ctrl=Cx"
+                                                  << "Del"
+                                                  << "A|.A1x|.A2|Bx[d]|Cx[d]|D"
+                                                  << "D*";
+    QTest::newRow("delete toggle with deleted shown") << "showdeleted=1;click=Bx;ctrl=D"
+                                                      << "Del"
+                                                      << "A|.A1x|.A2|Bx[d]|Cx|D[d]"
+                                                      << "Bx,D*";
+    QTest::newRow("check") << "click=A2;ctrl=D"
+                           << "Space"
+                           << "A|.A1x|.A2[x]|Bx|Cx|D[x]"
+                           << "A2,D*";
+    QTest::newRow("bold") << "click=A1x;ctrl=Cx"
+                          << "Ctrl+B"
+                          << "A|.A1x[b]|.A2|Bx|Cx[b]|D"
+                          << "A1x,Cx*";
+    QTest::newRow("bold carries a selected descendant") << "click=A;ctrl=A1x"
+                                                        << "Ctrl+B"
+                                                        << "A[b]|.A1x|.A2|Bx|Cx|D"
+                                                        << "A,A1x*";
+    QTest::newRow("colour") << "click=Bx;ctrl=D"
+                            << "Ctrl+Q"
+                            << "A|.A1x|.A2|Bx[c]|Cx|D[c]"
+                            << "Bx,D*";
+    QTest::newRow("purge") << "click=A1x;ctrl=Cx"
+                           << "Ctrl+D"
+                           << "A|.A2|Bx|D"
+                           << "A*";
     // As with one item, the parent of the removed items is shown.
-    QTest::newRow("purge an item and its descendant")
-        << "click=A;ctrl=A2" << "Ctrl+D" << "Bx|Cx|D" << "VedovoZovoVudo*";
-    QTest::newRow("cut") << "click=A2;ctrl=D" << "Ctrl+X" << "A|.A1x|Bx|Cx" << "A*";
-    QTest::newRow("cut tree") << "click=Bx;ctrl=Cx" << "Alt+X" << "A|.A1x|.A2|D" << "VedovoZovoVudo*";
-    QTest::newRow("paste tree of several into the focused")
-        << "click=Bx;ctrl=Cx;key=Alt+C;click=A2;ctrl=D" << "Alt+V" << "A|.A1x|.A2|Bx|Cx|D|.Bx|.Cx"
-        << "A2,D*";
-    QTest::newRow("paste into the focused item")
-        << "click=Bx;key=Ctrl+C;click=A2;ctrl=D" << "Ctrl+V" << "A|.A1x|.A2|Bx|Cx|D|.Bx" << "A2,D*";
-    QTest::newRow("filtered bold") << "filter=0;click=A1x;ctrl=Cx" << "Ctrl+B" << "A|.A1x[b]|.A2|Bx|Cx[b]|D"
+    QTest::newRow("purge an item and its descendant") << "click=A;ctrl=A2"
+                                                      << "Ctrl+D"
+                                                      << "Bx|Cx|D"
+                                                      << "VedovoZovoVudo*";
+    QTest::newRow("cut") << "click=A2;ctrl=D"
+                         << "Ctrl+X"
+                         << "A|.A1x|Bx|Cx"
+                         << "A*";
+    QTest::newRow("cut tree") << "click=Bx;ctrl=Cx"
+                              << "Alt+X"
+                              << "A|.A1x|.A2|D"
+                              << "VedovoZovoVudo*";
+    QTest::newRow("paste tree of several into the focused") << "click=Bx;ctrl=Cx;key=Alt+C;click=A2;ctrl=D"
+                                                            << "Alt+V"
+                                                            << "A|.A1x|.A2|Bx|Cx|D|.Bx|.Cx"
+                                                            << "A2,D*";
+    QTest::newRow("paste into the focused item") << "click=Bx;key=Ctrl+C;click=A2;ctrl=D"
+                                                 << "Ctrl+V"
+                                                 << "A|.A1x|.A2|Bx|Cx|D|.Bx"
+                                                 << "A2,D*";
+    QTest::newRow("filtered bold") << "filter=0;click=A1x;ctrl=Cx"
+                                   << "Ctrl+B"
+                                   << "A|.A1x[b]|.A2|Bx|Cx[b]|D"
                                    << "A1x,Cx*";
-    QTest::newRow("filtered indent is refused") << "filter=0;click=Bx;ctrl=Cx" << "Shift+Right" << start
-                                                << "Bx,Cx*";
-    QTest::newRow("zoomed bold") << "click=A;key=Ctrl+PgUp;key=Ctrl+A" << "Ctrl+B" << "A|.A1x[b]|.A2[b]|Bx|Cx|D"
+    QTest::newRow("filtered indent is refused") << "filter=0;click=Bx;ctrl=Cx"
+                                                << "Shift+Right" << start << "Bx,Cx*";
+    QTest::newRow("zoomed bold") << "click=A;key=Ctrl+PgUp;key=Ctrl+A"
+                                 << "Ctrl+B"
+                                 << "A|.A1x[b]|.A2[b]|Bx|Cx|D"
                                  << "A1x*,A2";
-    QTest::newRow("zoomed outdent leaves the zoom") << "click=A;key=Ctrl+PgUp;click=A1x;ctrl=A2" << "Shift+Left"
-                                                    << "A|A1x|A2|Bx|Cx|D" << "";
+    QTest::newRow("zoomed outdent leaves the zoom") << "click=A;key=Ctrl+PgUp;click=A1x;ctrl=A2"
+                                                    << "Shift+Left"
+                                                    << "A|A1x|A2|Bx|Cx|D"
+                                                    << "";
 }
 
 void TestMultiSelect::commandsActOnTheSelection() {
@@ -289,10 +361,14 @@ void TestMultiSelect::readerHearsEverySelectedRow() {
 void TestMultiSelect::aCellValueGoesToEverySelectedItem_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("text");
-    QTest::newRow("priority") << "priority" << "3";
-    QTest::newRow("progress") << "progress" << "40";
-    QTest::newRow("due date") << "hhTargetTime" << "01/02/2026";
-    QTest::newRow("start date") << "hhStartTime" << "12/24/2025";
+    QTest::newRow("priority") << "priority"
+                              << "3";
+    QTest::newRow("progress") << "progress"
+                              << "40";
+    QTest::newRow("due date") << "hhTargetTime"
+                              << "01/02/2026";
+    QTest::newRow("start date") << "hhStartTime"
+                                << "12/24/2025";
 }
 
 void TestMultiSelect::aCellValueGoesToEverySelectedItem() {
@@ -356,9 +432,9 @@ void TestMultiSelect::selectionSurvivesHidingAndRemovingRows() {
     QCOMPARE(Selection(w), QStringLiteral("Bx,Cx*"));
     // Collapsing a branch lets go of its hidden rows.
     QVERIFY(Run(w, "click=A;ctrl=A1x;ctrl=D"));
-    QTest::mouseClick(w.ctrl()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      w.ctrl()->ExpandBox(w.ctrl()->GetNode(w.RowOf("A"))->level, w.ctrl()->RowRect(w.RowOf("A")))
-                          .center());
+    QTest::mouseClick(
+        w.ctrl()->viewport(), Qt::LeftButton, Qt::NoModifier,
+        w.ctrl()->ExpandBox(w.ctrl()->GetNode(w.RowOf("A"))->level, w.ctrl()->RowRect(w.RowOf("A"))).center());
     QCoreApplication::processEvents();
     QCOMPARE(w.Rows(), QStringLiteral("VedovoZovoVudo|.A|.Bx|.Cx|.D"));
     QCOMPARE(Selection(w), QStringLiteral("A,D*"));

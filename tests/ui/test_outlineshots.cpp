@@ -62,8 +62,7 @@ void TestOutlineShots::shots() {
     for (const char* title : {"Welcome to Tarvo", "Projects"}) {
         const int row = w.RowOf(title);
         QVERIFY(row >= 0);
-        QTest::mouseClick(w.ctrl()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          w.ctrl()->LabelRect(row).center());
+        QTest::mouseClick(w.ctrl()->viewport(), Qt::LeftButton, Qt::ControlModifier, w.ctrl()->LabelRect(row).center());
     }
     QCOMPARE(w.ctrl()->SelectedCount(), 3);
     Save(w, "outline-several-selected");
