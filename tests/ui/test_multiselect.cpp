@@ -231,6 +231,10 @@ void TestMultiSelect::commandsActOnTheSelection_data() {
                                                       << "Del"
                                                       << "A|.A1x|.A2|Bx[d]|Cx|D[d]"
                                                       << "Bx,D*";
+    QTest::newRow("delete toggle of an item and its descendant") << "showdeleted=1;click=A;ctrl=A1x"
+                                                                 << "Del"
+                                                                 << "A[d]|.A1x|.A2|Bx|Cx|D"
+                                                                 << "A,A1x*";
     QTest::newRow("check") << "click=A2;ctrl=D"
                            << "Space"
                            << "A|.A1x|.A2[x]|Bx|Cx|D[x]"
@@ -421,6 +425,13 @@ void TestMultiSelect::copyPutsEverySelectedSubtreeOnTheClipboard() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A\n\tA1x\n\tA2\nD\n"));
     QVERIFY(Run(w, "click=Cx;key=Ctrl+V"));
     QCOMPARE(Shape(w), QStringLiteral("A|.A1x|.A2|Bx|Cx|.A|..A1x|..A2|.D|D"));
+    // With notes: each selected item's text and note, in order.
+    w.Item("A2")->SetNote("second note");
+    QVERIFY(Run(w, "click=A2;ctrl=Bx;key=Ctrl+Alt+C"));
+    const QString text = QGuiApplication::clipboard()->text();
+    QVERIFY2(text.startsWith(QStringLiteral("A2\n")) && text.contains(QStringLiteral("second note")) &&
+                 text.indexOf(QStringLiteral("second note")) < text.indexOf(QStringLiteral("Bx")),
+             qPrintable(text));
 }
 
 void TestMultiSelect::selectionSurvivesHidingAndRemovingRows() {
