@@ -26,15 +26,19 @@ namespace {
 
 constexpr int kSelectedItems = 1000;
 
+// The outline opens with its branches folded; every item gets a row once (expansion is no step), so that the
+// selections below are of 100,000 rows.
+void ShowEveryItem(BenchDocument& d) {
+    if (d.Ctrl().GetItemCount() > kSelectedItems) return;
+    d.Select(0);
+    d.Run(cmdid::kExpandAll);
+    d.Settle();
+}
+
 // 1,000 rows spread evenly over the outline, as Ctrl+clicks would select them; the first is focused.
 void SelectSpread(BenchDocument& d) {
     COutlineCtrl& ctrl = d.Ctrl();
-    // The outline opens with its branches folded; every item gets a row once (expansion is no step).
-    if (ctrl.GetItemCount() <= kSelectedItems) {
-        d.Select(0);
-        d.Run(cmdid::kExpandAll);
-        d.Settle();
-    }
+    ShowEveryItem(d);
     d.Select(1);
     const int rows = ctrl.GetItemCount();
     const int stride = std::max(1, (rows - 1) / kSelectedItems);
@@ -56,7 +60,12 @@ struct SelectionCommand {
 
 const std::vector<SelectionCommand>& Commands() {
     static const std::vector<SelectionCommand> commands{
-        {"SelectAll", [](BenchDocument& d) { d.Select(1); }, cmdid::kSelectAll, false},
+        {"SelectAll",
+         [](BenchDocument& d) {
+             ShowEveryItem(d);
+             d.Select(1);
+         },
+         cmdid::kSelectAll, false},
         {"Indent1000", SelectSpread, cmdid::kIndent, true},
         {"Delete1000", SelectSpread, cmdid::kDelete, true},
         {"Bold1000", SelectSpread, cmdid::kBold, true},
