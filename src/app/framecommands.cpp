@@ -214,7 +214,9 @@ const std::vector<MenuLayout>& DocumentMenus() {
         {"&File",
          {kNew, kOpen, kImport, cmdid::kClose, kSave, kSaveAs, kExport, 0, kPrint, kPrintPreview, kPrintSetup, 0,
           kRecentFile, 0, kExit}},
-        {"&Edit", {kUndo, kRedo, 0, kCutTree, kCopyTree, kPasteTree, 0, kCut, kCopy, kCopyWithNotes, kPaste}},
+        {"&Edit",
+         {kUndo, kRedo, 0, kCutTree, kCopyTree, kPasteTree, 0, kCut, kCopy, kCopyWithNotes, kPaste, 0, kSelectAll,
+          kExtendSelectionUp, kExtendSelectionDown, kExtendSelectionToFirst, kExtendSelectionToLast}},
         // Every outline command has an entry; "&Item" and "Vie&w" leave Alt+C, Alt+X and Alt+V to the tree clipboard.
         {"&Item",
          {kNewSibling, kNewChild, 0, kMoveUp, kMoveDown, kIndent, kOutdent, 0, kDelete, kPurgeItem, 0, kBold,

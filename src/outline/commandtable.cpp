@@ -25,11 +25,18 @@ bool OnAnyRow(const State& s) {
     return s.selectedIndex >= 0;
 }
 bool BelowTheTopRow(const State& s) {
-    return s.selectedIndex > 0;
+    return s.selectedIndex > 0 && !s.topRowSelected;
 }
 // A row below the top row that is not the document root itself.
 bool OnAnItemRow(const State& s) {
-    return s.selectedIndex > 0 && !s.selectedIsRoot;
+    return BelowTheTopRow(s) && !s.selectedIsRoot;
+}
+// Moving up or down shifts siblings: items of several parents have no one place to go.
+bool OnSiblingItemRows(const State& s) {
+    return OnAnItemRow(s) && s.selectionSiblings;
+}
+bool WithRows(const State& s) {
+    return s.selectedIndex >= 0 || s.selectedCount > 0;
 }
 bool OnAnyRowButTheRoot(const State& s) {
     return OnAnyRow(s) && !s.selectedIsRoot;
@@ -103,7 +110,7 @@ std::vector<Row> BuildTable() {
          .icon = "itemup",
          .editButton = true,
          .handler = &V::OnMoveUp,
-         .enabled = OnAnItemRow,
+         .enabled = OnSiblingItemRows,
          .step = StepRule::Named("Move Up")},
         {.id = kMoveDown,
          .menuText = "Move &Down",
@@ -113,7 +120,7 @@ std::vector<Row> BuildTable() {
          .icon = "itemdown",
          .editButton = true,
          .handler = &V::OnMoveDown,
-         .enabled = OnAnItemRow,
+         .enabled = OnSiblingItemRows,
          .step = StepRule::Named("Move Down")},
         {.id = kIndent,
          .menuText = "I&ndent",
@@ -308,6 +315,44 @@ std::vector<Row> BuildTable() {
          .handler = &V::OnPaste,
          .enabled = OnAnyRow,
          .step = StepRule::Named("Paste")},
+        // Selection: what the other commands act on; choosing it changes no item. In a cell editor and in the
+        // note editor Ctrl+A selects their text.
+        {.id = kSelectAll,
+         .menuText = "Select &All",
+         .prompt = "Select every item shown",
+         .keys = {"Ctrl+A"},
+         .inNoteEditor = &QPlainTextEdit::selectAll,
+         .handler = &V::OnSelectAll,
+         .enabled = WithRows,
+         .step = noStep},
+        {.id = kExtendSelectionUp,
+         .menuText = "&Extend Selection Up",
+         .prompt = "Extend the selection by the row above",
+         .keys = {"Ctrl+Shift+Up"},
+         .handler = &V::OnExtendSelectionUp,
+         .enabled = OnAnyRow,
+         .step = noStep},
+        {.id = kExtendSelectionDown,
+         .menuText = "Extend Selection Do&wn",
+         .prompt = "Extend the selection by the row below",
+         .keys = {"Ctrl+Shift+Down"},
+         .handler = &V::OnExtendSelectionDown,
+         .enabled = OnAnyRow,
+         .step = noStep},
+        {.id = kExtendSelectionToFirst,
+         .menuText = "Extend Selection to &First",
+         .prompt = "Extend the selection to the first row",
+         .keys = {"Ctrl+Shift+Home"},
+         .handler = &V::OnExtendSelectionToFirst,
+         .enabled = OnAnyRow,
+         .step = noStep},
+        {.id = kExtendSelectionToLast,
+         .menuText = "Extend Selection to &Last",
+         .prompt = "Extend the selection to the last row",
+         .keys = {"Ctrl+Shift+End"},
+         .handler = &V::OnExtendSelectionToLast,
+         .enabled = OnAnyRow,
+         .step = noStep},
         // History: undo and redo replay steps rather than make them; their menu texts name the step once there
         // is one.
         {.id = kUndo,

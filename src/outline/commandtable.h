@@ -63,15 +63,27 @@ inline constexpr int kTabShowChecked = 32776;
 inline constexpr int kFocusNote = 32827;
 // Our own: the find bar.
 inline constexpr int kFind = 32837;
+// Selecting several rows.
+inline constexpr int kSelectAll = 32838;
+inline constexpr int kExtendSelectionUp = 32839;
+inline constexpr int kExtendSelectionDown = 32840;
+inline constexpr int kExtendSelectionToFirst = 32841;
+inline constexpr int kExtendSelectionToLast = 32842;
 inline constexpr int kUndo = 57643;
 inline constexpr int kRedo = 57644;
 } // namespace cmdid
 
-// What decides whether a command of the outline is possible: the selection and the display flags.
+// What decides whether a command of the outline is possible: the selection and the display flags. With several
+// selected rows each test decides over all of them: a command one of them refuses is refused.
 struct CommandState {
-    // The selected row (-1 none, 0 the top row) and whether its item is the document root.
+    // The focused row (-1 none, 0 the top row) and whether any selected item is the document root.
     int selectedIndex = -1;
     bool selectedIsRoot = false;
+    // How many rows are selected, whether the top row is one of them, and whether the selected items (those no
+    // selected ancestor carries) are all children of one parent.
+    int selectedCount = 0;
+    bool topRowSelected = false;
+    bool selectionSiblings = true;
     // The outline control's display flags (COutlineCtrl::kShowDeleted ...).
     std::uint32_t displayFlags = 0;
     // Entries of the zoom history (1: only the document root).

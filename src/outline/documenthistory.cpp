@@ -5,6 +5,7 @@
 
 #include <QSignalBlocker>
 
+#include <utility>
 #include <vector>
 
 CDocumentHistory::CDocumentHistory(COutlineItem& root, int* dirtyCell, QObject* parent)
@@ -25,6 +26,7 @@ void CDocumentHistory::BeginStep(const QString& name) {
     if (m_depth++ > 0) return;
     m_stepName = name;
     m_stepSelection = Selected();
+    m_stepSelectionList = SelectedList();
     m_journal.OpenStep();
 }
 
@@ -33,6 +35,7 @@ void CDocumentHistory::EndStep() {
     std::unique_ptr<JournalStep> journal = m_journal.CloseStep();
     if (!journal || journal->empty()) return;
     auto* step = new CUndoStep(m_stepName, std::move(journal), m_root, m_stepSelection, Selected(), &m_bytes);
+    step->SetSelections(std::exchange(m_stepSelectionList, {}), SelectedList());
     // Read before the push: trimming the stack may move the step.
     const std::vector<COutlineItem*> changed = ValuesOnly(step->MendableChanges());
     Push(step);
@@ -68,10 +71,12 @@ void CDocumentHistory::Replay(bool undoing) {
     if (step->Failed()) {
         // The tree was changed behind the history's back; what is left of it cannot be trusted.
         Forget();
+        m_replayedSelection.clear();
         emit Replayed(nullptr, std::nullopt);
         return;
     }
     SyncDirtyCell();
+    m_replayedSelection = step->SelectionToShow();
     emit Replayed(step->ItemToShow(), step->MendableChanges());
 }
 

@@ -25,6 +25,8 @@ class CDocumentHistory final : public QObject {
 public:
     static constexpr std::size_t kDefaultMemoryCap = std::size_t{256} << 20;
     using SelectionSource = std::function<COutlineItem*()>;
+    // Every selected item while more than one is selected, else nothing (a lone selection is the item above).
+    using SelectionListSource = std::function<std::vector<COutlineItem*>()>;
 
     // The tree is the document's, with its dirty cell; the history writes the cell when undo or redo reaches
     // or leaves the saved state.
@@ -35,6 +37,10 @@ public:
 
     // Where the item the user has selected is read, when a step begins and ends.
     void SetSelectionSource(SelectionSource source) { m_selection = std::move(source); }
+    void SetSelectionListSource(SelectionListSource source) { m_selectionList = std::move(source); }
+    // The several items selected when the step the last undo or redo replayed began (undo) or ended (redo), those
+    // still in the tree; empty when one item was selected then.
+    [[nodiscard]] const std::vector<COutlineItem*>& ReplayedSelection() const { return m_replayedSelection; }
 
     // Steps nest: only the outermost one names the step and pushes it, when it changed anything.
     void BeginStep(const QString& name);
@@ -92,6 +98,9 @@ private:
     void TrimToCap();
     void SyncDirtyCell();
     [[nodiscard]] COutlineItem* Selected() const { return m_selection ? m_selection() : nullptr; }
+    [[nodiscard]] std::vector<COutlineItem*> SelectedList() const {
+        return m_selectionList ? m_selectionList() : std::vector<COutlineItem*>{};
+    }
 
     COutlineItem& m_root;
     int* m_dirtyCell;
@@ -99,6 +108,9 @@ private:
     std::size_t m_bytes = 0; // before the stack: its steps count themselves out of it as they go
     QUndoStack m_stack;
     SelectionSource m_selection;
+    SelectionListSource m_selectionList;
+    std::vector<COutlineItem*> m_stepSelectionList;
+    std::vector<COutlineItem*> m_replayedSelection;
     std::size_t m_cap = kDefaultMemoryCap;
     int m_depth = 0;
     QString m_stepName;

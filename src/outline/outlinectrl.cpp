@@ -507,6 +507,7 @@ void COutlineCtrl::LoadFlat(COutlineItem* top, const std::vector<COutlineItem*>&
 void COutlineCtrl::FinishLoad(CTreeListNode* topNode) {
     int last = 0;
     RestoreExpansion(topNode, last);
+    if (RestoreKeptSelection()) return;
     if (!m_noteItem) return;
     // The note item's row among the rows shown, whatever filter or flat list built them.
     for (int i = 0; i < GetItemCount(); ++i) {
@@ -607,19 +608,27 @@ void COutlineCtrl::ShowNote(COutlineItem* item) {
         return;
     }
     StoreNote();
+    m_noteItem = item;
+    if (SelectedCount() > 1) {
+        ShowSelectionCount();
+        return;
+    }
+    m_showsSelectionCount = false;
+    m_noteEditor->setReadOnly(false);
     m_noteEditor->setPlainText(item ? QString::fromStdString(item->GetNote()) : QString());
     m_noteEditor->document()->setModified(false);
     m_noteItem = item;
 }
 
 void COutlineCtrl::FollowNote(COutlineItem* item) {
-    const bool showsIt = item && item == m_noteItem && m_noteEditor && !m_noteEditor->document()->isModified() &&
+    const bool showsIt = item && item == m_noteItem && m_noteEditor && !m_showsSelectionCount && SelectedCount() <= 1 &&
+                         !m_noteEditor->document()->isModified() &&
                          m_noteEditor->toPlainText().toStdString() == item->GetNote();
     if (!showsIt) ShowNote(item);
 }
 
 void COutlineCtrl::StoreNote() {
-    if (!m_noteEditor || !m_noteItem || !m_noteEditor->document()->isModified()) return;
+    if (!m_noteEditor || !m_noteItem || m_showsSelectionCount || !m_noteEditor->document()->isModified()) return;
     const std::string text = m_noteEditor->toPlainText().toStdString();
     m_noteEditor->document()->setModified(false);
     // A linked item keeps its note; a stored note counts as a change of the document.
@@ -633,6 +642,7 @@ void COutlineCtrl::StoreNote() {
 void COutlineCtrl::ForgetNoteItem() {
     m_noteItem = nullptr;
     if (!m_noteEditor) return;
+    if (std::exchange(m_showsSelectionCount, false)) m_noteEditor->setReadOnly(false);
     m_noteEditor->clear();
     m_noteEditor->document()->setModified(false);
 }
@@ -705,6 +715,8 @@ void COutlineCtrl::OnCellEdited(CTreeListNode* node, const TreeListEditResult& r
         const CHistoryStep step(m_history, tr("Edit"));
         item->SetDirty(1);
         CommitRows();
+        // A value chosen in one selected row goes to every selected item, in the same step.
+        if (node->selected) ApplyCellToSelection(*item, result.column);
         emit ItemsChanged();
     }
 }
@@ -775,6 +787,11 @@ void COutlineCtrl::OnUpDownKey(int rowIndex, int key) {
 }
 
 void COutlineCtrl::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier && SelectedCount() > 1) {
+        CheckSelectedItems();
+        e->accept();
+        return;
+    }
     CTreeListCtrl::keyPressEvent(e);
     // Page, Home and End keys move the selection without the Up and Down hook; the note follows them too, so
     // that the pane never shows one item's note under another item's row.

@@ -95,6 +95,21 @@ public:
     // column, a date in every format; 0 for a column whose width the user has set.
     [[nodiscard]] int FontDefaultWidth(int column) const;
     [[nodiscard]] COutlineItem* GetSelectedOutlineItem() const;
+
+    // Several selected items (outlineselection.cpp).
+    // The selected items whose ancestors are not selected, in document order: what a command on the selection
+    // acts on (a dragged selection too).
+    [[nodiscard]] std::vector<COutlineItem*> SelectedTopOutlineItems() const;
+    // Every selected item while more than one is, else nothing: what an undo step keeps of the selection.
+    [[nodiscard]] std::vector<COutlineItem*> SelectedItemList() const;
+    // Selects the rows of items (those that have rows), focus among them; one walk over the rows when many.
+    void SelectItems(const std::vector<COutlineItem*>& items, COutlineItem* focus);
+    // Before every row is built again: the next build selects the rows of the items selected now (those it
+    // shows), so that a filter, a zoom or a command that changed many items keeps what it can of the selection.
+    void KeepSelectionForRebuild();
+    // Checks or unchecks every selected top item as one step (Space on several rows); repeating items move on.
+    void CheckSelectedItems();
+    [[nodiscard]] bool ShowsSelectionCount() const { return m_showsSelectionCount; }
     // The label a row shows (rows fill in their texts when first read).
     [[nodiscard]] const std::string& GetRowLabel(int rowIndex);
     // Shows the row of an item whose delete mark the view toggled: the row goes at once while deleted items are
@@ -165,6 +180,7 @@ protected:
     void OnColumnsReordered() override;
     void OnColumnResized() override;
     void OnNodesRemoved(const CTreeListNode* subtree) override;
+    void OnSelectionChanged() override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -214,6 +230,14 @@ private:
     // is told why. False when the edit is no such date.
     bool RefuseUnreadableDate(CTreeListNode& node, int column, const std::string& typed, const std::string& before);
     [[nodiscard]] std::optional<PendingValue> PendingNote() const;
+    // The note pane while several rows are selected: how many, and nothing to type into.
+    void ShowSelectionCount();
+    // After a cell edit of a selected row: the other selected top items take the value the row's item now holds.
+    void ApplyCellToSelection(const COutlineItem& edited, int column);
+    // In FinishLoad: the rows of the kept selection are selected again.
+    [[nodiscard]] bool RestoreKeptSelection();
+    // SelectItems, looking each item's row up by its ancestors, or comparing the items of every row.
+    void SelectItemRows(const std::vector<COutlineItem*>& items, const COutlineItem* focus, bool walkRows);
     [[nodiscard]] std::optional<PendingValue> PendingCell();
 
     CConfiguration& m_config;
@@ -227,4 +251,6 @@ private:
     CDocumentHistory* m_history = nullptr;
     // Rows with typed text not yet written into their items, so that writing them back costs what was typed.
     std::vector<CTreeListNode*> m_editedRows;
+    bool m_showsSelectionCount = false;
+    std::vector<COutlineItem*> m_keptSelection;
 };

@@ -16,7 +16,8 @@ PendingValues COutlineCtrl::PendingTexts() {
 
 // What StoreNote would write.
 std::optional<PendingValue> COutlineCtrl::PendingNote() const {
-    if (!m_noteEditor || !m_noteItem || !m_noteEditor->document()->isModified() || m_noteItem->HasLink())
+    if (!m_noteEditor || !m_noteItem || m_showsSelectionCount || !m_noteEditor->document()->isModified() ||
+        m_noteItem->HasLink())
         return std::nullopt;
     std::string text = m_noteEditor->toPlainText().toStdString();
     if (text == m_noteItem->GetNote()) return std::nullopt;

@@ -88,6 +88,16 @@ CommandState CTarvoView::GetCommandState() const {
         state.selectedIndex = ctrl->GetSelectedIndex();
         const COutlineItem* item = ctrl->GetSelectedOutlineItem();
         state.selectedIsRoot = item && item->IsRoot();
+        state.selectedCount = ctrl->SelectedCount();
+        state.topRowSelected = state.selectedIndex == 0;
+        if (state.selectedCount > 1) {
+            // Only the top row can show the document root; the tests decide over every selected row.
+            const CTreeListNode* topNode = ctrl->GetNode(0);
+            state.topRowSelected = CTreeListCtrl::IsNodeSelected(topNode);
+            const COutlineItem* topItem = COutlineCtrl::ItemOf(topNode);
+            state.selectedIsRoot = state.topRowSelected && topItem && topItem->IsRoot();
+            state.selectionSiblings = ctrl->SelectedTopNodesShareParent();
+        }
         state.displayFlags = ctrl->GetDisplayFlags();
     }
     state.zoomDepth = std::max<int>(1, static_cast<int>(m_zoomHistory.Entries().size()));
@@ -131,13 +141,22 @@ void CTarvoView::BeginCommand() {
     GetOutlineCtrl()->CommitRows();
 }
 
-void CTarvoView::EndCommand(bool changed, COutlineItem* select) {
+void CTarvoView::EndCommand(bool changed, COutlineItem* select, bool keepSelection) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    // Empty for a lone selected row, which the mend or the build selects as before.
+    const std::vector<COutlineItem*> kept = keepSelection ? ctrl->SelectedItemList() : std::vector<COutlineItem*>{};
+    if (!keepSelection) ctrl->ClearSelection();
     // A command that changed a few items mends their rows; one that changed many, or none (a display state, a
     // zoom), builds them all again.
     const CDocumentHistory* history = m_doc->GetHistory();
     const std::optional<OutlineChanges> changes = changed && history ? history->OpenStepChanges() : std::nullopt;
-    if (!changes || !MendRows(*changes, select)) GetOutlineCtrl()->Refresh(true, select);
+    if (!changes || !MendRows(*changes, select)) ctrl->Refresh(true, select);
     OnDraw();
+    // Rows mended for moved items are new nodes: their items are selected again. A build kept them already.
+    if (!kept.empty() && ctrl->SelectedCount() != static_cast<int>(kept.size())) {
+        ctrl->SelectItems(kept, select);
+        ctrl->ShowNote(ctrl->GetSelectedOutlineItem());
+    }
     // Those who follow the modified state may read the rows: they see them rebuilt, without an item the command
     // removed.
     if (changed) m_doc->SetModified();
@@ -179,6 +198,8 @@ void CTarvoView::Rebuild() {
     // A screen reader hears one reset for the whole rebuild, not one event per row.
     const CTreeListCtrl::RowsRebuild rebuild(*ctrl);
     COutlineItem* top = TopItem();
+    // Several selected items keep the rows that are still shown.
+    ctrl->KeepSelectionForRebuild();
     // The same top and columns: the nodes of the rows that stay are kept.
     if (!ctrl->ColumnsChanged() && ctrl->ReshapeRows(*top)) {
         ctrl->SetNeedsReload(false);

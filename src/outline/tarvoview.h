@@ -27,6 +27,7 @@ class CTreeBuffer;
 class QAction;
 class QPrinter;
 class QTimer;
+class xml_item;
 
 // The display states the filter bar shows for the active view.
 struct OutlineDisplayState {
@@ -122,6 +123,11 @@ public:
     void OnFind();
     void OnUndo();
     void OnRedo();
+    void OnSelectAll();
+    void OnExtendSelectionUp();
+    void OnExtendSelectionDown();
+    void OnExtendSelectionToFirst();
+    void OnExtendSelectionToLast();
 
     // Quick find: where a search of the find bar looks (the rows brought up to date first), and the match it
     // found shown as the selected row with its note.
@@ -154,8 +160,10 @@ private:
     void CreateActions();
     // The start of every command that changes items: open editors report, rows are written into the items.
     void BeginCommand();
-    // The end: the control's reload flag with the item to select, the rebuild and the modified state.
-    void EndCommand(bool changed, COutlineItem* select);
+    // The end: the control's reload flag with the item to select, the rebuild and the modified state. Several
+    // selected rows are selected again by their items, which may have moved; a command that removed the selected
+    // items says so, and select alone is selected.
+    void EndCommand(bool changed, COutlineItem* select, bool keepSelection = true);
     void Rebuild();
     void RebuildDisplay(std::uint32_t flag, bool on);
     void ExpandLevels(int levels);
@@ -164,8 +172,18 @@ private:
     // False, after saying so, when the text was too large for the clipboard.
     bool CopyText(bool withNotes);
     // The outline text, and beside it (without notes) Tarvo's own form of item and OPML.
-    void PutOnClipboard(const COutlineItem& item, const std::string& text, bool withNotes);
-    void RemoveSelectedItem();
+    void PutOnClipboard(const std::vector<const COutlineItem*>& items, const std::string& text, bool withNotes);
+    // Removes every selected top item (Purge Item, Cut, Cut Tree).
+    void RemoveSelectedItems();
+    // The selected top items in document order (the focused one alone when one row is selected).
+    [[nodiscard]] std::vector<const COutlineItem*> SelectedTopItems() const;
+    // The handlers of the commands on several selected items.
+    void DeleteToggleSelection();
+    void MoveSelection(bool up);
+    // Each item in the order given moves by move; true when any did.
+    bool MoveEach(const std::vector<COutlineItem*>& items, void (xml_item::*move)());
+    // Ctrl+Shift+Up/Down/Home/End: the selection runs from the anchor to the row by or at target.
+    void ExtendSelectionTo(int target);
     // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.
     void ForgetRemovedSubtree(const COutlineItem* item);
     void ForgetDeletedBelow(const COutlineItem* top);

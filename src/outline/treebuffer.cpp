@@ -2,18 +2,43 @@
 
 #include "data/outlineitem.h"
 
+namespace {
+
+std::unique_ptr<COutlineItem> CloneItem(const COutlineItem& item) {
+    return std::unique_ptr<COutlineItem>(static_cast<COutlineItem*>(item.Clone().release()));
+}
+
+} // namespace
+
 CTreeBuffer::CTreeBuffer() = default;
 CTreeBuffer::~CTreeBuffer() = default;
 
 void CTreeBuffer::SetTreeBuffer(const COutlineItem& item, std::string_view colourIndex) {
-    auto copy = std::unique_ptr<COutlineItem>(static_cast<COutlineItem*>(item.Clone().release()));
-    if (copy->IsRoot()) copy->DemoteRoot(colourIndex);
-    // The buffer belongs to no document: its items write no document's dirty cell.
-    copy->SetDirtyCallback(nullptr);
-    m_tree = std::move(copy);
+    SetTreeBuffer(std::vector<const COutlineItem*>{&item}, colourIndex);
+}
+
+void CTreeBuffer::SetTreeBuffer(const std::vector<const COutlineItem*>& items, std::string_view colourIndex) {
+    std::vector<std::unique_ptr<COutlineItem>> trees;
+    trees.reserve(items.size());
+    for (const COutlineItem* item : items) {
+        auto copy = CloneItem(*item);
+        if (copy->IsRoot()) copy->DemoteRoot(colourIndex);
+        // The buffer belongs to no document: its items write no document's dirty cell.
+        copy->SetDirtyCallback(nullptr);
+        trees.push_back(std::move(copy));
+    }
+    m_trees = std::move(trees);
 }
 
 std::unique_ptr<COutlineItem> CTreeBuffer::GetTreeBufferCopy() const {
-    if (!m_tree) return nullptr;
-    return std::unique_ptr<COutlineItem>(static_cast<COutlineItem*>(m_tree->Clone().release()));
+    if (m_trees.empty()) return nullptr;
+    return CloneItem(*m_trees.front());
+}
+
+std::vector<std::unique_ptr<COutlineItem>> CTreeBuffer::GetTreeBufferCopies() const {
+    std::vector<std::unique_ptr<COutlineItem>> copies;
+    copies.reserve(m_trees.size());
+    for (const auto& tree : m_trees)
+        copies.push_back(CloneItem(*tree));
+    return copies;
 }

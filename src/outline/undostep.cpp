@@ -44,6 +44,18 @@ COutlineItem* CUndoStep::ItemToShow() const {
     return StandsIn(m_root, changed) ? static_cast<COutlineItem*>(changed) : nullptr;
 }
 
+void CUndoStep::SetSelections(std::vector<COutlineItem*> before, std::vector<COutlineItem*> after) {
+    m_selectionBefore = std::move(before);
+    m_selectionAfter = std::move(after);
+}
+
+std::vector<COutlineItem*> CUndoStep::SelectionToShow() const {
+    std::vector<COutlineItem*> shown;
+    for (COutlineItem* item : m_undone ? m_selectionBefore : m_selectionAfter)
+        if (StandsIn(m_root, item)) shown.push_back(item);
+    return shown;
+}
+
 std::optional<OutlineChanges> CUndoStep::MendableChanges() const {
     if (!m_journal || m_failed) return std::nullopt;
     return MendableChanges(*m_journal);
@@ -65,5 +77,7 @@ std::optional<OutlineChanges> CUndoStep::MendableChanges(const JournalStep& jour
 CUndoStep* CUndoStep::MoveToNew() {
     *m_total -= m_bytes;
     m_bytes = 0;
-    return new CUndoStep(text(), std::move(m_journal), m_root, m_selectedBefore, m_selectedAfter, m_total);
+    auto* step = new CUndoStep(text(), std::move(m_journal), m_root, m_selectedBefore, m_selectedAfter, m_total);
+    step->SetSelections(std::move(m_selectionBefore), std::move(m_selectionAfter));
+    return step;
 }

@@ -29,6 +29,11 @@ public:
     // The item to select after the last undo or redo: the one selected before (undo) or after (redo) the change
     // when it is still in the tree, else the item the change concerned; null when neither is.
     [[nodiscard]] COutlineItem* ItemToShow() const;
+    // The several items selected before and after the change (empty when one was), so that undo and redo give
+    // the user back the selection the step started or ended with.
+    void SetSelections(std::vector<COutlineItem*> before, std::vector<COutlineItem*> after);
+    // Those of the last replay's side that are still in the tree.
+    [[nodiscard]] std::vector<COutlineItem*> SelectionToShow() const;
     // What the step changed, when it concerns few enough items that their rows are worth mending one by one;
     // nothing otherwise (the rows are then built again).
     [[nodiscard]] std::optional<OutlineChanges> MendableChanges() const;
@@ -46,6 +51,8 @@ private:
     const COutlineItem& m_root;
     COutlineItem* m_selectedBefore;
     COutlineItem* m_selectedAfter;
+    std::vector<COutlineItem*> m_selectionBefore;
+    std::vector<COutlineItem*> m_selectionAfter;
     std::size_t* m_total;
     std::size_t m_bytes;
     bool m_pending = true; // the next redo is the stack's call at push time

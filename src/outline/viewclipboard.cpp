@@ -17,6 +17,7 @@
 #include <QMimeData>
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -55,8 +56,8 @@ namespace {
 // which can run to gigabytes, is refused instead of being built.
 constexpr std::size_t kClipboardLimit = std::size_t{64} << 20;
 
-// The outline text of item, or nothing when it would pass the limit.
-std::optional<std::string> BoundedOutlineText(const COutlineItem& item, bool withNotes) {
+// The outline text of the items one after another, or nothing when it would pass the limit.
+std::optional<std::string> BoundedOutlineText(const std::vector<const COutlineItem*>& items, bool withNotes) {
     std::string text;
     {
         TextSink out([&text](std::string_view piece) {
@@ -64,7 +65,8 @@ std::optional<std::string> BoundedOutlineText(const COutlineItem& item, bool wit
             text += piece;
             return true;
         });
-        item.WriteOutlineText(out, std::string(), withNotes);
+        for (const COutlineItem* item : items)
+            item->WriteOutlineText(out, std::string(), withNotes);
         if (!out.Flush()) return std::nullopt;
     }
     return text;
@@ -72,29 +74,31 @@ std::optional<std::string> BoundedOutlineText(const COutlineItem& item, bool wit
 
 } // namespace
 
-void CTarvoView::PutOnClipboard(const COutlineItem& item, const std::string& text, bool withNotes) {
+void CTarvoView::PutOnClipboard(const std::vector<const COutlineItem*>& items, const std::string& text,
+                                bool withNotes) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
     auto data = std::make_unique<QMimeData>();
     data->setText(QString::fromStdString(text));
     // Copy with notes is text for other programs, each note a line of it; the others move the items whole.
     if (!withNotes) {
-        const std::unique_ptr<COutlineItem> holder = clipboardform::HoldCopy(item, m_config.NewItemColourIndex());
+        const std::unique_ptr<COutlineItem> holder = clipboardform::HoldCopies(items, m_config.NewItemColourIndex());
         data->setData(MimeType(clipboardform::kItemsMimeType), Bytes(clipboardform::WriteItems(*holder)));
         std::string opml;
-        WriteOpml(*holder, {item.GetTitle(), &m_config.GetTags()}, opml);
+        WriteOpml(*holder, {items.front()->GetTitle(), &m_config.GetTags()}, opml);
         data->setData(MimeType(clipboardform::kOpmlMimeType), Bytes(opml));
     }
     clipboard->setMimeData(data.release());
 }
 
 bool CTarvoView::CopyText(bool withNotes) {
-    const COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    const std::vector<const COutlineItem*> items = SelectedTopItems();
+    const COutlineItem* item = items.front();
     BeginCommand();
     std::optional<std::string> text;
     try {
-        text = BoundedOutlineText(*item, withNotes);
-        if (text && !text->empty()) PutOnClipboard(*item, *text, withNotes);
+        text = BoundedOutlineText(items, withNotes);
+        if (text && !text->empty()) PutOnClipboard(items, *text, withNotes);
     } catch (const std::bad_alloc&) {
         text.reset();
     }
@@ -117,7 +121,7 @@ void CTarvoView::OnCopyWithNotes() {
 
 void CTarvoView::OnCut() {
     // An item whose text was not copied stays where it is.
-    if (CopyText(/*withNotes=*/false)) RemoveSelectedItem();
+    if (CopyText(/*withNotes=*/false)) RemoveSelectedItems();
 }
 
 void CTarvoView::OnPaste() {
@@ -146,14 +150,14 @@ void CTarvoView::OnPaste() {
 }
 
 void CTarvoView::OnCopyTree() {
-    const COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    const std::vector<const COutlineItem*> items = SelectedTopItems();
     BeginCommand();
-    m_treeBuffer.SetTreeBuffer(*item, m_config.NewItemColourIndex());
+    m_treeBuffer.SetTreeBuffer(items, m_config.NewItemColourIndex());
 }
 
 void CTarvoView::OnCutTree() {
     OnCopyTree();
-    RemoveSelectedItem();
+    RemoveSelectedItems();
 }
 
 void CTarvoView::OnPasteTree() {
@@ -161,9 +165,10 @@ void CTarvoView::OnPasteTree() {
     BeginCommand();
     item->NormalizeExpansion();
     item->SetPositionDirty();
-    if (std::unique_ptr<COutlineItem> copy = m_treeBuffer.GetTreeBufferCopy()) {
+    // Every copied subtree, in the order they were copied.
+    std::vector<std::unique_ptr<COutlineItem>> copies = m_treeBuffer.GetTreeBufferCopies();
+    for (std::unique_ptr<COutlineItem>& copy : copies)
         item->InsertChild(std::move(copy), xml_item::kAppend, nullptr);
-        item->SetExpanded(true);
-    }
+    if (!copies.empty()) item->SetExpanded(true);
     EndCommand(/*changed=*/true, item);
 }

@@ -12,8 +12,10 @@
 
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,8 +63,17 @@ void CTarvoView::EditNewTitle() {
     if (ctrl->hasFocus()) ctrl->EditCell(ctrl->GetSelectedIndex(), /*position=*/0);
 }
 
+std::vector<const COutlineItem*> CTarvoView::SelectedTopItems() const {
+    const std::vector<COutlineItem*> items = GetOutlineCtrl()->SelectedTopOutlineItems();
+    return {items.begin(), items.end()};
+}
+
 void CTarvoView::OnDeleteToggle() {
     COutlineCtrl* ctrl = GetOutlineCtrl();
+    if (ctrl->SelectedCount() > 1) {
+        DeleteToggleSelection();
+        return;
+    }
     const int row = ctrl->GetSelectedIndex();
     COutlineItem* item = ctrl->GetSelectedOutlineItem();
     BeginCommand();
@@ -74,39 +85,87 @@ void CTarvoView::OnDeleteToggle() {
     m_doc->SetModified();
 }
 
-void CTarvoView::OnMoveUp() {
-    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+void CTarvoView::DeleteToggleSelection() {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    const std::vector<COutlineItem*> items = ctrl->SelectedTopOutlineItems();
+    COutlineItem* focus = ctrl->GetSelectedOutlineItem();
+    const int firstRow = ctrl->SelectedTopNodes().front()->rowIndex;
+    // The selection takes the opposite of the focused item's mark, so that one press never leaves it mixed.
+    const bool deleted = !focus->IsDeleted();
     BeginCommand();
-    const auto before = PositionOf(*item);
-    item->MoveUp();
-    EndCommand(PositionOf(*item) != before, item);
+    for (COutlineItem* item : items) {
+        if (item->IsDeleted() == deleted) continue;
+        item->SetDirty(1);
+        item->SetDeleted(deleted);
+    }
+    EndCommand(/*changed=*/true, focus);
+    // Rows that went with hidden deleted items leave the row after them selected.
+    if (ctrl->GetSelectedIndex() < 0 && ctrl->GetItemCount() > 1) {
+        ctrl->SelectRow(std::min(firstRow, ctrl->GetItemCount() - 1));
+        ctrl->ShowNote(ctrl->GetSelectedOutlineItem());
+    }
+}
+
+bool CTarvoView::MoveEach(const std::vector<COutlineItem*>& items, void (xml_item::*move)()) {
+    bool moved = false;
+    for (COutlineItem* item : items) {
+        const auto before = PositionOf(*item);
+        (item->*move)();
+        moved = PositionOf(*item) != before || moved;
+    }
+    return moved;
+}
+
+void CTarvoView::MoveSelection(bool up) {
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    // The command table lets these run only on siblings of one parent. They move as a block: when the first (or
+    // last) of them cannot go further, none moves, so that the block keeps its order and its gaps.
+    std::vector<COutlineItem*> items = ctrl->SelectedTopOutlineItems();
+    COutlineItem* focus = ctrl->GetSelectedOutlineItem();
+    BeginCommand();
+    const COutlineItem* edge = up ? items.front() : items.back();
+    const auto [parent, index] = PositionOf(*edge);
+    const bool blocked = !parent || (up ? index <= 0 : index + 1 >= parent->GetCount(/*isProperty=*/false));
+    if (!up) std::reverse(items.begin(), items.end());
+    const bool moved = !blocked && MoveEach(items, up ? &xml_item::MoveUp : &xml_item::MoveDown);
+    EndCommand(moved, focus);
+}
+
+void CTarvoView::OnMoveUp() {
+    MoveSelection(/*up=*/true);
 }
 
 void CTarvoView::OnMoveDown() {
-    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
-    BeginCommand();
-    const auto before = PositionOf(*item);
-    item->MoveDown();
-    EndCommand(PositionOf(*item) != before, item);
+    MoveSelection(/*up=*/false);
 }
 
 void CTarvoView::OnIndent() {
-    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    const std::vector<COutlineItem*> items = ctrl->SelectedTopOutlineItems();
+    COutlineItem* focus = ctrl->GetSelectedOutlineItem();
     BeginCommand();
-    const auto before = PositionOf(*item);
-    item->Indent();
-    const bool moved = PositionOf(*item) != before;
-    // The new parent opens, so that the moved item stays in sight.
-    if (moved) item->ParentItem()->SetExpanded(true);
-    EndCommand(moved, item);
+    // In document order, so that selected siblings go under the same new parent in their order; an item that
+    // has no sibling before it stays.
+    bool moved = false;
+    for (COutlineItem* item : items) {
+        const auto before = PositionOf(*item);
+        item->Indent();
+        if (PositionOf(*item) == before) continue;
+        moved = true;
+        // The new parent opens, so that the moved item stays in sight.
+        item->ParentItem()->SetExpanded(true);
+    }
+    EndCommand(moved, focus);
 }
 
 void CTarvoView::OnOutdent() {
-    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    std::vector<COutlineItem*> items = ctrl->SelectedTopOutlineItems();
+    COutlineItem* focus = ctrl->GetSelectedOutlineItem();
     BeginCommand();
-    const auto before = PositionOf(*item);
-    item->Outdent();
-    EndCommand(PositionOf(*item) != before, item);
+    // Each item goes right after its parent: the last one first keeps selected siblings in their order.
+    std::reverse(items.begin(), items.end());
+    EndCommand(MoveEach(items, &xml_item::Outdent), focus);
 }
 
 void CTarvoView::ForgetRemovedSubtree(const COutlineItem* item) {
@@ -115,18 +174,23 @@ void CTarvoView::ForgetRemovedSubtree(const COutlineItem* item) {
     m_zoomHistory.DropFromFirst([item](const COutlineItem* zoomed) { return IsWithin(zoomed, item); });
 }
 
-void CTarvoView::RemoveSelectedItem() {
-    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
-    COutlineItem* parent = item->ParentItem();
+void CTarvoView::RemoveSelectedItems() {
+    const std::vector<COutlineItem*> items = GetOutlineCtrl()->SelectedTopOutlineItems();
+    // The command table never lets the document root go; the parent of the first item is shown afterwards.
+    COutlineItem* parent = items.empty() ? nullptr : items.front()->ParentItem();
     if (!parent) return;
     BeginCommand();
-    ForgetRemovedSubtree(item);
-    parent->RemoveAt(parent->IndexOf(item, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
-    EndCommand(/*changed=*/true, parent);
+    for (COutlineItem* item : items) {
+        COutlineItem* from = item->ParentItem();
+        if (!from) continue;
+        ForgetRemovedSubtree(item);
+        from->RemoveAt(from->IndexOf(item, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
+    }
+    EndCommand(/*changed=*/true, parent, /*keepSelection=*/false);
 }
 
 void CTarvoView::OnPurgeItem() {
-    RemoveSelectedItem();
+    RemoveSelectedItems();
 }
 
 // Marks -------------------------------------------------------------------------------------------------------------
@@ -162,10 +226,15 @@ void CTarvoView::OnPurgeDeleted() {
 }
 
 void CTarvoView::OnBold() {
-    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    const std::vector<COutlineItem*> items = ctrl->SelectedTopOutlineItems();
+    COutlineItem* focus = ctrl->GetSelectedOutlineItem();
+    // As the delete mark: every item takes the opposite of the focused item's.
+    const bool bold = !focus->IsBold();
     BeginCommand();
-    item->SetBold(!item->IsBold());
-    EndCommand(/*changed=*/true, item);
+    for (COutlineItem* item : items)
+        if (item->IsBold() != bold) item->SetBold(bold);
+    EndCommand(/*changed=*/true, focus);
 }
 
 void CTarvoView::OnSelectColour() {
@@ -177,10 +246,13 @@ void CTarvoView::OnSelectColour() {
 }
 
 void CTarvoView::OnApplyColour() {
-    COutlineItem* item = GetOutlineCtrl()->GetSelectedOutlineItem();
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    const std::vector<COutlineItem*> items = ctrl->SelectedTopOutlineItems();
     BeginCommand();
-    item->SetColour(std::to_string(m_config.GetCurrentColour()), m_config.ColourPalette());
-    EndCommand(/*changed=*/true, item);
+    const std::string colour = std::to_string(m_config.GetCurrentColour());
+    for (COutlineItem* item : items)
+        item->SetColour(colour, m_config.ColourPalette());
+    EndCommand(/*changed=*/true, ctrl->GetSelectedOutlineItem());
 }
 
 // Expansion ---------------------------------------------------------------------------------------------------------

@@ -33,6 +33,10 @@ void CTarvoView::ConnectHistory() {
         const COutlineCtrl* ctrl = view ? view->GetOutlineCtrl() : nullptr;
         return ctrl ? ctrl->GetSelectedOutlineItem() : nullptr;
     });
+    history->SetSelectionListSource([view = QPointer<CTarvoView>(this)]() -> std::vector<COutlineItem*> {
+        const COutlineCtrl* ctrl = view ? view->GetOutlineCtrl() : nullptr;
+        return ctrl ? ctrl->SelectedItemList() : std::vector<COutlineItem*>{};
+    });
     connect(history, &CDocumentHistory::Changed, this, &CTarvoView::UpdateHistoryActions, Qt::UniqueConnection);
     connect(history, &CDocumentHistory::Replayed, this, &CTarvoView::ShowReplayed, Qt::UniqueConnection);
     UpdateHistoryActions();
@@ -78,8 +82,15 @@ void CTarvoView::ShowReplayed(COutlineItem* item, const std::optional<OutlineCha
     const COutlineItem* top = TopItem();
     while (item && !HasRow(*ctrl, *top, *item))
         item = item->ParentItem();
+    // The several items selected before (undo) or after (redo) the step are selected again, where they have rows.
+    const std::vector<COutlineItem*> selection = m_doc->GetHistory()->ReplayedSelection();
+    if (!selection.empty()) ctrl->ClearSelection();
     if (!changes || !MendRows(*changes, item)) ctrl->Refresh(true, item);
     OnDraw();
+    if (!selection.empty()) {
+        ctrl->SelectItems(selection, item);
+        ctrl->ShowNote(ctrl->GetSelectedOutlineItem());
+    }
     NotifyStateChanged();
 }
 
@@ -93,6 +104,14 @@ bool CTarvoView::MendRows(const OutlineChanges& changes, COutlineItem* select) {
     ctrl->FollowNote(select ? select : ctrl->GetSelectedOutlineItem());
     const COutlineItem* shown = ctrl->GetNoteItem();
     const int row = shown ? ctrl->FindItemRow(*shown, *top) : -1;
+    if (ctrl->SelectedCount() > 1 && ctrl->IsRowSelected(row)) {
+        // Several selected rows stay selected (those that went have left the selection); the shown item's row
+        // is the focused one.
+        ctrl->FocusSelectedRow(row);
+        ctrl->EnsureVisible(row, /*partialOK=*/true);
+        NotifyStateChanged();
+        return true;
+    }
     ctrl->ClearSelection();
     ctrl->ScrollToTop();
     if (row >= 0) {

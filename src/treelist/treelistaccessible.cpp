@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 QAccessibleInterface* Make(QObject* object) {
@@ -59,7 +61,8 @@ public:
         s.selectable = true;
         s.focusable = true;
         s.selected = isSelected();
-        s.focused = s.selected && Ctrl()->hasFocus() && Ctrl()->GetFocusColumn() == m_position;
+        s.focused = Ctrl()->GetSelectedIndex() == m_row->RowIndex() && Ctrl()->hasFocus() &&
+                    Ctrl()->GetFocusColumn() == m_position;
         s.readOnly = true;
         if (!Ctrl()->isVisible() ||
             !Ctrl()->viewport()->rect().intersects(rect().translated(-Ctrl()->viewport()->mapToGlobal(QPoint(0, 0)))))
@@ -68,7 +71,7 @@ public:
     }
 
     // QAccessibleTableCellInterface.
-    [[nodiscard]] bool isSelected() const override { return Ctrl()->GetSelectedIndex() == m_row->RowIndex(); }
+    [[nodiscard]] bool isSelected() const override { return Ctrl()->IsRowSelected(m_row->RowIndex()); }
     [[nodiscard]] QList<QAccessibleInterface*> columnHeaderCells() const override {
         QAccessibleInterface* header = m_row->Tree()->HeaderCell(m_position);
         return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
@@ -219,9 +222,10 @@ int CTreeListAccessible::selectedCellCount() const {
 
 QList<QAccessibleInterface*> CTreeListAccessible::selectedCells() const {
     QList<QAccessibleInterface*> cells;
-    if (CTreeListRowAccessible* row = Row(isValid() ? Ctrl()->GetSelectedIndex() : -1))
-        for (int c = 0; c < columnCount(); ++c)
-            cells.push_back(row->Cell(c));
+    for (const int index : selectedRows())
+        if (CTreeListRowAccessible* row = Row(index))
+            for (int c = 0; c < columnCount(); ++c)
+                cells.push_back(row->Cell(c));
     return cells;
 }
 
@@ -236,7 +240,7 @@ QString CTreeListAccessible::rowDescription(int row) const {
 }
 
 int CTreeListAccessible::selectedRowCount() const {
-    return isValid() && Ctrl()->GetSelectedIndex() >= 0 ? 1 : 0;
+    return isValid() ? Ctrl()->SelectedCount() : 0;
 }
 
 int CTreeListAccessible::columnCount() const {
@@ -249,11 +253,16 @@ int CTreeListAccessible::rowCount() const {
 
 QList<int> CTreeListAccessible::selectedRows() const {
     if (!selectedRowCount()) return {};
-    return {Ctrl()->GetSelectedIndex()};
+    QList<int> rows;
+    rows.reserve(Ctrl()->SelectedCount());
+    for (const CTreeListNode* node : Ctrl()->SelectedNodes())
+        rows.push_back(node->rowIndex);
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 bool CTreeListAccessible::isRowSelected(int row) const {
-    return isValid() && row >= 0 && Ctrl()->GetSelectedIndex() == row;
+    return isValid() && row >= 0 && Ctrl()->IsRowSelected(row);
 }
 
 bool CTreeListAccessible::selectRow(int row) {
@@ -383,8 +392,8 @@ QAccessible::State CTreeListRowAccessible::state() const {
     const CTreeListNode* node = ctrl->GetNode(m_rowIndex);
     s.selectable = true;
     s.focusable = true;
-    s.selected = ctrl->GetSelectedIndex() == m_rowIndex;
-    s.focused = s.selected && ctrl->hasFocus();
+    s.selected = ctrl->IsRowSelected(m_rowIndex);
+    s.focused = ctrl->GetSelectedIndex() == m_rowIndex && ctrl->hasFocus();
     if (node->HasChildren()) {
         s.expandable = true;
         s.expanded = !CTreeListCtrl::IsCollapsed(node);

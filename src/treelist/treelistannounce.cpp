@@ -94,6 +94,22 @@ void CTreeListCtrl::AnnounceSelection() {
     QAccessible::updateAccessibility(&focus);
 }
 
+void CTreeListCtrl::AnnounceSelectionToggle(const CTreeListNode* node) {
+    if (!node || node->rowIndex < 0 || !ShouldAnnounce()) return;
+    QAccessibleEvent e(this, node->selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+    e.setChild(node->rowIndex);
+    QAccessible::updateAccessibility(&e);
+    if (node == m_selected) AnnounceSelection();
+}
+
+void CTreeListCtrl::AnnounceSelectionReset() {
+    if (!ShouldAnnounce()) return;
+    // Many rows at once: the reader asks the table which rows are selected now.
+    QAccessibleEvent within(this, QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&within);
+    AnnounceSelection();
+}
+
 void CTreeListCtrl::AnnounceRowText(int rowIndex) {
     if (rowIndex < 0 || rowIndex >= GetItemCount() || !ShouldAnnounce()) return;
     QAccessibleEvent e(this, QAccessible::NameChanged);

@@ -69,7 +69,7 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
 CTreeListCtrl::~CTreeListCtrl() {
     // Editors report into nodes; end them while the nodes still exist.
     EndEditing();
-    m_selected = nullptr;
+    DropSelectionMarks();
     m_drag.SetHilite(nullptr);
     // A million nodes take a while to free; closing the window need not wait for that.
     BackgroundDisposal::Dispose(std::make_unique<std::vector<CTreeListNode::Ptr>>(m_forest.TakeAllNodes()));
@@ -177,25 +177,6 @@ void CTreeListCtrl::SaveColumnOrder() {
 }
 
 // Rows ------------------------------------------------------------------------------------------------------------
-
-xml_item* CTreeListCtrl::GetSelectedItem() const {
-    return m_selected ? m_selected->row->item : nullptr;
-}
-
-void CTreeListCtrl::SelectRow(int rowIndex) {
-    CTreeListNode* node = GetNode(rowIndex);
-    if (!node) return;
-    const bool moved = node != m_selected;
-    if (m_selected) RedrawRow(m_selected->rowIndex);
-    m_selected = node;
-    RedrawRow(rowIndex);
-    if (moved) AnnounceSelection();
-}
-
-void CTreeListCtrl::ClearSelection() {
-    if (m_selected) RedrawRow(m_selected->rowIndex);
-    m_selected = nullptr;
-}
 
 bool CTreeListCtrl::GetCheck(int rowIndex) const {
     CTreeListNode* node = GetNode(rowIndex);

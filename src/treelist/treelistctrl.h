@@ -192,11 +192,38 @@ public:
     // Rows.
     [[nodiscard]] int GetItemCount() const { return m_forest.RowCount(); }
     [[nodiscard]] CTreeListNode* GetNode(int rowIndex) const { return m_forest.NodeAt(rowIndex); }
+    // The focused row: one of the selected rows, where editors open (-1 when none is selected).
     [[nodiscard]] int GetSelectedIndex() const { return m_selected ? m_selected->rowIndex : -1; }
     [[nodiscard]] xml_item* GetSelectedItem() const;
+    // Selects this row alone, as a click without a modifier does; it becomes the focused row and the anchor.
     void SelectRow(int rowIndex);
     // No row is selected afterwards.
     void ClearSelection();
+
+    // Several selected rows (treelistselection.cpp). The selection is a list of shown nodes, so that its cost
+    // follows the rows selected, never the rows shown; rows that go or are hidden leave it.
+    [[nodiscard]] int SelectedCount() const { return static_cast<int>(m_selection.size()); }
+    [[nodiscard]] bool IsRowSelected(int rowIndex) const;
+    [[nodiscard]] static bool IsNodeSelected(const CTreeListNode* node) { return node && node->selected; }
+    // Ctrl+click: the row joins or leaves the selection and becomes the focused row and the anchor; the last
+    // selected row stays.
+    void ToggleRowSelection(int rowIndex);
+    // Shift+click, Ctrl+Shift+arrows: the rows from the anchor to rowIndex are the selection, rowIndex focused.
+    void SelectRangeTo(int rowIndex);
+    // Every row from first on (the focused row stays focused when it is one of them).
+    void SelectRowsFrom(int first);
+    // Exactly these shown nodes, focus among them (the first when focus is not); nodes without a row are left out.
+    void SelectNodes(const std::vector<CTreeListNode*>& nodes, CTreeListNode* focus);
+    // Makes a selected row the focused one, keeping the others.
+    void FocusSelectedRow(int rowIndex);
+    // The selected rows whose ancestors are not selected (a subtree carries its selected descendants), in
+    // document order: what commands on the selection act on.
+    [[nodiscard]] std::vector<CTreeListNode*> SelectedTopNodes() const;
+    [[nodiscard]] std::vector<xml_item*> SelectedTopItems() const;
+    // Whether those nodes are all children of one parent (without the sort SelectedTopNodes needs).
+    [[nodiscard]] bool SelectedTopNodesShareParent() const;
+    // Every selected node, in no particular order.
+    [[nodiscard]] const std::vector<CTreeListNode*>& SelectedNodes() const { return m_selection; }
     [[nodiscard]] bool GetCheck(int rowIndex) const;
     void SetCheck(int rowIndex, bool on);
     [[nodiscard]] int GetTopIndex() const;
@@ -332,6 +359,8 @@ protected:
     virtual void OnColumnResized();
     // Nodes are about to be destroyed or detached: subtree's, or every node when it is null.
     virtual void OnNodesRemoved(const CTreeListNode* subtree);
+    // Rows joined or left the selection, or another selected row became the focused one.
+    virtual void OnSelectionChanged();
 
     // Drag and drop of a subtree under a new parent.
     bool CopySubtree(CTreeListNode* parent, CTreeListNode* source, int where);
@@ -375,6 +404,9 @@ private:
     void AnnounceExpansion(const CTreeListNode* node, int wasCollapsed);
     void AnnounceCheck(const CTreeListNode* node);
     void AnnounceSelection();
+    // One row joined or left the selection; many rows changed their selected state at once.
+    void AnnounceSelectionToggle(const CTreeListNode* node);
+    void AnnounceSelectionReset();
     void AnnounceRowText(int rowIndex);
     void EndRowsRebuild();
     [[nodiscard]] bool ShouldAnnounce();
@@ -393,6 +425,16 @@ private:
     void DrawTreeLines(QPainter& painter, const CTreeListNode* node, const QRect& bounds);
     void DrawDropDownMarker(QPainter& painter, const QRect& cell);
     void DrawDragImage(QPainter& painter);
+
+    // Selection bookkeeping (treelistselection.cpp).
+    void MarkSelected(CTreeListNode* node);
+    // Unmarks every selected node (they must still exist) and empties the list, without repainting.
+    void DropSelectionMarks();
+    void RepaintSelection();
+    // After nodes left the list: the focused row is one of those left, else none.
+    void RefocusAfterLoss();
+    // The selection a press with these modifiers makes on a row.
+    void SelectByClick(int rowIndex, Qt::KeyboardModifiers modifiers);
 
     // Input.
     bool ClickSteps(QPoint pt, const TreeListHit& hit, std::uint64_t generation);
@@ -426,7 +468,10 @@ private:
     QPoint m_lastClick;
     std::uint32_t m_displayFlags = 0;
 
+    // The focused row, one of m_selection; the anchor of range selections.
     CTreeListNode* m_selected = nullptr;
+    std::vector<CTreeListNode*> m_selection;
+    CTreeListNode* m_anchor = nullptr;
     bool m_checkBoxes = false;
     bool m_gridLines = false;
     int m_rowHeight = 20;

@@ -88,12 +88,30 @@ bool CTreeListCtrl::IsRootNode(const CTreeListNode* node) const {
 
 void CTreeListCtrl::ForgetHiddenRows() {
     if (m_selected && m_selected->rowIndex < 0) m_selected = nullptr;
+    if (m_selection.size() == 1 && !m_selected) DropSelectionMarks();
+    if (m_selection.size() > 1) {
+        std::erase_if(m_selection, [](CTreeListNode* node) {
+            if (node->rowIndex >= 0) return false;
+            node->selected = false;
+            return true;
+        });
+        RefocusAfterLoss();
+    }
     m_drag.ForgetHiddenRows();
 }
 
 void CTreeListCtrl::ForgetNodes(const CTreeListNode* subtree) {
     OnNodesRemoved(subtree);
-    if (m_selected && IsInSubtree(subtree, m_selected)) m_selected = nullptr;
+    // A lone selected row is checked in one step, as before there were several.
+    if (m_selection.size() == 1 && IsInSubtree(subtree, m_selection.front())) DropSelectionMarks();
+    if (m_selection.size() > 1) {
+        std::erase_if(m_selection, [subtree](CTreeListNode* node) {
+            if (!IsInSubtree(subtree, node)) return false;
+            node->selected = false;
+            return true;
+        });
+        RefocusAfterLoss();
+    }
     if (m_drag.ForgetSubtree(subtree)) CancelDrag();
 }
 
@@ -183,14 +201,15 @@ void CTreeListCtrl::RemoveNodeAndRows(CTreeListNode* node, int rowIndex) {
     EndEditing();
     const int r = node->rowIndex >= 0 ? node->rowIndex : rowIndex;
     RemoveNode(node, /*destroy=*/true);
-    if (r >= 1 && GetItemCount() > 0) SelectRow(std::min(r, GetItemCount() - 1));
+    // The next row takes the selection of a row that went; other selected rows keep theirs.
+    if (r >= 1 && GetItemCount() > 0 && m_selection.empty()) SelectRow(std::min(r, GetItemCount() - 1));
     AfterRowsChanged();
 }
 
 void CTreeListCtrl::HideRowsForReshape() {
     EndEditing();
     CancelDrag();
-    m_selected = nullptr;
+    DropSelectionMarks();
     m_drag.SetHilite(nullptr);
     // Nodes may be destroyed from here on without being told one by one.
     OnNodesRemoved(nullptr);
@@ -235,7 +254,7 @@ void CTreeListCtrl::FoldNode(CTreeListNode* node) {
 void CTreeListCtrl::DeleteAllNodes() {
     EndEditing();
     CancelDrag();
-    m_selected = nullptr;
+    DropSelectionMarks();
     m_drag.SetHilite(nullptr);
     OnNodesRemoved(nullptr);
     m_forest.Clear();

@@ -58,10 +58,11 @@ void CTreeListCtrl::mousePressEvent(QMouseEvent* e) {
         m_generation == generation) {
         m_focusColumn = ColumnPosition(hit.column);
         ScrollColumnIntoView(ColumnAtPosition(m_focusColumn));
-        SelectRow(hit.row);
+        SelectByClick(hit.row, e->modifiers());
         m_pressRow = hit.row;
         m_pressPos = pt;
-        OnCellClicked(e->modifiers(), pt, hit);
+        // A press that adds to the selection opens no editor.
+        if (!(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) OnCellClicked(e->modifiers(), pt, hit);
         if (m_generation == generation) RedrawRow(hit.row);
     }
     m_lastClick = pt;

@@ -29,6 +29,8 @@ public:
     std::unique_ptr<CTreeListRow> row;
     // Image of the node's list row; painting keeps the last one the image hook gave.
     int listImage = 0;
+    // Whether the row is one of the control's selected rows (the control keeps the list of them).
+    bool selected = false;
 
     [[nodiscard]] bool IsListChecked() {
         if (listChecked == kFromRecord) listChecked = row->checked ? 1 : 0;

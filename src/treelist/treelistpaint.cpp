@@ -95,6 +95,8 @@ struct CTreeListCtrl::RowPaint {
     int firstWidth; // width of column 0
     int imageTop;
     bool selected;
+    // The focused row: where the focused cell and the drop-down marker are drawn.
+    bool focused;
     QColor background;
     QColor text;
     QFontMetrics metrics;
@@ -109,7 +111,7 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
     p.setFont(f);
     const QRect r = RowRect(rowIndex);
     const int bottom = r.top() + r.height();
-    const bool selected = node == m_selected;
+    const bool selected = node->selected;
     const QColor background =
         selected ? palette().color(QPalette::Active, QPalette::Highlight) : GetRowBackColour(node);
     // An item keeps its own colour, shown only as far changed as the background needs to read it.
@@ -123,6 +125,7 @@ void CTreeListCtrl::DrawItem(QPainter& p, int rowIndex, const QRect& clip) {
                        GetColumnWidth(0),
                        bottom - m_imageHeight - (bottom - m_imageHeight - r.top()) / 2,
                        selected,
+                       node == m_selected,
                        background,
                        text,
                        QFontMetrics(f),
@@ -156,7 +159,7 @@ void CTreeListCtrl::DrawRowBackground(QPainter& p, const RowPaint& row) {
     t.setLeft(std::min(left + (row.level + 1) * m_indentWidth + 2, left + row.firstWidth));
     p.fillRect(t, row.background);
     t.setRight(left + row.firstWidth - 1);
-    if (row.selected && row.focusedColumn == 0 && t.width() > 0) {
+    if (row.focused && row.focusedColumn == 0 && t.width() > 0) {
         p.fillRect(t, GetFocusCellColour());
         DrawFocusRect(p, t, palette());
     }
@@ -201,11 +204,11 @@ void CTreeListCtrl::DrawRowCells(QPainter& p, const RowPaint& row) {
         if (c.width() <= 0 || c.right() < row.clip.left() || c.left() > row.clip.right()) continue;
         const QString text = QString::fromStdString(record.GetText(k));
         // The drop-down marker of the selected row keeps the text clear of it.
-        const bool marker = row.selected && record.IsDropDownCell(k);
+        const bool marker = row.focused && record.IsDropDownCell(k);
         const int reserve = marker ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
         const QString fitted = FitText(row.metrics, text, c.width() - reserve, 6);
         const QRect textRect = c.adjusted(6, 0, -6 - reserve, 0);
-        if (row.selected && !m_drag.Active() && row.focusedColumn == k) {
+        if (row.focused && !m_drag.Active() && row.focusedColumn == k) {
             p.fillRect(c, GetFocusCellColour());
             DrawFocusRect(p, c, palette());
         }

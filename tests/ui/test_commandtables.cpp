@@ -160,7 +160,10 @@ void TestCommandTables::undoStepsAreNamed() {
     // Replaying commands and view state are never steps; the others are, each with a name for "&Undo NAME".
     const QSet<int> notSteps{cmdid::kExpandAll,  cmdid::kExpandOne,  cmdid::kExpandTwo,   cmdid::kExpandThree,
                              cmdid::kExpandFour, cmdid::kExpandFive, cmdid::kCollapseAll, cmdid::kUndo,
-                             cmdid::kRedo,       cmdid::kClose,      cmdid::kFocusNote,   cmdid::kFind};
+                             cmdid::kRedo,       cmdid::kClose,      cmdid::kFocusNote,   cmdid::kFind,
+                             // Selecting rows changes no item.
+                             cmdid::kSelectAll, cmdid::kExtendSelectionUp, cmdid::kExtendSelectionDown,
+                             cmdid::kExtendSelectionToFirst, cmdid::kExtendSelectionToLast};
     for (const OutlineCommandRow& row : OutlineCommands()) {
         QCOMPARE(row.step.IsStep(), !notSteps.contains(row.id));
         if (!row.step.IsStep()) continue;

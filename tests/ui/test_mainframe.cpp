@@ -479,7 +479,13 @@ void TestMainFrame::menusMatchTheirTexts_data() {
                                              "Cu&t\tCtrl+X (57635)",
                                              "&Copy\tCtrl+C (57634)",
                                              "Copy with &Notes\tCtrl+Alt+C (32836)",
-                                             "&Paste\tCtrl+V (57637)"};
+                                             "&Paste\tCtrl+V (57637)",
+                                             "|",
+                                             "Select &All\tCtrl+A (32838)",
+                                             "&Extend Selection Up\tCtrl+Shift+Up (32839)",
+                                             "Extend Selection Do&wn\tCtrl+Shift+Down (32840)",
+                                             "Extend Selection to &First\tCtrl+Shift+Home (32841)",
+                                             "Extend Selection to &Last\tCtrl+Shift+End (32842)"};
     QTest::newRow("129 Item") << true << "&Item"
                               << QStringList{"New &Sibling\tIns (32790)",
                                              "New C&hild\tAlt+Ins (32789)",

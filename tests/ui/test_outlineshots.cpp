@@ -1,5 +1,5 @@
 // Pictures of a document window on the sample outline, for looking at (not compared): plain, zoomed, under a
-// filter, with deleted items shown and with a note open.
+// filter, with deleted items shown, with a note open and with several rows selected.
 #include "outlinefixture.h"
 
 #include <QDir>
@@ -56,6 +56,16 @@ void TestOutlineShots::shots() {
     w.Key(QKeySequence(Qt::Key_F7));
     QTest::keyClicks(w.note(), QStringLiteral("Typed just now. "));
     Save(w, "outline-note");
+
+    // Several rows selected: each painted as selected, the note pane counting them.
+    QVERIFY(w.Click("Garden shed"));
+    for (const char* title : {"Welcome to Tarvo", "Projects"}) {
+        const int row = w.RowOf(title);
+        QVERIFY(row >= 0);
+        QTest::mouseClick(w.ctrl()->viewport(), Qt::LeftButton, Qt::ControlModifier, w.ctrl()->LabelRect(row).center());
+    }
+    QCOMPARE(w.ctrl()->SelectedCount(), 3);
+    Save(w, "outline-several-selected");
 }
 
 QTEST_MAIN(TestOutlineShots)

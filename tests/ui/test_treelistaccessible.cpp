@@ -94,6 +94,7 @@ private slots:
     void rowNameLevelAndStates();
     void cellsAndHeaders();
     void selectionAndFocusStates();
+    void severalSelectedRowsAreTold();
     void keyMoveTellsSelectionAndFocus();
     void expandAndCollapseTellStateAndRows_data();
     void expandAndCollapseTellStateAndRows();
@@ -234,6 +235,32 @@ void TestTreeListAccessible::keyMoveTellsSelectionAndFocus() {
     Log().clear();
     m_ctrl->SelectRow(3);
     QCOMPARE(CountOf(QAccessible::Selection), 0);
+}
+
+void TestTreeListAccessible::severalSelectedRowsAreTold() {
+    QVERIFY(m_ctrl->GetItemCount() >= 5);
+    m_ctrl->SelectRow(1);
+    Log().clear();
+    m_ctrl->ToggleRowSelection(3);
+    const Heard* added = Find(QAccessible::SelectionAdd);
+    QVERIFY(added);
+    QCOMPARE(added->child, 3);
+    QAccessibleTableInterface* table = Tree()->tableInterface();
+    QCOMPARE(table->selectedRows(), (QList<int>{1, 3}));
+    QVERIFY(table->cellAt(1, 0)->state().selected);
+    QVERIFY(!table->cellAt(2, 0)->state().selected);
+    Log().clear();
+    m_ctrl->ToggleRowSelection(1);
+    const Heard* removed = Find(QAccessible::SelectionRemove);
+    QVERIFY(removed);
+    QCOMPARE(removed->child, 1);
+    QCOMPARE(table->selectedRows(), (QList<int>{3}));
+    // A range is told once, as a change within the table, with the focused row.
+    Log().clear();
+    m_ctrl->SelectRangeTo(4);
+    QCOMPARE(CountOf(QAccessible::SelectionWithin), 1);
+    QCOMPARE(table->selectedRowCount(), 2);
+    QCOMPARE(Find(QAccessible::Selection)->child, 4);
 }
 
 void TestTreeListAccessible::expandAndCollapseTellStateAndRows_data() {
