@@ -151,7 +151,6 @@ struct Paired {
 
 // Load, rows and the first paint of the whole outline, with no reader and with one, in turns.
 void Open(benchmark::State& state) {
-    BenchOutline(state.range(0));
     Paired paired;
     g_heard = 0;
     for (auto _ : state) {
