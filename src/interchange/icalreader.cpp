@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -176,6 +177,43 @@ std::string Written(icalcomponent* component) {
     return Trimmed(written);
 }
 
+// The minutes before the due time of an alarm that only shows the entry's title then: a display alarm whose
+// trigger lies whole minutes before the end (a to-do's due time, an event's end), nothing else in it. Other alarms
+// (before the start, at a fixed time, repeated, with a sound or a text of their own) are kept as they came.
+std::optional<long> RemindMinutes(icalcomponent* alarm, const std::string& title) {
+    if (icalcomponent_isa(alarm) != ICAL_VALARM_COMPONENT ||
+        icalcomponent_get_first_component(alarm, ICAL_ANY_COMPONENT))
+        return std::nullopt;
+    std::optional<long> minutes;
+    bool display = false;
+    for (icalproperty* p = icalcomponent_get_first_property(alarm, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(alarm, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_ACTION_PROPERTY:
+            display = icalproperty_get_action(p) == ICAL_ACTION_DISPLAY;
+            break;
+        case ICAL_DESCRIPTION_PROPERTY:
+            if (const char* text = icalproperty_get_description(p); text && *text && title != text)
+                return std::nullopt;
+            break;
+        case ICAL_TRIGGER_PROPERTY: {
+            const icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
+            const icaltriggertype trigger = icalproperty_get_trigger(p);
+            if (!related || icalparameter_get_related(related) != ICAL_RELATED_END ||
+                !icaltime_is_null_time(trigger.time) || minutes)
+                return std::nullopt;
+            const int seconds = icaldurationtype_as_int(trigger.duration);
+            if (seconds >= 0 || seconds % 60 != 0) return std::nullopt;
+            minutes = -static_cast<long>(seconds / 60);
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return display ? minutes : std::nullopt;
+}
+
 class EntryReader {
 public:
     EntryReader(COutlineItem& item, icalcomponent* entry) : m_item(item), m_entry(entry) {}
@@ -252,8 +290,19 @@ private:
             keep(name ? name : "X", Written(p));
         }
         for (icalcomponent* c = icalcomponent_get_first_component(m_entry, ICAL_ANY_COMPONENT); c;
-             c = icalcomponent_get_next_component(m_entry, ICAL_ANY_COMPONENT))
+             c = icalcomponent_get_next_component(m_entry, ICAL_ANY_COMPONENT)) {
+            if (TakeAsRemind(c)) continue;
             keep(icalcomponent_kind_to_string(icalcomponent_isa(c)), Written(c));
+        }
+    }
+
+    // The first alarm that says no more than a remind attribute does becomes one; the writer gives it back.
+    bool TakeAsRemind(icalcomponent* alarm) {
+        if (m_item.FindAttribute(repeatattr::kRemind) || m_item.Numbers().due == 0) return false;
+        const std::optional<long> minutes = RemindMinutes(alarm, m_item.GetTitle());
+        if (!minutes) return false;
+        m_item.SetAttribute(repeatattr::kRemind, std::to_string(*minutes));
+        return true;
     }
 
     COutlineItem& m_item;

@@ -34,9 +34,9 @@ void CDocumentHistory::EndStep() {
     if (!journal || journal->empty()) return;
     auto* step = new CUndoStep(m_stepName, std::move(journal), m_root, m_stepSelection, Selected(), &m_bytes);
     // Read before the push: trimming the stack may move the step.
-    const std::vector<COutlineItem*> changed = ValuesOnly(step->MendableChanges());
+    const std::optional<ItemChanges> touched = step->TouchedItems();
     Push(step);
-    emit StepRecorded(changed);
+    emit ItemsTouched(touched);
 }
 
 std::optional<OutlineChanges> CDocumentHistory::OpenStepChanges() const {
@@ -69,10 +69,13 @@ void CDocumentHistory::Replay(bool undoing) {
         // The tree was changed behind the history's back; what is left of it cannot be trusted.
         Forget();
         emit Replayed(nullptr, std::nullopt);
+        emit ItemsTouched(std::nullopt);
         return;
     }
     SyncDirtyCell();
+    const std::optional<ItemChanges> touched = step->TouchedItems();
     emit Replayed(step->ItemToShow(), step->MendableChanges());
+    emit ItemsTouched(touched);
 }
 
 void CDocumentHistory::OnUnrecorded(ChangeJournal::Unrecorded what) {
@@ -80,7 +83,7 @@ void CDocumentHistory::OnUnrecorded(ChangeJournal::Unrecorded what) {
     ++m_revision;
     if (what == ChangeJournal::Unrecorded::Structure) {
         Forget();
-        emit StepRecorded({});
+        emit ItemsTouched(std::nullopt);
     } else if (m_stack.cleanIndex() >= 0) {
         m_stack.resetClean();
     }

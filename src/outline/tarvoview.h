@@ -166,6 +166,8 @@ private:
     // The outline text, and beside it (without notes) Tarvo's own form of item and OPML.
     void PutOnClipboard(const COutlineItem& item, const std::string& text, bool withNotes);
     void RemoveSelectedItem();
+    // Pasted copies whose originals stand in the document take identities of their own (a move keeps its own).
+    void RenewCopiedIds(const std::vector<COutlineItem*>& tops) const;
     // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.
     void ForgetRemovedSubtree(const COutlineItem* item);
     void ForgetDeletedBelow(const COutlineItem* top);

@@ -5,6 +5,7 @@
 #include "outline/tarvoview.h"
 #include "outline/treebuffer.h"
 
+#include "calendar/itemidentity.h"
 #include "data/outlineitem.h"
 #include "data/textsink.h"
 #include "interchange/clipboardforms.h"
@@ -136,6 +137,10 @@ void CTarvoView::OnPaste() {
         return;
     }
     if (!pasted || pasted->Children().empty()) return;
+    std::vector<COutlineItem*> tops;
+    for (const xml_item::Ptr& top : pasted->Children())
+        tops.push_back(static_cast<COutlineItem*>(top.get()));
+    RenewCopiedIds(tops);
     while (!pasted->Children().empty()) {
         xml_item::Ptr top = pasted->RemoveAt(0, /*isProperty=*/false, /*destroy=*/false);
         item->InsertChild(std::move(top), xml_item::kAppend, nullptr);
@@ -143,6 +148,10 @@ void CTarvoView::OnPaste() {
     // The pasted items are in sight, as a new child is.
     item->SetExpanded(true);
     EndCommand(/*changed=*/true, item);
+}
+
+void CTarvoView::RenewCopiedIds(const std::vector<COutlineItem*>& tops) const {
+    if (const COutlineItem* root = m_doc ? m_doc->GetRoot() : nullptr) RenewTakenIds(*root, tops);
 }
 
 void CTarvoView::OnCopyTree() {
@@ -162,6 +171,7 @@ void CTarvoView::OnPasteTree() {
     item->NormalizeExpansion();
     item->SetPositionDirty();
     if (std::unique_ptr<COutlineItem> copy = m_treeBuffer.GetTreeBufferCopy()) {
+        RenewCopiedIds({copy.get()});
         item->InsertChild(std::move(copy), xml_item::kAppend, nullptr);
         item->SetExpanded(true);
     }
