@@ -67,6 +67,16 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// Whether a content line ends at the colon that starts its value (one outside a quoted parameter value).
+bool HasEmptyValue(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ':' && !quoted) return i + 1 == line.size();
+    }
+    return false;
+}
+
 // Reads the logical lines with libical, refusing the first it cannot make a property of, and a BEGIN and END
 // that do not pair up.
 Component ParseCalendar(std::string_view text) {
@@ -101,10 +111,14 @@ Component ParseCalendar(std::string_view text) {
             open.pop_back();
         } else {
             if (open.empty()) refuse(first, "a line outside of BEGIN:VCALENDAR and END:VCALENDAR");
-            icalerror_clear_errno();
-            icalproperty* property = icalproperty_new_from_string(line.c_str());
-            if (!property) refuse(first, "not an iCalendar property: " + line.substr(0, 60));
-            icalproperty_free(property);
+            // An empty value ("SUMMARY:", as an untitled item is written) is one libical cannot make a property
+            // of, yet a valid one: the property is left out.
+            if (!HasEmptyValue(line)) {
+                icalerror_clear_errno();
+                icalproperty* property = icalproperty_new_from_string(line.c_str());
+                if (!property) refuse(first, "not an iCalendar property: " + line.substr(0, 60));
+                icalproperty_free(property);
+            }
         }
         if (icalcomponent* done = icalparser_add_line(parser.get(), const_cast<char*>(line.c_str()))) {
             if (calendar) icalcomponent_free(done);
@@ -151,6 +165,8 @@ bool IsRead(icalproperty_kind kind) {
     case ICAL_PERCENTCOMPLETE_PROPERTY:
     case ICAL_RRULE_PROPERTY:
     case ICAL_DTSTAMP_PROPERTY:
+    // libical's own note of a property it left out (one with an empty value): nothing of the file.
+    case ICAL_XLICERROR_PROPERTY:
         return true;
     default:
         return false;

@@ -313,6 +313,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 #undef ALARM
 
+TEST(IcalImport, EmptyValuesAreEmptyNotRefused) {
+    // An untitled item goes out as "SUMMARY:", which libical makes no property of; it must come back all the same.
+    const ScopedTimeZone zone("UTC");
+    TestOutline outline(ItemXml("", R"(uniqueID="4")", Dated(0, kDue)));
+    const std::string first = Export(outline.root);
+    ASSERT_NE(first.find("SUMMARY:\r\n"), std::string::npos) << first;
+    int cell = 0;
+    const std::unique_ptr<COutlineItem> back = ReadIcal(first, &cell);
+    const COutlineItem& item = *back->ChildAt(0);
+    EXPECT_EQ(item.GetTitle(), "");
+    EXPECT_EQ(item.GetDueTime(), Hh(kDue));
+    // libical's note that it left the property out is no part of the file.
+    EXPECT_FALSE(item.FindAttribute("ical.X-LIC-ERROR").has_value()) << item.GetXml();
+    EXPECT_EQ(Export(*back), first);
+    const std::unique_ptr<COutlineItem> described = ReadIcal(
+        "BEGIN:VCALENDAR\nBEGIN:VTODO\nSUMMARY:x\nDESCRIPTION:\nLOCATION;ALTREP=\"cid:a:b\":\nEND:VTODO\nEND:VCALENDAR\n", &cell);
+    EXPECT_EQ(described->ChildAt(0)->GetTitle(), "x");
+    EXPECT_EQ(described->ChildAt(0)->GetNote(), "");
+}
+
 struct Refusal {
     const char* name;
     const char* text;
