@@ -147,6 +147,12 @@ BENCHMARK(BuildReminderSchedule)->Setup(MakeOutlineOfRange)->Arg(100000)->Unit(b
 BENCHMARK(ExportOpml)->Setup(MakeOutlineOfRange)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(ExportIcs)->Setup(MakeOutlineOfRange)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(UpdateAfterEdit)->Setup(MakeOutlineOfRange)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond)->Repetitions(3);
-BENCHMARK(FollowAddAndRemove)->Setup(MakeOutlineOfRange)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kNanosecond)->Repetitions(3);
+BENCHMARK(FollowAddAndRemove)
+    ->Setup(MakeOutlineOfRange)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(3);
 
 BENCHMARK_MAIN();

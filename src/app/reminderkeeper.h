@@ -22,8 +22,9 @@ class QSettings;
 // The reminders of the open documents, on one timer set to the next of them. Each document's part is built
 // when it opens and follows every recorded step, undo and redo through the items it touched: changed items are
 // timed again, subtrees that came or went come into the schedule or leave it. Only a change the history could not
-// record builds the document's part again. A reminder goes to the desktop's notification service, else the tray icon's message, else the
-// status bar and the window's alert. Reminders missed while Tarvo was not running are listed once at the start.
+// record builds the document's part again. A reminder goes to the desktop's notification service, else the tray
+// icon's message, else the status bar and the window's alert. Reminders missed while Tarvo was not running are
+// listed once at the start.
 class CReminderKeeper final : public QObject {
     Q_OBJECT
 

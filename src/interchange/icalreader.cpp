@@ -209,8 +209,7 @@ std::optional<long> RemindMinutes(icalcomponent* alarm, const std::string& title
             display = icalproperty_get_action(p) == ICAL_ACTION_DISPLAY;
             break;
         case ICAL_DESCRIPTION_PROPERTY:
-            if (const char* text = icalproperty_get_description(p); text && *text && title != text)
-                return std::nullopt;
+            if (const char* text = icalproperty_get_description(p); text && *text && title != text) return std::nullopt;
             break;
         case ICAL_TRIGGER_PROPERTY: {
             const icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);

@@ -68,12 +68,26 @@ std::vector<std::vector<std::string>> ReadBack(const std::string& ics) {
     return rows;
 }
 
-enum Field { kUid, kSummary, kDescription, kStartField, kDueField, kStatus, kCompleted, kPriority, kPercent, kCategories,
-             kRelated, kOccurrences, kAlarms };
+enum Field {
+    kUid,
+    kSummary,
+    kDescription,
+    kStartField,
+    kDueField,
+    kStatus,
+    kCompleted,
+    kPriority,
+    kPercent,
+    kCategories,
+    kRelated,
+    kOccurrences,
+    kAlarms
+};
 
 const std::string kOutline =
     ItemXml("Pay rent", R"(uniqueID="5" priority="2" progress="30" repeat="FREQ=MONTHLY;BYMONTHDAY=-1" remind="15")",
-            Dated(kDue - 86400, kDue, "<note>by transfer, monthly</note>"
+            Dated(kDue - 86400, kDue,
+                  "<note>by transfer, monthly</note>"
                   R"(<linkEAB eabType="2" eabID="t1"/><linkEAB eabType="2" eabID="t2"/>)") +
                 ItemXml("Ask for receipt", R"(uniqueID="0" checked="yes" priority="5")",
                         Dated(0, kDue, "<hhFinishTime>" + Hh(kDue - 3600) + "</hhFinishTime>")) +
@@ -187,14 +201,13 @@ TEST_P(PastedIdentity, CopiesBesideTheirOriginalsGetTheirOwn) {
     EXPECT_EQ(document.At({0})->GetAttribute("uniqueID") + document.At({1})->GetAttribute("uniqueID"), "57");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ids, PastedIdentity,
-    ::testing::Values(PastedIds{"a_copy_beside_its_original", "5 9", "10 9"},
-                      PastedIds{"both_beside_their_originals", "7 5", "8 9"},
-                      PastedIds{"moved_items_keep_theirs", "3 12", "3 12"},
-                      PastedIds{"the_same_id_twice_in_one_paste", "12 12", "12 13"},
-                      PastedIds{"none_stays_none_for_the_next_save", "0 5", "0 8"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ids, PastedIdentity,
+                         ::testing::Values(PastedIds{"a_copy_beside_its_original", "5 9", "10 9"},
+                                           PastedIds{"both_beside_their_originals", "7 5", "8 9"},
+                                           PastedIds{"moved_items_keep_theirs", "3 12", "3 12"},
+                                           PastedIds{"the_same_id_twice_in_one_paste", "12 12", "12 13"},
+                                           PastedIds{"none_stays_none_for_the_next_save", "0 5", "0 8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The items below root as "depth:title".
 std::string Titles(const COutlineItem& root) {
@@ -257,7 +270,7 @@ TEST(IcalImport, WhatTarvoExportsComesBackTheSame) {
 
 struct AlarmCase {
     const char* name;
-    const char* alarms; // the VALARM components of a to-do due at kDue
+    const char* alarms;   // the VALARM components of a to-do due at kDue
     const char* remind;   // what becomes the remind attribute ("" none)
     const char* exported; // what the export writes of them
 };
@@ -292,13 +305,17 @@ TEST_P(IcalAlarm, BecomesRemindOrIsKept) {
 INSTANTIATE_TEST_SUITE_P(
     Ical, IcalAlarm,
     ::testing::Values(
-        AlarmCase{"before_the_due_time", ALARM("ACTION:DISPLAY\r\nDESCRIPTION:Call Ann\r\nTRIGGER;RELATED=END:-PT15M\r\n"), "15", "TRIGGER;RELATED=END:-PT15M"},
-        AlarmCase{"a_day_before_without_a_text", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-P1D\r\n"), "1440", "TRIGGER;RELATED=END:-P1D"},
+        AlarmCase{"before_the_due_time",
+                  ALARM("ACTION:DISPLAY\r\nDESCRIPTION:Call Ann\r\nTRIGGER;RELATED=END:-PT15M\r\n"), "15",
+                  "TRIGGER;RELATED=END:-PT15M"},
+        AlarmCase{"a_day_before_without_a_text", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-P1D\r\n"), "1440",
+                  "TRIGGER;RELATED=END:-P1D"},
         AlarmCase{"before_the_start_is_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER:-PT30M\r\n"), "", "TRIGGER:-PT30M"},
-        AlarmCase{"at_a_fixed_time_is_kept",
-                  ALARM("ACTION:DISPLAY\r\nTRIGGER;VALUE=DATE-TIME:20260715T080000Z\r\n"), "", "20260715T080000Z"},
+        AlarmCase{"at_a_fixed_time_is_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER;VALUE=DATE-TIME:20260715T080000Z\r\n"),
+                  "", "20260715T080000Z"},
         AlarmCase{"after_the_due_time_is_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:PT10M\r\n"), "", "PT10M"},
-        AlarmCase{"at_the_due_time_is_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:PT0S\r\n"), "", "RELATED=END"},
+        AlarmCase{"at_the_due_time_is_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:PT0S\r\n"), "",
+                  "RELATED=END"},
         AlarmCase{"seconds_are_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-PT90S\r\n"), "", "-PT90S"},
         AlarmCase{"a_sound_is_kept", ALARM("ACTION:AUDIO\r\nTRIGGER;RELATED=END:-PT15M\r\n"), "", "ACTION:AUDIO"},
         AlarmCase{"a_text_of_its_own_is_kept",
@@ -309,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "REPEAT:2"},
         AlarmCase{"the_second_of_two_is_kept",
                   ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-PT15M\r\n")
-                      ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-PT1H\r\n"), "15", "-PT1H"}),
+                      ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-PT1H\r\n"),
+                  "15", "-PT1H"}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef ALARM
 
@@ -327,8 +345,10 @@ TEST(IcalImport, EmptyValuesAreEmptyNotRefused) {
     // libical's note that it left the property out is no part of the file.
     EXPECT_FALSE(item.FindAttribute("ical.X-LIC-ERROR").has_value()) << item.GetXml();
     EXPECT_EQ(Export(*back), first);
-    const std::unique_ptr<COutlineItem> described = ReadIcal(
-        "BEGIN:VCALENDAR\nBEGIN:VTODO\nSUMMARY:x\nDESCRIPTION:\nLOCATION;ALTREP=\"cid:a:b\":\nEND:VTODO\nEND:VCALENDAR\n", &cell);
+    const std::unique_ptr<COutlineItem> described =
+        ReadIcal("BEGIN:VCALENDAR\nBEGIN:VTODO\nSUMMARY:x\nDESCRIPTION:\nLOCATION;ALTREP=\"cid:a:b\":\nEND:VTODO\nEND:"
+                 "VCALENDAR\n",
+                 &cell);
     EXPECT_EQ(described->ChildAt(0)->GetTitle(), "x");
     EXPECT_EQ(described->ChildAt(0)->GetNote(), "");
 }

@@ -3,11 +3,11 @@
 #include "outlinefixture.h"
 
 #include "calendar/localtime.h"
-#include "outline/documenthistory.h"
 #include "calendar/repeatitem.h"
+#include "outline/documenthistory.h"
 #include "settings/propdocument.h"
-#include "treelist/duedatedlg.h"
 #include "testsupport/timezone.h"
+#include "treelist/duedatedlg.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -212,12 +212,21 @@ void TestRepeating::dueDateDialogChoosesTheReminder_data() {
     QTest::addColumn<int>("choice");     // the minutes chosen in the Remind list
     QTest::addColumn<QString>("shown");  // what the list showed when the dialog opened ("" not offered)
     QTest::addColumn<QString>("remind"); // the attribute afterwards ("" none)
-    QTest::newRow("a day and a reminder") << "hhTargetTime" << "click" << 15 << "20 minutes before" << "15";
-    QTest::newRow("Enter keeps the date, the reminder changes") << "hhTargetTime" << "enter" << 60
-                                                                << "20 minutes before" << "60";
-    QTest::newRow("at due time removes it") << "hhTargetTime" << "enter" << 0 << "20 minutes before" << "";
-    QTest::newRow("Escape changes nothing") << "hhTargetTime" << "escape" << 1440 << "20 minutes before" << "20";
-    QTest::newRow("the start date offers none") << "hhStartTime" << "click" << 0 << "" << "20";
+    QTest::newRow("a day and a reminder") << "hhTargetTime"
+                                          << "click" << 15 << "20 minutes before"
+                                          << "15";
+    QTest::newRow("Enter keeps the date, the reminder changes") << "hhTargetTime"
+                                                                << "enter" << 60 << "20 minutes before"
+                                                                << "60";
+    QTest::newRow("at due time removes it") << "hhTargetTime"
+                                            << "enter" << 0 << "20 minutes before"
+                                            << "";
+    QTest::newRow("Escape changes nothing") << "hhTargetTime"
+                                            << "escape" << 1440 << "20 minutes before"
+                                            << "20";
+    QTest::newRow("the start date offers none") << "hhStartTime"
+                                                << "click" << 0 << ""
+                                                << "20";
 }
 
 void TestRepeating::dueDateDialogChoosesTheReminder() {
