@@ -1,9 +1,11 @@
 // The calendar on generated outlines (gen_outline.py with seed 1, made on first use): the iCalendar
 // export should cost at most twice the OPML export; building the reminder schedule of a document at most 5 % of
-// loading it; following one edit should cost the same on 10,000 and 100,000 items.
+// loading it; following one edit, and a step that adds or removes an item, should cost the same on 10,000 and
+// 100,000 items (and on 1,000,000).
 #include "benchoutlines.h"
 #include "calendar/localtime.h"
 #include "calendar/reminderschedule.h"
+#include "data/changejournal.h"
 #include "data/outlinefile.h"
 #include "data/safefile.h"
 #include "data/treewalk.h"
@@ -95,6 +97,49 @@ void UpdateAfterEdit(benchmark::State& state) {
     state.counters["reminders"] = static_cast<double>(schedule.Size());
 }
 
+std::vector<COutlineItem*> Items(const std::vector<xml_item*>& objects) {
+    std::vector<COutlineItem*> items;
+    for (xml_item* object : objects)
+        items.push_back(static_cast<COutlineItem*>(object));
+    return items;
+}
+
+// A recorded step that the schedule follows through what the step touched, as the keeper does after each
+// command, undo and redo.
+void Follow(ReminderSchedule& schedule, const COutlineItem& root, const JournalStep& step) {
+    const JournalStep::Touched touched = step.TouchedObjects();
+    const std::vector<COutlineItem*> values = Items(touched.values);
+    const std::vector<COutlineItem*> entered = Items(touched.placedIn);
+    const std::vector<COutlineItem*> left = Items(touched.takenOut);
+    schedule.Follow(&root, {values, entered, left}, 0);
+}
+
+// A dated item added under the first top item and removed again, each a step of its own that the schedule
+// follows: the structural steps that once built the document's part again.
+void FollowAddAndRemove(benchmark::State& state) {
+    int cell = 0;
+    auto root = LoadOutline(BenchOutline(state.range(0)), &cell);
+    ChangeJournal journal;
+    root->SetJournal(&journal);
+    ReminderSchedule schedule;
+    schedule.Build(root.get(), *root, 0);
+    COutlineItem& parent = *root->ChildAt(0);
+    const std::string due = std::to_string(CalendarToHandheld(1784109600));
+    for (auto _ : state) {
+        journal.OpenStep();
+        COutlineItem* added = parent.AddChild(COutlineItem::kDefaultColourIndex);
+        added->SetItemValue("hhTargetTime", due);
+        const std::unique_ptr<JournalStep> adding = journal.CloseStep();
+        Follow(schedule, *root, *adding);
+        journal.OpenStep();
+        const xml_item::Ptr removed = parent.RemoveChild(added);
+        const std::unique_ptr<JournalStep> removing = journal.CloseStep();
+        Follow(schedule, *root, *removing);
+    }
+    state.counters["reminders"] = static_cast<double>(schedule.Size());
+    root->SetJournal(nullptr);
+}
+
 } // namespace
 
 BENCHMARK(LoadFile)->Setup(MakeOutlineOfRange)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
@@ -102,5 +147,12 @@ BENCHMARK(BuildReminderSchedule)->Setup(MakeOutlineOfRange)->Arg(100000)->Unit(b
 BENCHMARK(ExportOpml)->Setup(MakeOutlineOfRange)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(ExportIcs)->Setup(MakeOutlineOfRange)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(UpdateAfterEdit)->Setup(MakeOutlineOfRange)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond)->Repetitions(3);
+BENCHMARK(FollowAddAndRemove)
+    ->Setup(MakeOutlineOfRange)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -48,16 +48,11 @@ CReminderKeeper::~CReminderKeeper() = default;
 
 void CReminderKeeper::Track(CTarvoDoc& doc) {
     m_docs.emplace_back(&doc);
-    if (CDocumentHistory* history = doc.GetHistory()) {
-        connect(history, &CDocumentHistory::StepRecorded, this,
-                [this, d = QPointer<CTarvoDoc>(&doc)](const std::vector<COutlineItem*>& items) {
-                    if (d) Follow(*d, items);
+    if (CDocumentHistory* history = doc.GetHistory())
+        connect(history, &CDocumentHistory::ItemsTouched, this,
+                [this, d = QPointer<CTarvoDoc>(&doc)](const std::optional<ItemChanges>& changes) {
+                    if (d) Follow(*d, changes);
                 });
-        connect(history, &CDocumentHistory::Replayed, this,
-                [this, d = QPointer<CTarvoDoc>(&doc)](COutlineItem*, const std::optional<OutlineChanges>& changes) {
-                    if (d) Follow(*d, ValuesOnly(changes));
-                });
-    }
     Rebuild(doc);
 }
 
@@ -89,14 +84,12 @@ void CReminderKeeper::RebuildLater(CTarvoDoc& doc) {
     });
 }
 
-void CReminderKeeper::Follow(CTarvoDoc& doc, const std::vector<COutlineItem*>& items) {
-    if (items.empty()) {
+void CReminderKeeper::Follow(CTarvoDoc& doc, const std::optional<ItemChanges>& changes) {
+    if (!changes) {
         RebuildLater(doc);
         return;
     }
-    const std::time_t now = Now();
-    for (COutlineItem* item : items)
-        m_schedule.Update(&doc, *item, now);
+    m_schedule.Follow(&doc, {changes->values, changes->entered, changes->left}, Now());
     Arm();
 }
 
@@ -202,12 +195,19 @@ void CReminderKeeper::OnAction(uint id, const QString& action) {
     if (action == QLatin1String(CDesktopNotifier::kOpenAction)) {
         OpenItem(*sent.doc, *sent.item);
     } else if (action == QLatin1String(CDesktopNotifier::kSnoozeAction)) {
-        m_schedule.RemindAt(sent.doc.data(), *sent.item, Now() + kSnoozeMinutes * 60);
+        m_schedule.RemindAt(sent.doc.data(), *sent.item, Now() + SnoozeMinutes() * 60);
         Arm();
     } else if (action == QLatin1String(CDesktopNotifier::kDoneAction)) {
         if (COutlineCtrl* ctrl = sent.doc->GetOutlineCtrl()) ctrl->CheckItem(*sent.item);
         sent.doc->UpdateModified();
     }
+}
+
+int CReminderKeeper::SnoozeMinutes() const {
+    bool ok = false;
+    const int minutes = m_settings.value(kSnoozeMinutesKey, kSnoozeMinutes).toInt(&ok);
+    constexpr int kLongestSnooze = 24 * 60;
+    return ok ? std::clamp(minutes, 1, kLongestSnooze) : kSnoozeMinutes;
 }
 
 void CReminderKeeper::OpenItem(CTarvoDoc& doc, COutlineItem& item) {

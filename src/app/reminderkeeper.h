@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/reminderschedule.h"
+#include "outline/outlinechanges.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,14 +20,18 @@ class COutlineItem;
 class QSettings;
 
 // The reminders of the open documents, on one timer set to the next of them. Each document's part is built
-// when it opens and follows every recorded step, undo and redo: a step that changed values only updates the
-// items it changed. A reminder goes to the desktop's notification service, else the tray icon's message, else the
-// status bar and the window's alert. Reminders missed while Tarvo was not running are listed once at the start.
+// when it opens and follows every recorded step, undo and redo through the items it touched: changed items are
+// timed again, subtrees that came or went come into the schedule or leave it. Only a change the history could not
+// record builds the document's part again. A reminder goes to the desktop's notification service, else the tray
+// icon's message, else the status bar and the window's alert. Reminders missed while Tarvo was not running are
+// listed once at the start.
 class CReminderKeeper final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr const char* kLastRunKey = "Reminders/LastRun";
+    // Snooze reminds again after the minutes of this setting of Tarvo.ini (10 without one; 1 to a day).
+    static constexpr const char* kSnoozeMinutesKey = "Reminders/SnoozeMinutes";
     static constexpr int kSnoozeMinutes = 10;
 
     CReminderKeeper(CTarvoApp& app, CConfiguration& configuration, QSettings& settings, QObject* parent = nullptr);
@@ -47,7 +52,7 @@ private:
     };
     void Rebuild(CTarvoDoc& doc);
     void RebuildLater(CTarvoDoc& doc);
-    void Follow(CTarvoDoc& doc, const std::vector<COutlineItem*>& items);
+    void Follow(CTarvoDoc& doc, const std::optional<ItemChanges>& changes);
     void Arm();
     void OnTimer();
     void Remind(const ReminderSchedule::Reminder& reminder);
@@ -57,6 +62,7 @@ private:
     void OpenItem(CTarvoDoc& doc, COutlineItem& item);
     void KeepLastRun();
     [[nodiscard]] QString DueText(std::time_t when) const;
+    [[nodiscard]] int SnoozeMinutes() const;
 
     CTarvoApp& m_app;
     CConfiguration& m_configuration;

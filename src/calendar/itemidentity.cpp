@@ -3,8 +3,10 @@
 #include "data/outlineitem.h"
 #include "data/treewalk.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -37,6 +39,36 @@ std::size_t AssignMissingIds(COutlineItem& root) {
             ++given;
         });
     return given;
+}
+
+std::size_t RenewTakenIds(const COutlineItem& root, const std::vector<COutlineItem*>& pastedTops) {
+    std::unordered_set<std::uint64_t> pastedIds;
+    std::uint64_t highest = 0;
+    for (COutlineItem* top : pastedTops)
+        WalkPreOrder(*top, [&](const COutlineItem& item) {
+            const std::uint64_t id = IdOf(item);
+            if (id != 0) pastedIds.insert(id);
+            highest = std::max(highest, id);
+        });
+    if (pastedIds.empty()) return 0;
+    // One pass over the document, for the pasted identifiers it holds already and the first free one.
+    std::unordered_set<std::uint64_t> taken;
+    for (const xml_item::Ptr& top : root.Children())
+        WalkPreOrder(static_cast<const COutlineItem&>(*top), [&](const COutlineItem& item) {
+            const std::uint64_t id = IdOf(item);
+            highest = std::max(highest, id);
+            if (pastedIds.count(id)) taken.insert(id);
+        });
+    std::uint64_t next = highest + 1;
+    std::size_t renewed = 0;
+    for (COutlineItem* top : pastedTops)
+        WalkPreOrder(*top, [&](COutlineItem& item) {
+            const std::uint64_t id = IdOf(item);
+            if (id == 0 || taken.insert(id).second) return;
+            item.SetAttribute("uniqueID", std::to_string(next++));
+            ++renewed;
+        });
+    return renewed;
 }
 
 CalendarUids::CalendarUids(const COutlineItem& root) : m_nextFree(FirstFree(root)) {}

@@ -6,6 +6,8 @@
 #include "data/texthelpers.h"
 #include "data/treewalk.h"
 
+#include <string>
+
 namespace {
 constexpr int kDayStartHour = 9;
 } // namespace
@@ -20,11 +22,26 @@ std::optional<std::time_t> ReminderTime(const COutlineItem& item) {
         fields.tm_hour = kDayStartHour;
         when = FromLocalFields(fields);
     }
-    if (const std::optional<std::string_view> remind = item.FindAttribute(repeatattr::kRemind)) {
-        const long minutes = ParseSigned32(*remind);
-        if (minutes > 0) when -= static_cast<std::time_t>(minutes) * 60;
+    return when - static_cast<std::time_t>(RemindMinutes(item)) * 60;
+}
+
+long RemindMinutes(const COutlineItem& item) {
+    const std::optional<std::string_view> remind = item.FindAttribute(repeatattr::kRemind);
+    const long minutes = remind ? ParseSigned32(*remind) : 0;
+    return minutes > 0 ? minutes : 0;
+}
+
+bool SetRemindMinutes(COutlineItem& item, long minutes) {
+    const std::optional<std::string_view> before = item.FindAttribute(repeatattr::kRemind);
+    if (minutes <= 0) {
+        if (!before) return false;
+        item.RemoveAttribute(repeatattr::kRemind);
+        return true;
     }
-    return when;
+    const std::string text = std::to_string(minutes);
+    if (before && *before == text) return false;
+    item.SetAttribute(repeatattr::kRemind, text);
+    return true;
 }
 
 std::vector<ReminderSchedule::Reminder> ReminderSchedule::Build(Document document, COutlineItem& root,
@@ -66,6 +83,16 @@ void ReminderSchedule::Update(Document document, COutlineItem& item, std::time_t
 
 void ReminderSchedule::Forget(COutlineItem& item) {
     Unqueue(item);
+}
+
+void ReminderSchedule::Follow(Document document, const Step& step, std::time_t now) {
+    // Values first: an item changed and then taken out with its subtree in the same step goes with the subtree.
+    for (COutlineItem* item : step.values)
+        Update(document, *item, now);
+    for (COutlineItem* top : step.entered)
+        WalkPreOrder(*top, [&](COutlineItem& item) { Update(document, item, now); });
+    for (COutlineItem* top : step.left)
+        WalkPreOrder(*top, [&](COutlineItem& item) { Forget(item); });
 }
 
 void ReminderSchedule::RemoveDocument(Document document) {

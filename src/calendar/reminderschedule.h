@@ -12,10 +12,14 @@ class COutlineItem;
 // When an item reminds: at its due time (a due date without a time of day: at 09:00 local time that day), earlier
 // by its remind attribute's minutes. Checked and deleted items, and items without a due date, never remind.
 [[nodiscard]] std::optional<std::time_t> ReminderTime(const COutlineItem& item);
+// The minutes of the remind attribute; 0 (at the due time) without one, or for one that is not a positive number.
+[[nodiscard]] long RemindMinutes(const COutlineItem& item);
+// Stores minutes as the remind attribute (0 removes it); false when the item had them already.
+bool SetRemindMinutes(COutlineItem& item, long minutes);
 
 // The reminders of all open documents, in time order, so that one timer serves them all. Building a document's
 // part is one pass over its items; following the change of one item costs a logarithm of the count, whatever the
-// size of the outline.
+// size of the outline, and so does an item that comes or goes.
 class ReminderSchedule {
 public:
     using Document = const void*;
@@ -39,6 +43,15 @@ public:
     void Update(Document document, COutlineItem& item, std::time_t now);
     // The item is no longer in its document (purged, cut); forgotten.
     void Forget(COutlineItem& item);
+    // What one step did to a document: the items whose values changed follow (Update), the subtrees below entered
+    // come in and those below left go. The cost is that of the items named and their subtrees, whatever the size
+    // of the document.
+    struct Step {
+        const std::vector<COutlineItem*>& values;
+        const std::vector<COutlineItem*>& entered;
+        const std::vector<COutlineItem*>& left;
+    };
+    void Follow(Document document, const Step& step, std::time_t now);
     void RemoveDocument(Document document);
     // A reminder again at when (Snooze), whatever went out before.
     void RemindAt(Document document, COutlineItem& item, std::time_t when);

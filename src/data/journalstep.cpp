@@ -1,6 +1,7 @@
 #include "data/journalstep.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -209,6 +210,33 @@ std::optional<JournalStep::Changes> JournalStep::ChangesUpTo(std::size_t limit) 
         if (!(parent ? add(changes.parents, parent) : add(changes.values, Subject(entry)))) return std::nullopt;
     }
     return changes;
+}
+
+JournalStep::Touched JournalStep::TouchedObjects() const {
+    Touched touched;
+    std::unordered_set<const xml_item*> valued;
+    // Whether each placed object stands in its list now: the entry applied last tells, which after an undo is
+    // the first one.
+    std::unordered_map<xml_item*, bool> standing;
+    std::vector<xml_item*> placed;
+    const auto visit = [&](const Entry& entry) {
+        if (std::holds_alternative<Move>(entry)) return;
+        if (const auto* placement = std::get_if<Placement>(&entry); placement && !placement->isProperty) {
+            const auto [it, first] = standing.try_emplace(placement->object, placement->inTree);
+            if (first) placed.push_back(placement->object);
+            it->second = placement->inTree;
+            return;
+        }
+        xml_item* subject = Subject(entry);
+        if (valued.insert(subject).second) touched.values.push_back(subject);
+    };
+    if (m_undone)
+        std::for_each(m_entries.rbegin(), m_entries.rend(), visit);
+    else
+        std::for_each(m_entries.begin(), m_entries.end(), visit);
+    for (xml_item* object : placed)
+        (standing[object] ? touched.placedIn : touched.takenOut).push_back(object);
+    return touched;
 }
 
 bool StandsIn(const xml_item& root, const xml_item* item) {

@@ -47,6 +47,15 @@ public:
         std::vector<xml_item*> values;
     };
     [[nodiscard]] std::optional<Changes> ChangesUpTo(std::size_t limit) const;
+    // Every object the step touched, however many, for those who keep something per item (the reminders): the
+    // items whose own values changed, and the tops of the subtrees it put into lists of children or took out of
+    // them, each where the last replay left it. Objects that only moved among their siblings are not named.
+    struct Touched {
+        std::vector<xml_item*> values;
+        std::vector<xml_item*> placedIn;
+        std::vector<xml_item*> takenOut;
+    };
+    [[nodiscard]] Touched TouchedObjects() const;
 
 private:
     friend class ChangeJournal;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,16 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// Whether a content line ends at the colon that starts its value (one outside a quoted parameter value).
+bool HasEmptyValue(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ':' && !quoted) return i + 1 == line.size();
+    }
+    return false;
+}
+
 // Reads the logical lines with libical, refusing the first it cannot make a property of, and a BEGIN and END
 // that do not pair up.
 Component ParseCalendar(std::string_view text) {
@@ -100,10 +111,14 @@ Component ParseCalendar(std::string_view text) {
             open.pop_back();
         } else {
             if (open.empty()) refuse(first, "a line outside of BEGIN:VCALENDAR and END:VCALENDAR");
-            icalerror_clear_errno();
-            icalproperty* property = icalproperty_new_from_string(line.c_str());
-            if (!property) refuse(first, "not an iCalendar property: " + line.substr(0, 60));
-            icalproperty_free(property);
+            // An empty value ("SUMMARY:", as an untitled item is written) is one libical cannot make a property
+            // of, yet a valid one: the property is left out.
+            if (!HasEmptyValue(line)) {
+                icalerror_clear_errno();
+                icalproperty* property = icalproperty_new_from_string(line.c_str());
+                if (!property) refuse(first, "not an iCalendar property: " + line.substr(0, 60));
+                icalproperty_free(property);
+            }
         }
         if (icalcomponent* done = icalparser_add_line(parser.get(), const_cast<char*>(line.c_str()))) {
             if (calendar) icalcomponent_free(done);
@@ -150,6 +165,8 @@ bool IsRead(icalproperty_kind kind) {
     case ICAL_PERCENTCOMPLETE_PROPERTY:
     case ICAL_RRULE_PROPERTY:
     case ICAL_DTSTAMP_PROPERTY:
+    // libical's own note of a property it left out (one with an empty value): nothing of the file.
+    case ICAL_XLICERROR_PROPERTY:
         return true;
     default:
         return false;
@@ -174,6 +191,42 @@ std::string Written(icalcomponent* component) {
     std::string written(text);
     icalmemory_free_buffer(text);
     return Trimmed(written);
+}
+
+// The minutes before the due time of an alarm that only shows the entry's title then: a display alarm whose
+// trigger lies whole minutes before the end (a to-do's due time, an event's end), nothing else in it. Other alarms
+// (before the start, at a fixed time, repeated, with a sound or a text of their own) are kept as they came.
+std::optional<long> RemindMinutes(icalcomponent* alarm, const std::string& title) {
+    if (icalcomponent_isa(alarm) != ICAL_VALARM_COMPONENT ||
+        icalcomponent_get_first_component(alarm, ICAL_ANY_COMPONENT))
+        return std::nullopt;
+    std::optional<long> minutes;
+    bool display = false;
+    for (icalproperty* p = icalcomponent_get_first_property(alarm, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(alarm, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_ACTION_PROPERTY:
+            display = icalproperty_get_action(p) == ICAL_ACTION_DISPLAY;
+            break;
+        case ICAL_DESCRIPTION_PROPERTY:
+            if (const char* text = icalproperty_get_description(p); text && *text && title != text) return std::nullopt;
+            break;
+        case ICAL_TRIGGER_PROPERTY: {
+            const icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
+            const icaltriggertype trigger = icalproperty_get_trigger(p);
+            if (!related || icalparameter_get_related(related) != ICAL_RELATED_END ||
+                !icaltime_is_null_time(trigger.time) || minutes)
+                return std::nullopt;
+            const int seconds = icaldurationtype_as_int(trigger.duration);
+            if (seconds >= 0 || seconds % 60 != 0) return std::nullopt;
+            minutes = -static_cast<long>(seconds / 60);
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return display ? minutes : std::nullopt;
 }
 
 class EntryReader {
@@ -252,8 +305,19 @@ private:
             keep(name ? name : "X", Written(p));
         }
         for (icalcomponent* c = icalcomponent_get_first_component(m_entry, ICAL_ANY_COMPONENT); c;
-             c = icalcomponent_get_next_component(m_entry, ICAL_ANY_COMPONENT))
+             c = icalcomponent_get_next_component(m_entry, ICAL_ANY_COMPONENT)) {
+            if (TakeAsRemind(c)) continue;
             keep(icalcomponent_kind_to_string(icalcomponent_isa(c)), Written(c));
+        }
+    }
+
+    // The first alarm that says no more than a remind attribute does becomes one; the writer gives it back.
+    bool TakeAsRemind(icalcomponent* alarm) {
+        if (m_item.FindAttribute(repeatattr::kRemind) || m_item.Numbers().due == 0) return false;
+        const std::optional<long> minutes = RemindMinutes(alarm, m_item.GetTitle());
+        if (!minutes) return false;
+        m_item.SetAttribute(repeatattr::kRemind, std::to_string(*minutes));
+        return true;
     }
 
     COutlineItem& m_item;

@@ -37,9 +37,9 @@ void CDocumentHistory::EndStep() {
     auto* step = new CUndoStep(m_stepName, std::move(journal), m_root, m_stepSelection, Selected(), &m_bytes);
     step->SetSelections(std::exchange(m_stepSelectionList, {}), SelectedList());
     // Read before the push: trimming the stack may move the step.
-    const std::vector<COutlineItem*> changed = ValuesOnly(step->MendableChanges());
+    const std::optional<ItemChanges> touched = step->TouchedItems();
     Push(step);
-    emit StepRecorded(changed);
+    emit ItemsTouched(touched);
 }
 
 std::optional<OutlineChanges> CDocumentHistory::OpenStepChanges() const {
@@ -73,11 +73,14 @@ void CDocumentHistory::Replay(bool undoing) {
         Forget();
         m_replayedSelection.clear();
         emit Replayed(nullptr, std::nullopt);
+        emit ItemsTouched(std::nullopt);
         return;
     }
     SyncDirtyCell();
     m_replayedSelection = step->SelectionToShow();
+    const std::optional<ItemChanges> touched = step->TouchedItems();
     emit Replayed(step->ItemToShow(), step->MendableChanges());
+    emit ItemsTouched(touched);
 }
 
 void CDocumentHistory::OnUnrecorded(ChangeJournal::Unrecorded what) {
@@ -85,7 +88,7 @@ void CDocumentHistory::OnUnrecorded(ChangeJournal::Unrecorded what) {
     ++m_revision;
     if (what == ChangeJournal::Unrecorded::Structure) {
         Forget();
-        emit StepRecorded({});
+        emit ItemsTouched(std::nullopt);
     } else if (m_stack.cleanIndex() >= 0) {
         m_stack.resetClean();
     }

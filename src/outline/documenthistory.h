@@ -83,10 +83,10 @@ signals:
     // An undo or redo changed the tree; item is the one to show (null when none is left to show). changes says
     // what changed, when the rows can be mended; without it they must be built again.
     void Replayed(COutlineItem* item, const std::optional<OutlineChanges>& changes);
-    // A step was recorded (after it was pushed), or the tree's structure changed outside any step; valuesOnly lists
-    // the items whose values alone changed, and is empty after any other change. Followers that keep something per
-    // item (the reminders) mend it from here and Replayed.
-    void StepRecorded(const std::vector<COutlineItem*>& valuesOnly);
+    // A step was recorded (after it was pushed), undone or redone: changes names every item it touched, for
+    // followers that keep something per item (the reminders). Without it, after a failed replay or a change of
+    // structure outside any step (reported while the tree may still be changing), anything may have changed.
+    void ItemsTouched(const std::optional<ItemChanges>& changes);
     // Undo or redo reached or left the saved state, and the dirty cell says so.
     void ModifiedChanged(bool modified);
 

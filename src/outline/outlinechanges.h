@@ -14,7 +14,10 @@ struct OutlineChanges {
     [[nodiscard]] bool empty() const { return parents.empty() && values.empty(); }
 };
 
-// The items whose values alone changed, or none when anything else changed (or too much to list).
-[[nodiscard]] inline std::vector<COutlineItem*> ValuesOnly(const std::optional<OutlineChanges>& changes) {
-    return changes && changes->parents.empty() ? changes->values : std::vector<COutlineItem*>{};
-}
+// Everything a step did to the items, however much, for followers that keep something per item (the reminders):
+// the items whose values changed, and the tops of the subtrees that came into the tree or left it.
+struct ItemChanges {
+    std::vector<COutlineItem*> values;
+    std::vector<COutlineItem*> entered;
+    std::vector<COutlineItem*> left;
+};

@@ -115,6 +115,7 @@ COutlineCtrl::COutlineCtrl(CConfiguration& config, QWidget* parent) : CTreeListC
     SetImageList(&m_images);
     // The titles take the room a wider window gives.
     SetStretchTitleColumn(true);
+    SetDateReminderOwner(this);
 }
 
 COutlineCtrl::~COutlineCtrl() {

@@ -2,6 +2,7 @@
 
 #include "outline/outlinechanges.h"
 #include "outline/tagcell.h"
+#include "treelist/datereminderowner.h"
 #include "treelist/imagestrip.h"
 #include "treelist/treelistctrl.h"
 
@@ -25,7 +26,7 @@ class CPropDocument;
 
 // The tree-list control of one document: rows built from the document's items through its column settings, and
 // the control's hooks turned into changes of those items. Rows point to items without owning them.
-class COutlineCtrl : public CTreeListCtrl, public CTagCellOwner {
+class COutlineCtrl : public CTreeListCtrl, public CTagCellOwner, public CDateReminderOwner {
     Q_OBJECT
 
 public:
@@ -146,6 +147,9 @@ public:
     [[nodiscard]] std::string LookupTagID(const std::string& name) const override;
     [[nodiscard]] std::vector<std::string> RunTagWizard(const std::vector<std::string>& ids) override;
     void ReorderColumns(const std::vector<std::string>& titles) override;
+    // The due date's dialog offers the item's remind minutes (duereminder.cpp).
+    [[nodiscard]] std::optional<int> GetReminderMinutes(CTreeListNode& node, int column) override;
+    void StoreDateAndReminder(CTreeListNode& node, const TreeListEditResult& date, int minutes) override;
 
     // The item a row shows.
     [[nodiscard]] static COutlineItem* ItemOf(const CTreeListNode* node);

@@ -184,6 +184,8 @@ private:
     bool MoveEach(const std::vector<COutlineItem*>& items, void (xml_item::*move)());
     // Ctrl+Shift+Up/Down/Home/End: the selection runs from the anchor to the row by or at target.
     void ExtendSelectionTo(int target);
+    // Pasted copies whose originals stand in the document take identities of their own (a move keeps its own).
+    void RenewCopiedIds(const std::vector<COutlineItem*>& tops) const;
     // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.
     void ForgetRemovedSubtree(const COutlineItem* item);
     void ForgetDeletedBelow(const COutlineItem* top);

@@ -74,6 +74,19 @@ std::optional<OutlineChanges> CUndoStep::MendableChanges(const JournalStep& jour
     return changes;
 }
 
+std::optional<ItemChanges> CUndoStep::TouchedItems() const {
+    if (!m_journal || m_failed) return std::nullopt;
+    const JournalStep::Touched touched = m_journal->TouchedObjects();
+    const auto items = [](const std::vector<xml_item*>& objects) {
+        std::vector<COutlineItem*> converted;
+        converted.reserve(objects.size());
+        for (xml_item* object : objects)
+            converted.push_back(static_cast<COutlineItem*>(object));
+        return converted;
+    };
+    return ItemChanges{items(touched.values), items(touched.placedIn), items(touched.takenOut)};
+}
+
 CUndoStep* CUndoStep::MoveToNew() {
     *m_total -= m_bytes;
     m_bytes = 0;

@@ -39,6 +39,8 @@ public:
     [[nodiscard]] std::optional<OutlineChanges> MendableChanges() const;
     // The same of any journal step, the one still being recorded too.
     [[nodiscard]] static std::optional<OutlineChanges> MendableChanges(const JournalStep& journal);
+    // Every item the step touched, as the last replay left them; nothing once a replay failed.
+    [[nodiscard]] std::optional<ItemChanges> TouchedItems() const;
     // Whether the last replay found the tree in another shape than the step recorded (the step is then useless).
     [[nodiscard]] bool Failed() const { return m_failed; }
     // A step for a rebuilt stack, holding this step's journal; this one keeps nothing after.

@@ -5,6 +5,7 @@
 #include "outline/tarvoview.h"
 #include "outline/treebuffer.h"
 
+#include "calendar/itemidentity.h"
 #include "data/outlineitem.h"
 #include "data/textsink.h"
 #include "interchange/clipboardforms.h"
@@ -140,6 +141,10 @@ void CTarvoView::OnPaste() {
         return;
     }
     if (!pasted || pasted->Children().empty()) return;
+    std::vector<COutlineItem*> tops;
+    for (const xml_item::Ptr& top : pasted->Children())
+        tops.push_back(static_cast<COutlineItem*>(top.get()));
+    RenewCopiedIds(tops);
     while (!pasted->Children().empty()) {
         xml_item::Ptr top = pasted->RemoveAt(0, /*isProperty=*/false, /*destroy=*/false);
         item->InsertChild(std::move(top), xml_item::kAppend, nullptr);
@@ -147,6 +152,10 @@ void CTarvoView::OnPaste() {
     // The pasted items are in sight, as a new child is.
     item->SetExpanded(true);
     EndCommand(/*changed=*/true, item);
+}
+
+void CTarvoView::RenewCopiedIds(const std::vector<COutlineItem*>& tops) const {
+    if (const COutlineItem* root = m_doc ? m_doc->GetRoot() : nullptr) RenewTakenIds(*root, tops);
 }
 
 void CTarvoView::OnCopyTree() {
@@ -167,6 +176,10 @@ void CTarvoView::OnPasteTree() {
     item->SetPositionDirty();
     // Every copied subtree, in the order they were copied.
     std::vector<std::unique_ptr<COutlineItem>> copies = m_treeBuffer.GetTreeBufferCopies();
+    std::vector<COutlineItem*> tops;
+    for (const std::unique_ptr<COutlineItem>& copy : copies)
+        tops.push_back(copy.get());
+    RenewCopiedIds(tops);
     for (std::unique_ptr<COutlineItem>& copy : copies)
         item->InsertChild(std::move(copy), xml_item::kAppend, nullptr);
     if (!copies.empty()) item->SetExpanded(true);

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CCellCombo;
+class CDateReminderOwner;
 class CCellEdit;
 class CImageStrip;
 class QFontMetrics;
@@ -257,7 +258,9 @@ public:
     CCellEdit* OpenCellEditor(int rowIndex, int column);
     CCellEdit* OpenLabelEditor(int rowIndex, int column);
     CCellCombo* OpenCellCombo(int rowIndex, int column, const std::vector<std::string>* choices);
+    // The date dialog; with an owner of reminders that offers one for the cell, it has a Remind choice too.
     void OpenDateDialog(int rowIndex, int column);
+    void SetDateReminderOwner(CDateReminderOwner* owner) { m_dateReminderOwner = owner; }
     // Opens the editor that the column's kind asks for; from the keyboard the edit box follows the date dialog.
     void OpenEditorOfColumn(int rowIndex, int column, bool editAfterDialog);
     bool OpenFocusedCellCombo();
@@ -478,6 +481,7 @@ private:
     QHeaderView* m_header = nullptr;
     QStandardItemModel* m_headerModel = nullptr;
     QPointer<QWidget> m_editor;
+    CDateReminderOwner* m_dateReminderOwner = nullptr;
     bool m_stretchTitle = false;
     bool m_stretching = false;
     int m_titleOwnWidth = 0;

@@ -1,6 +1,7 @@
 // Opening the in-place editors of the tree-list control and storing what they report.
 #include "treelist/cellcombo.h"
 #include "treelist/celledit.h"
+#include "treelist/datereminderowner.h"
 #include "treelist/duedatedlg.h"
 #include "treelist/treelistctrl.h"
 
@@ -100,6 +101,9 @@ void CTreeListCtrl::OpenDateDialog(int rowIndex, int column) {
     CDueDateDlg dialog(this);
     PrepareRow(node);
     dialog.SetDate(CalendarStart(node->row->GetText(column), GetDateFormat()));
+    const std::optional<int> reminder =
+        m_dateReminderOwner ? m_dateReminderOwner->GetReminderMinutes(*node, column) : std::nullopt;
+    if (reminder) dialog.SetReminderMinutes(*reminder);
     dialog.exec();
     // The dialog may have outlived the row (a rebuild while it ran); only a row that still exists is written.
     if (GetNode(rowIndex) != node) return;
@@ -122,7 +126,10 @@ void CTreeListCtrl::OpenDateDialog(int rowIndex, int column) {
     result.row = rowIndex;
     result.column = column;
     result.text = text;
-    OnCellEdited(node, result);
+    if (reminder && m_dateReminderOwner)
+        m_dateReminderOwner->StoreDateAndReminder(*node, result, dialog.GetReminderMinutes().value_or(*reminder));
+    else
+        OnCellEdited(node, result);
     if (xml_item* item = node->row->item) item->SetDirty(1);
     viewport()->update();
     setFocus(Qt::OtherFocusReason);

@@ -68,12 +68,26 @@ std::vector<std::vector<std::string>> ReadBack(const std::string& ics) {
     return rows;
 }
 
-enum Field { kUid, kSummary, kDescription, kStartField, kDueField, kStatus, kCompleted, kPriority, kPercent, kCategories,
-             kRelated, kOccurrences };
+enum Field {
+    kUid,
+    kSummary,
+    kDescription,
+    kStartField,
+    kDueField,
+    kStatus,
+    kCompleted,
+    kPriority,
+    kPercent,
+    kCategories,
+    kRelated,
+    kOccurrences,
+    kAlarms
+};
 
 const std::string kOutline =
-    ItemXml("Pay rent", R"(uniqueID="5" priority="2" progress="30" repeat="FREQ=MONTHLY;BYMONTHDAY=-1")",
-            Dated(kDue - 86400, kDue, "<note>by transfer, monthly</note>"
+    ItemXml("Pay rent", R"(uniqueID="5" priority="2" progress="30" repeat="FREQ=MONTHLY;BYMONTHDAY=-1" remind="15")",
+            Dated(kDue - 86400, kDue,
+                  "<note>by transfer, monthly</note>"
                   R"(<linkEAB eabType="2" eabID="t1"/><linkEAB eabType="2" eabID="t2"/>)") +
                 ItemXml("Ask for receipt", R"(uniqueID="0" checked="yes" priority="5")",
                         Dated(0, kDue, "<hhFinishTime>" + Hh(kDue - 3600) + "</hhFinishTime>")) +
@@ -101,6 +115,7 @@ TEST(IcalExport, EveryFieldReadsBackInASecondReader) {
     EXPECT_EQ(rows[0][kPercent], "30");
     EXPECT_EQ(rows[0][kCategories], "money,monthly");
     EXPECT_EQ(rows[0][kRelated], "");
+    EXPECT_EQ(rows[0][kAlarms], "DISPLAY -900 END Pay rent");
 
     EXPECT_EQ(rows[1][kSummary], "Ask for receipt");
     EXPECT_EQ(rows[1][kUid], "tarvo-6-3849003600"); // the identifier its next save gives it
@@ -108,6 +123,7 @@ TEST(IcalExport, EveryFieldReadsBackInASecondReader) {
     EXPECT_EQ(rows[1][kCompleted], std::to_string(kDue - 3600));
     EXPECT_EQ(rows[1][kPriority], "9");
     EXPECT_EQ(rows[1][kRelated], rentUid);
+    EXPECT_EQ(rows[1][kAlarms], "");
     // An undated item is left out; its children relate to the nearest ancestor written.
     EXPECT_EQ(rows[2][kSummary], "Dated grandchild");
     EXPECT_EQ(rows[2][kRelated], rentUid);
@@ -160,6 +176,38 @@ TEST(IcalExport, UidsStayTheSameAcrossExportsAndASave) {
     EXPECT_EQ(AssignMissingIds(reloaded), 0u);
     EXPECT_EQ(reloaded.ChildAt(0)->ChildAt(0)->GetAttribute("uniqueID"), "6");
 }
+
+struct PastedIds {
+    const char* name;
+    const char* pasted; // the uniqueIDs of the pasted tops' subtrees in pre-order, a top's first
+    const char* after;
+};
+
+class PastedIdentity : public ::testing::TestWithParam<PastedIds> {};
+
+// The document holds 5 and 7 (and an item without one); two tops are pasted.
+TEST_P(PastedIdentity, CopiesBesideTheirOriginalsGetTheirOwn) {
+    TestOutline document(ItemXml("a", R"(uniqueID="5")", Dated(0, 0)) + ItemXml("b", R"(uniqueID="7")", Dated(0, 0)) +
+                         ItemXml("c", R"(uniqueID="0")", Dated(0, 0)));
+    std::istringstream ids(GetParam().pasted);
+    std::string parentId, childId;
+    ids >> parentId >> childId;
+    TestOutline pasted(ItemXml("p", "uniqueID=\"" + parentId + "\"", Dated(0, 0)) +
+                       ItemXml("q", "uniqueID=\"" + childId + "\"", Dated(0, 0)));
+    std::vector<COutlineItem*> tops{pasted.At({0}), pasted.At({1})};
+    RenewTakenIds(document.root, tops);
+    EXPECT_EQ(tops[0]->GetAttribute("uniqueID") + " " + tops[1]->GetAttribute("uniqueID"), GetParam().after);
+    // The document itself is never touched.
+    EXPECT_EQ(document.At({0})->GetAttribute("uniqueID") + document.At({1})->GetAttribute("uniqueID"), "57");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, PastedIdentity,
+                         ::testing::Values(PastedIds{"a_copy_beside_its_original", "5 9", "10 9"},
+                                           PastedIds{"both_beside_their_originals", "7 5", "8 9"},
+                                           PastedIds{"moved_items_keep_theirs", "3 12", "3 12"},
+                                           PastedIds{"the_same_id_twice_in_one_paste", "12 12", "12 13"},
+                                           PastedIds{"none_stays_none_for_the_next_save", "0 5", "0 8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The items below root as "depth:title".
 std::string Titles(const COutlineItem& root) {
@@ -215,7 +263,94 @@ TEST(IcalImport, WhatTarvoExportsComesBackTheSame) {
     EXPECT_EQ(item.GetAttribute("repeat"), "FREQ=DAILY;INTERVAL=3");
     EXPECT_EQ(item.GetAttribute("repeatFrom"), "done");
     EXPECT_EQ(item.GetDueTime(), Hh(kDue));
+    EXPECT_EQ(item.GetAttribute("remind"), "15");
+    EXPECT_FALSE(item.FindAttribute("ical.VALARM").has_value());
     EXPECT_EQ(Export(*back), first);
+}
+
+struct AlarmCase {
+    const char* name;
+    const char* alarms;   // the VALARM components of a to-do due at kDue
+    const char* remind;   // what becomes the remind attribute ("" none)
+    const char* exported; // what the export writes of them
+};
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class IcalAlarm : public ::testing::TestWithParam<AlarmCase> {};
+
+TEST_P(IcalAlarm, BecomesRemindOrIsKept) {
+    const ScopedTimeZone zone("UTC");
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:a@example.com\r\n"
+                             "SUMMARY:Call Ann\r\nDUE:20260715T100000Z\r\n" +
+                             std::string(GetParam().alarms) + "END:VTODO\r\nEND:VCALENDAR\r\n";
+    int cell = 0;
+    const std::unique_ptr<COutlineItem> root = ReadIcal(text, &cell);
+    const COutlineItem& item = *root->ChildAt(0);
+    EXPECT_EQ(std::string(item.FindAttribute("remind").value_or("")), GetParam().remind);
+    const std::string back = Export(*root);
+    // Nothing is lost: a reminder goes out as the alarm it came from, any other alarm as it came, and the second
+    // reader finds as many alarms as there were.
+    EXPECT_NE(back.find(GetParam().exported), std::string::npos) << back;
+    const std::string read = ReadBack(back).at(0).at(kAlarms);
+    EXPECT_EQ(Occurrences(read, ";") + 1, Occurrences(GetParam().alarms, "BEGIN:VALARM")) << read;
+}
+
+#define ALARM(lines) "BEGIN:VALARM\r\n" lines "END:VALARM\r\n"
+INSTANTIATE_TEST_SUITE_P(
+    Ical, IcalAlarm,
+    ::testing::Values(
+        AlarmCase{"before_the_due_time",
+                  ALARM("ACTION:DISPLAY\r\nDESCRIPTION:Call Ann\r\nTRIGGER;RELATED=END:-PT15M\r\n"), "15",
+                  "TRIGGER;RELATED=END:-PT15M"},
+        AlarmCase{"a_day_before_without_a_text", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-P1D\r\n"), "1440",
+                  "TRIGGER;RELATED=END:-P1D"},
+        AlarmCase{"before_the_start_is_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER:-PT30M\r\n"), "", "TRIGGER:-PT30M"},
+        AlarmCase{"at_a_fixed_time_is_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER;VALUE=DATE-TIME:20260715T080000Z\r\n"),
+                  "", "20260715T080000Z"},
+        AlarmCase{"after_the_due_time_is_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:PT10M\r\n"), "", "PT10M"},
+        AlarmCase{"at_the_due_time_is_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:PT0S\r\n"), "",
+                  "RELATED=END"},
+        AlarmCase{"seconds_are_kept", ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-PT90S\r\n"), "", "-PT90S"},
+        AlarmCase{"a_sound_is_kept", ALARM("ACTION:AUDIO\r\nTRIGGER;RELATED=END:-PT15M\r\n"), "", "ACTION:AUDIO"},
+        AlarmCase{"a_text_of_its_own_is_kept",
+                  ALARM("ACTION:DISPLAY\r\nDESCRIPTION:Bring the keys\r\nTRIGGER;RELATED=END:-PT15M\r\n"), "",
+                  "Bring the keys"},
+        AlarmCase{"repeated_is_kept",
+                  ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-PT15M\r\nREPEAT:2\r\nDURATION:PT5M\r\n"), "",
+                  "REPEAT:2"},
+        AlarmCase{"the_second_of_two_is_kept",
+                  ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-PT15M\r\n")
+                      ALARM("ACTION:DISPLAY\r\nTRIGGER;RELATED=END:-PT1H\r\n"),
+                  "15", "-PT1H"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#undef ALARM
+
+TEST(IcalImport, EmptyValuesAreEmptyNotRefused) {
+    // An untitled item goes out as "SUMMARY:", which libical makes no property of; it must come back all the same.
+    const ScopedTimeZone zone("UTC");
+    TestOutline outline(ItemXml("", R"(uniqueID="4")", Dated(0, kDue)));
+    const std::string first = Export(outline.root);
+    ASSERT_NE(first.find("SUMMARY:\r\n"), std::string::npos) << first;
+    int cell = 0;
+    const std::unique_ptr<COutlineItem> back = ReadIcal(first, &cell);
+    const COutlineItem& item = *back->ChildAt(0);
+    EXPECT_EQ(item.GetTitle(), "");
+    EXPECT_EQ(item.GetDueTime(), Hh(kDue));
+    // libical's note that it left the property out is no part of the file.
+    EXPECT_FALSE(item.FindAttribute("ical.X-LIC-ERROR").has_value()) << item.GetXml();
+    EXPECT_EQ(Export(*back), first);
+    const std::unique_ptr<COutlineItem> described =
+        ReadIcal("BEGIN:VCALENDAR\nBEGIN:VTODO\nSUMMARY:x\nDESCRIPTION:\nLOCATION;ALTREP=\"cid:a:b\":\nEND:VTODO\nEND:"
+                 "VCALENDAR\n",
+                 &cell);
+    EXPECT_EQ(described->ChildAt(0)->GetTitle(), "x");
+    EXPECT_EQ(described->ChildAt(0)->GetNote(), "");
 }
 
 struct Refusal {

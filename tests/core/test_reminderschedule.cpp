@@ -1,5 +1,6 @@
 #include "calendar/localtime.h"
 #include "calendar/reminderschedule.h"
+#include "data/changejournal.h"
 #include "testsupport/testoutline.h"
 #include "testsupport/timezone.h"
 
@@ -116,6 +117,73 @@ TEST_F(Schedule, UpdatesFollowTheDueDateCheckingAndSnooze) {
 
     schedule.Forget(early);
     EXPECT_FALSE(schedule.Next().has_value());
+}
+
+// What a recorded step touched, followed as the keeper follows each step, undo and redo.
+void FollowStep(ReminderSchedule& schedule, const void* doc, const JournalStep& step, std::time_t now) {
+    const JournalStep::Touched touched = step.TouchedObjects();
+    const auto items = [](const std::vector<xml_item*>& objects) {
+        std::vector<COutlineItem*> converted;
+        for (xml_item* object : objects)
+            converted.push_back(static_cast<COutlineItem*>(object));
+        return converted;
+    };
+    const std::vector<COutlineItem*> values = items(touched.values);
+    const std::vector<COutlineItem*> entered = items(touched.placedIn);
+    const std::vector<COutlineItem*> left = items(touched.takenOut);
+    schedule.Follow(doc, {values, entered, left}, now);
+}
+
+TEST_F(Schedule, FollowsSubtreesThatComeAndGoThroughStepsUndoAndRedo) {
+    ChangeJournal journal;
+    outline.root.SetJournal(&journal);
+    schedule.Build(doc, outline.root, day);
+    ASSERT_EQ(schedule.Size(), 2u);
+    const auto dueAt = [this](COutlineItem& item, int hour) {
+        item.SetItemValue("hhTargetTime", std::to_string(CalendarToHandheld(day + hour * 3600)));
+    };
+
+    // A pasted branch: it and its dated child come in, its undo takes both out, its redo brings them back.
+    journal.OpenStep();
+    COutlineItem& branch = *outline.root.AddChild("0");
+    dueAt(branch, 2);
+    COutlineItem& leaf = *branch.AddChild("0");
+    dueAt(leaf, 3);
+    const std::unique_ptr<JournalStep> paste = journal.CloseStep();
+    FollowStep(schedule, doc, *paste, day);
+    EXPECT_EQ(schedule.Size(), 4u);
+    EXPECT_EQ(schedule.Next()->item, &branch);
+    paste->Undo();
+    FollowStep(schedule, doc, *paste, day);
+    EXPECT_EQ(schedule.Size(), 2u);
+    EXPECT_FALSE(schedule.Holds(doc, &leaf));
+    paste->Redo();
+    FollowStep(schedule, doc, *paste, day);
+    EXPECT_EQ(schedule.Size(), 4u);
+
+    // One step retimes the leaf, then cuts its branch: nothing of the branch stays; undone, the leaf comes back
+    // at the time it had.
+    journal.OpenStep();
+    dueAt(leaf, 4);
+    outline.root.RemoveAt(outline.root.IndexOf(&branch, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
+    const std::unique_ptr<JournalStep> cut = journal.CloseStep();
+    FollowStep(schedule, doc, *cut, day);
+    EXPECT_EQ(schedule.Size(), 2u);
+    EXPECT_FALSE(schedule.Holds(doc, &leaf));
+    cut->Undo();
+    FollowStep(schedule, doc, *cut, day);
+    EXPECT_EQ(schedule.Size(), 4u);
+    EXPECT_TRUE(schedule.Holds(doc, &leaf));
+
+    // A move under another item (out of one list of children, into another) keeps the moved item's reminder.
+    journal.OpenStep();
+    xml_item::Ptr moved = outline.root.RemoveAt(outline.root.IndexOf(&late, false), false, /*destroy=*/false);
+    leaf.Add(std::move(moved), /*isProperty=*/false);
+    const std::unique_ptr<JournalStep> move = journal.CloseStep();
+    FollowStep(schedule, doc, *move, day);
+    EXPECT_EQ(schedule.Size(), 4u);
+    EXPECT_TRUE(schedule.Holds(doc, &late));
+    outline.root.SetJournal(nullptr);
 }
 
 TEST_F(Schedule, DocumentsShareOneQueueAndLeaveIt) {

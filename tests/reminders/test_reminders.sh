@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts tarvo on a display of its own with a session bus and a real notification daemon (dunst), and follows its
 # reminders from outside: the missed ones listed once at the start, the Notify call of an item due a minute ahead
-# (seen with dbus-monitor), and Snooze and Done chosen through the daemon's context menu.
+# (seen with dbus-monitor), and Snooze and Done chosen through the daemon's context menu. The settings ask for a
+# snooze of one minute (Reminders/SnoozeMinutes, ten by default), so that the snoozed item's second reminder is
+# seen too.
 # usage: test_reminders.sh TARVO_EXE SOURCE_DIR
 set -euo pipefail
 exe=$1
@@ -29,7 +31,8 @@ item() { # title due attributes
 } >"$scratch/plan.xml"
 mkdir -p "$scratch/config"
 # The last run two hours ago: the two open items due an hour ago were missed.
-printf '[Reminders]\nLastRun=%s\n' "$(date -u -d @$((now - 7200)) +%Y-%m-%dT%H:%M:%SZ)" >"$scratch/config/Tarvo.ini"
+printf '[Reminders]\nLastRun=%s\nSnoozeMinutes=1\n' "$(date -u -d @$((now - 7200)) +%Y-%m-%dT%H:%M:%SZ)" \
+  >"$scratch/config/Tarvo.ini"
 
 # The daemon's context menu lists the actions on standard input; this picks the one the test wants.
 cat >"$scratch/pick" <<PICK
@@ -97,6 +100,16 @@ run() {
   copy=$(ls "$scratch/config/recovery"/*.xml 2>/dev/null | head -1)
   check "Snooze left its item open" bash -c "grep -o '<item[^>]*><title>Water the plants' '$copy' | grep -q 'checked=\"no\"'"
   check "the due date moved a week" grep -q "<hhTargetTime>$((due_soon + 7 * 86400))</hhTargetTime>" "$copy"
+  # Snooze sent nothing at once; a minute on, the snoozed item reminds again, and the one done does not.
+  reminders_of() { grep -c -F "string \"$1\"" "$scratch/monitor.log" || true; }
+  check "Snooze sent no second reminder at once" test "$(reminders_of 'Water the plants')" -eq 1
+  waitcount() { # seconds count title
+    for _ in $(seq $(($1 * 10))); do [ "$(reminders_of "$3")" -ge "$2" ] && return 0; sleep 0.1; done
+    return 1
+  }
+  check "the snoozed item reminds again" waitcount 90 2 'Water the plants'
+  check "with its actions again" test "$(grep -c '"Snooze"' "$scratch/monitor.log")" -ge 3
+  check "the item done does not remind again" test "$(reminders_of 'Call the bank')" -eq 1
   # The document has unsaved changes, so an ordinary end would ask about them; nothing of it is kept.
   kill -KILL "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true

@@ -94,6 +94,12 @@ const std::vector<DialogCase>& Dialogs() {
              return std::make_unique<CTagWizardDlg>(w.tags, w.ids, nullptr, owner);
          }},
         {"Due Date", [](DialogWorld&) { return std::make_unique<CDueDateDlg>(); }},
+        {"Due Date with Remind",
+         [](DialogWorld&) {
+             auto dialog = std::make_unique<CDueDateDlg>();
+             dialog->SetReminderMinutes(15);
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
         {"About", [](DialogWorld&) { return std::make_unique<CAboutBox>(); }},
         {"Find bar",
          [](DialogWorld&) {

@@ -8,7 +8,9 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,7 @@ private slots:
     void savedStateFollowsUndoAndRedo();
     void newChangeDropsRedoSteps();
     void replayShowsTheChangedItem();
+    void followersHearEveryItemTouched();
     void changesOutsideAStep();
     void memoryCapDropsOldestSteps();
     void memoryCapKeepsTheSavedState();
@@ -166,6 +169,32 @@ void TestDocumentHistory::replayShowsTheChangedItem() {
     QCOMPARE(shown(), made);
     doc.history->Undo();
     QCOMPARE(shown(), parent);
+}
+
+void TestDocumentHistory::followersHearEveryItemTouched() {
+    // Far more items than a view mends one by one: a follower still hears each of them.
+    Document doc(Items(100));
+    std::vector<std::optional<ItemChanges>> heard;
+    QObject::connect(doc.history.get(), &CDocumentHistory::ItemsTouched,
+                     [&heard](const std::optional<ItemChanges>& changes) { heard.push_back(changes); });
+    const auto last = [&heard] { return heard.back(); };
+    doc.Step("Check All", [&doc] {
+        for (int i = 0; i < 100; ++i)
+            doc.Item(i)->SetChecked(true);
+    });
+    QVERIFY(last() && last()->values.size() == 100 && last()->entered.empty() && last()->left.empty());
+
+    COutlineItem* made = nullptr;
+    doc.Step("New Child", [&] { made = static_cast<COutlineItem*>(doc.Item(1)->AddChild()); });
+    QVERIFY(last() && last()->entered == std::vector<COutlineItem*>{made} && last()->left.empty());
+    doc.history->Undo();
+    QVERIFY(last() && last()->left == std::vector<COutlineItem*>{made} && last()->entered.empty());
+    doc.history->Redo();
+    QVERIFY(last() && last()->entered == std::vector<COutlineItem*>{made});
+
+    // A change of structure outside any step says nothing of what changed.
+    doc.root.RemoveAt(0, /*isProperty=*/false, /*destroy=*/true);
+    QVERIFY(!last());
 }
 
 void TestDocumentHistory::changesOutsideAStep() {

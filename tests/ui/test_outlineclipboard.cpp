@@ -231,16 +231,20 @@ void TestOutlineClipboard::emptyClipboardPastesNothing() {
 void TestOutlineClipboard::copiedItemsComeBackWhole_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("otherWindow");
-    QTest::newRow("Cut, Paste") << "Ctrl+X" << false;
-    QTest::newRow("Copy, Paste") << "Ctrl+C" << false;
-    QTest::newRow("Cut, Paste into another window") << "Ctrl+X" << true;
+    // Whether the pasted items take new identifiers: a copy beside its original does, and so does one pasted where
+    // items hold the same ones already (the other window opened the same outline); a move keeps them.
+    QTest::addColumn<bool>("renewed");
+    QTest::newRow("Cut, Paste") << "Ctrl+X" << false << false;
+    QTest::newRow("Copy, Paste") << "Ctrl+C" << false << true;
+    QTest::newRow("Cut, Paste into another window holding the same identifiers") << "Ctrl+X" << true << true;
 }
 
 void TestOutlineClipboard::copiedItemsComeBackWhole() {
     QFETCH(QString, key);
     QFETCH(bool, otherWindow);
+    QFETCH(bool, renewed);
     Window w(RichOutline());
-    const std::string before = w.Item("Rich")->GetXml();
+    std::string before = w.Item("Rich")->GetXml();
     QVERIFY(w.Click("Rich"));
     w.Key(QKeySequence(key));
     // Text editors still get the outline text.
@@ -252,6 +256,12 @@ void TestOutlineClipboard::copiedItemsComeBackWhole() {
     COutlineItem* pasted = target.Item("Plain")->ChildAt(0);
     QVERIFY(pasted);
     QCOMPARE(pasted->GetTitle(), std::string("Rich"));
+    // The document's highest identifier is 45: the copies take the next ones, in pre-order.
+    if (renewed)
+        for (int id = 41; id <= 45; ++id) {
+            const std::string from = "uniqueID=\"" + std::to_string(id) + "\"";
+            before.replace(before.find(from), from.size(), "uniqueID=\"" + std::to_string(id + 5) + "\"");
+        }
     // Attributes, dates, note, tags, colour, children and the parts Tarvo does not know, as they were.
     QCOMPARE(pasted->GetXml(), before);
     QCOMPARE(pasted->GetNote(), std::string("First line\nsecond line"));

@@ -3,12 +3,15 @@
 #include "outlinefixture.h"
 
 #include "calendar/localtime.h"
-#include "outline/documenthistory.h"
 #include "calendar/repeatitem.h"
+#include "outline/documenthistory.h"
 #include "settings/propdocument.h"
 #include "testsupport/timezone.h"
+#include "treelist/duedatedlg.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QInputDialog>
 #include <QSignalSpy>
@@ -42,10 +45,14 @@ QString UndoText(Window& w) {
     return w.doc->GetHistory()->UndoMenuText();
 }
 
-int RepeatColumn(Window& w) {
+int ColumnOfType(Window& w, const std::string& type) {
     for (int k = 1; k < w.ctrl()->GetColumnCount(); ++k)
-        if (w.ctrl()->GetColumnType(k) == "repeat") return k;
+        if (w.ctrl()->GetColumnType(k) == type) return k;
     return -1;
+}
+
+int RepeatColumn(Window& w) {
+    return ColumnOfType(w, "repeat");
 }
 
 // Switches the Repeat column on in Display Options, as a user does.
@@ -72,6 +79,8 @@ private slots:
     void theLastOccurrenceIsChecked();
     void repeatCellTakesPresetsAndCustomRules();
     void repeatColumnIsOffUntilSwitchedOn();
+    void dueDateDialogChoosesTheReminder_data();
+    void dueDateDialogChoosesTheReminder();
     void savingGivesItemsWithoutAnIdentifierOne_data();
     void savingGivesItemsWithoutAnIdentifierOne();
 
@@ -195,6 +204,78 @@ void TestRepeating::repeatCellTakesPresetsAndCustomRules() {
     w.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
     QCoreApplication::processEvents();
     QCOMPARE(w.Item("Plain")->GetAttribute("repeat"), std::string("FREQ=MONTHLY;BYDAY=3TU"));
+}
+
+void TestRepeating::dueDateDialogChoosesTheReminder_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("how");    // "click" a day, "enter", "escape"
+    QTest::addColumn<int>("choice");     // the minutes chosen in the Remind list
+    QTest::addColumn<QString>("shown");  // what the list showed when the dialog opened ("" not offered)
+    QTest::addColumn<QString>("remind"); // the attribute afterwards ("" none)
+    QTest::newRow("a day and a reminder") << "hhTargetTime"
+                                          << "click" << 15 << "20 minutes before"
+                                          << "15";
+    QTest::newRow("Enter keeps the date, the reminder changes") << "hhTargetTime"
+                                                                << "enter" << 60 << "20 minutes before"
+                                                                << "60";
+    QTest::newRow("at due time removes it") << "hhTargetTime"
+                                            << "enter" << 0 << "20 minutes before"
+                                            << "";
+    QTest::newRow("Escape changes nothing") << "hhTargetTime"
+                                            << "escape" << 1440 << "20 minutes before"
+                                            << "20";
+    QTest::newRow("the start date offers none") << "hhStartTime"
+                                                << "click" << 0 << ""
+                                                << "20";
+}
+
+void TestRepeating::dueDateDialogChoosesTheReminder() {
+    QFETCH(QString, column);
+    QFETCH(QString, how);
+    QFETCH(int, choice);
+    QFETCH(QString, remind);
+    using testsupport::LocalMidnight;
+    Window w("<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo>" +
+             ItemXml("Call Ann", Attrs("no", R"(remind="20")"),
+                     DatedAs(LocalMidnight(2026, 5, 1), LocalMidnight(2026, 5, 4) + 10 * 3600)) +
+             ItemXml("Plain", Attrs(), Dates()) + "</VedovoZovoVudo>");
+    const int k = ColumnOfType(w, column.toStdString());
+    QVERIFY(k > 0);
+    const std::string before = w.doc->GetRoot()->GetXml();
+    QString shown;
+    WhenModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<CDueDateDlg*>(widget);
+        QVERIFY(dialog);
+        QComboBox* list = dialog->ReminderChoice();
+        if (list->isVisibleTo(dialog)) {
+            shown = list->currentText();
+            list->setCurrentIndex(list->findData(choice));
+        }
+        if (how == "click")
+            emit dialog->Calendar()->clicked(QDate(2026, 5, 6));
+        else
+            QTest::keyClick(dialog, how == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    w.ctrl()->OpenDateDialog(w.RowOf("Call Ann"), k);
+    QCoreApplication::processEvents();
+    QTEST(shown, "shown");
+    COutlineItem* item = w.Item("Call Ann");
+    QCOMPARE(QString::fromStdString(std::string(item->FindAttribute("remind").value_or(""))), remind);
+    if (how == "escape") {
+        QCOMPARE(w.doc->GetRoot()->GetXml(), before);
+        QVERIFY(!w.doc->IsModified());
+        return;
+    }
+    // A day chosen moves the date; Enter keeps it with its time of day.
+    const std::string dateField = column == QLatin1String("hhTargetTime") ? item->GetDueTime() : item->GetStartTime();
+    QCOMPARE(dateField == Hh(LocalMidnight(2026, 5, 6)), how == "click");
+    QVERIFY(w.doc->IsModified());
+    // The date and the reminder are one step.
+    QCOMPARE(UndoText(w), QStringLiteral("&Undo Edit\tCtrl+Z"));
+    w.view()->OnUndo();
+    QCoreApplication::processEvents();
+    QCOMPARE(QString::fromStdString(w.doc->GetRoot()->GetXml()), QString::fromStdString(before));
+    QVERIFY(!w.doc->GetHistory()->CanUndo());
 }
 
 void TestRepeating::savingGivesItemsWithoutAnIdentifierOne_data() {

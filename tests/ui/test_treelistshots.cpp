@@ -3,6 +3,7 @@
 
 #include "treelist/cellcombo.h"
 #include "treelist/colourpopup.h"
+#include "treelist/duedatedlg.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -30,7 +31,17 @@ private slots:
     void openCombo();
     void colourPopup();
     void imageStrip();
+    void dueDateWithReminder();
 };
+
+void TestTreeListShots::dueDateWithReminder() {
+    CDueDateDlg dialog;
+    dialog.SetDate(QDateTime(QDate(2026, 5, 14), QTime(0, 0)));
+    dialog.SetReminderMinutes(20);
+    QVERIFY(ShowActive(dialog));
+    QVERIFY(dialog.grab().save(ShotPath(QStringLiteral("duedate-remind.png"))));
+    dialog.reject();
+}
 
 void TestTreeListShots::treeWithFocusedCell() {
     TestTreeList ctrl;
