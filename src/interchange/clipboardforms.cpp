@@ -96,13 +96,19 @@ std::string TabsForIndentation(const std::vector<std::string_view>& lines) {
 } // namespace
 
 std::unique_ptr<COutlineItem> HoldCopy(const COutlineItem& item, std::string_view colourIndex) {
+    return HoldCopies({&item}, colourIndex);
+}
+
+std::unique_ptr<COutlineItem> HoldCopies(const std::vector<const COutlineItem*>& items, std::string_view colourIndex) {
     auto holder = std::make_unique<COutlineItem>();
     holder->InitRoot(nullptr);
-    auto copy = std::unique_ptr<COutlineItem>(static_cast<COutlineItem*>(item.Clone().release()));
-    // The copy belongs to no document: its changes write no document's dirty cell.
-    copy->SetDirtyCallback(nullptr);
-    if (copy->IsRoot()) copy->DemoteRoot(colourIndex);
-    holder->Add(std::move(copy), /*isProperty=*/false);
+    for (const COutlineItem* item : items) {
+        auto copy = std::unique_ptr<COutlineItem>(static_cast<COutlineItem*>(item->Clone().release()));
+        // The copy belongs to no document: its changes write no document's dirty cell.
+        copy->SetDirtyCallback(nullptr);
+        if (copy->IsRoot()) copy->DemoteRoot(colourIndex);
+        holder->Add(std::move(copy), /*isProperty=*/false);
+    }
     return holder;
 }
 

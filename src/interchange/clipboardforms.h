@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The forms copied items take on the clipboard besides the outline text, and the reading of what is pasted.
 namespace clipboardform {
@@ -13,10 +14,14 @@ namespace clipboardform {
 inline constexpr std::string_view kItemsMimeType = "application/x-tarvo-items";
 // OPML, which other outliners paste.
 inline constexpr std::string_view kOpmlMimeType = "text/x-opml";
+// A Markdown list, which some programs offer beside plain text.
+inline constexpr std::string_view kMarkdownMimeType = "text/markdown";
 
 // A root bound to no document whose one child is a copy of item and its subtree. A copied document root becomes
 // an ordinary item (titled after the root's element) of the palette index colourIndex, as Copy Tree makes it.
 std::unique_ptr<COutlineItem> HoldCopy(const COutlineItem& item, std::string_view colourIndex);
+// The same for several items, the holder's children in the order given.
+std::unique_ptr<COutlineItem> HoldCopies(const std::vector<const COutlineItem*>& items, std::string_view colourIndex);
 
 // The text of Tarvo's own form of the items below holder.
 std::string WriteItems(const COutlineItem& holder);

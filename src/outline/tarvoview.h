@@ -166,6 +166,8 @@ private:
     // The outline text, and beside it (without notes) Tarvo's own form of item and OPML.
     void PutOnClipboard(const COutlineItem& item, const std::string& text, bool withNotes);
     void RemoveSelectedItem();
+    // A drag moved items to another document or program: they leave this one, as one step.
+    void RemoveDraggedItems(const std::vector<COutlineItem*>& items);
     // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.
     void ForgetRemovedSubtree(const COutlineItem* item);
     void ForgetDeletedBelow(const COutlineItem* top);

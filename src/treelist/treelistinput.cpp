@@ -163,25 +163,16 @@ void CTreeListCtrl::OpenEditorOfColumn(int rowIndex, int column, bool editAfterD
 
 void CTreeListCtrl::mouseMoveEvent(QMouseEvent* e) {
     const QPoint pt = e->position().toPoint();
-    if (m_drag.Active()) {
-        DragMove(e);
-        return;
-    }
     if (m_pressRow >= 0 && (e->buttons() & Qt::LeftButton) &&
         (pt - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         const int row = m_pressRow;
         m_pressRow = -1;
         BeginDrag(row, m_pressPos);
-        if (m_drag.Active()) DragMove(e);
     }
 }
 
-void CTreeListCtrl::mouseReleaseEvent(QMouseEvent* e) {
+void CTreeListCtrl::mouseReleaseEvent(QMouseEvent* /*e*/) {
     m_pressRow = -1;
-    if (m_drag.Active() && e->button() == Qt::LeftButton) {
-        InputScope scope(this);
-        EndDrag(/*drop=*/true);
-    }
 }
 
 // Keyboard --------------------------------------------------------------------------------------------------------
