@@ -3,6 +3,7 @@
 #include "data/outlineitem.h"
 #include "data/textsink.h"
 #include "interchange/clipboardforms.h"
+#include "interchange/markdownreader.h"
 #include "interchange/opmlreader.h"
 #include "interchange/opmlwriter.h"
 #include "settings/configuration.h"
@@ -67,7 +68,7 @@ std::unique_ptr<COutlineItem> ReadMimeData(const QMimeData& data, int* cell, std
     const QString markdown = MimeType(clipboardform::kMarkdownMimeType);
     if (data.hasFormat(items)) return clipboardform::ReadItems(View(data.data(items)), cell);
     if (data.hasFormat(opml)) return ReadOpml(View(data.data(opml)), cell, colourIndex);
-    if (data.hasFormat(markdown)) return clipboardform::ReadText(View(data.data(markdown)), cell, colourIndex);
+    if (data.hasFormat(markdown)) return ReadMarkdown(View(data.data(markdown)), cell, colourIndex);
     if (!data.hasText() || data.text().isEmpty()) return nullptr;
     return clipboardform::ReadText(data.text().toStdString(), cell, colourIndex);
 }
