@@ -83,13 +83,16 @@ void CTreeListCtrl::BeginDrag(int rowIndex, QPoint pt) {
         drag->setHotSpot(hotSpot);
     }
     const QPointer<CTreeListCtrl> alive(this);
-    const QPointer<QDrag> running(drag);
     RunningDragSource() = this;
-    // Copy unless the drop says otherwise: a drop in this document moves, and another program moves only when
-    // Shift asks for it.
-    const Qt::DropAction action =
-        m_dragRunner ? m_dragRunner(*drag) : drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
-    if (running) running->deleteLater();
+    Qt::DropAction action = Qt::IgnoreAction;
+    if (m_dragRunner) {
+        action = m_dragRunner(*drag);
+        drag->deleteLater();
+    } else {
+        // Copy unless the drop says otherwise: a drop in this document moves, and another program moves only when
+        // Shift asks for it. Qt owns the drag from here: another program may still be reading its data.
+        action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    }
     if (!alive) return;
     RunningDragSource() = nullptr;
     const bool handled = m_drag.Handled();
