@@ -1,5 +1,6 @@
 // Pictures of a document window on the sample outline, for looking at (not compared): plain, zoomed, under a
-// filter, with deleted items shown and with a note open.
+// filter, with deleted items shown, with a note open, and during a drag between two rows and onto one.
+#include "dropevents.h"
 #include "outlinefixture.h"
 
 #include <QDir>
@@ -56,6 +57,24 @@ void TestOutlineShots::shots() {
     w.Key(QKeySequence(Qt::Key_F7));
     QTest::keyClicks(w.note(), QStringLiteral("Typed just now. "));
     Save(w, "outline-note");
+
+    // A drag of the selected row shown over the upper quarter of another row, then over its middle.
+    QVERIFY(w.Click("Garden shed"));
+    const int target = w.RowOf("Reading list");
+    QVERIFY(target >= 0);
+    const QRect label = w.ctrl()->LabelRect(target);
+    w.ctrl()->SetDragRunner([&](QDrag& drag) {
+        for (const auto& [y, name] : {std::pair{1, "outline-drop-between"}, std::pair{label.height() / 2, "outline-drop-onto"}}) {
+            QDragEnterEvent enter(droptest::AtRowY(label, y), Qt::CopyAction | Qt::MoveAction, drag.mimeData(),
+                                  Qt::LeftButton, {});
+            QApplication::sendEvent(w.ctrl()->viewport(), &enter);
+            Save(w, name);
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(w.ctrl()->viewport(), &leave);
+        }
+        return Qt::IgnoreAction;
+    });
+    droptest::PressAndDrag(w.ctrl()->viewport(), w.ctrl()->LabelRect(w.RowOf("Garden shed")).center());
 }
 
 QTEST_MAIN(TestOutlineShots)
