@@ -31,9 +31,8 @@ const COutlineItem* RootOf(const COutlineItem& item) {
 } // namespace
 
 std::unique_ptr<QMimeData> COutlineCtrl::MakeDragData(const std::vector<CTreeListNode*>& nodes) {
-    // What is typed so far goes with the items.
+    // A note typed so far goes with its item.
     StoreNote();
-    CommitRows();
     m_draggedItems.clear();
     for (const CTreeListNode* node : nodes)
         if (COutlineItem* item = ItemOf(node)) m_draggedItems.push_back(item);
@@ -110,8 +109,9 @@ void COutlineCtrl::OnDragFinished(Qt::DropAction action, bool handledHere) {
 bool COutlineCtrl::MoveItems(const std::vector<COutlineItem*>& items, COutlineItem& target, DropSpot spot) {
     if (items.empty() || IsRefusedItemDrop(&target, spot, AsItems(items))) return false;
     EndEditing();
-    CommitRows();
     const CHistoryStep step(m_history, tr("Drag and Drop"));
+    // Rows typed into are written into their items first, as a command does.
+    CommitRows();
     std::vector<xml_item::Ptr> taken;
     for (COutlineItem* item : items) {
         item->SetPositionDirty();
@@ -134,8 +134,8 @@ bool COutlineCtrl::InsertDropped(const QMimeData& data, COutlineItem& target, Dr
     }
     if (!dropped || dropped->Children().empty()) return false;
     EndEditing();
-    CommitRows();
     const CHistoryStep step(m_history, tr("Drag and Drop"));
+    CommitRows();
     std::vector<xml_item::Ptr> items;
     while (!dropped->Children().empty())
         items.push_back(dropped->RemoveAt(0, /*isProperty=*/false, /*destroy=*/false));
