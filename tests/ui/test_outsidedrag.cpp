@@ -1,6 +1,6 @@
-// Rows dragged with the mouse in the real program, as a user drags them: between two rows of one window, and from
-// one Tarvo to another (a copy, and a move with Shift held), each result saved with Ctrl+S and read back from the
-// file. Runs on an X server of its own (Xvfb), driven with xdotool.
+// Rows dragged with the mouse in the real program, as a user drags them: between two rows of one window (after a
+// drag that Escape cancelled), and from one Tarvo to another (a copy, and a move with Shift held), each result saved
+// with Ctrl+S and read back from the file. Runs on an X server of its own (Xvfb), driven with xdotool.
 #include "testsupport/scratchfolder.h"
 #include "testsupport/testoutline.h"
 #include "xdesktop.h"
@@ -87,8 +87,9 @@ Rows FindRows(const Desktop& desktop, const QString& window, const testsupport::
     return rows;
 }
 
-// A drag with the left button from one point to another in steps, as a hand moves; Shift held on the way when move.
-void DragMouse(const Desktop& desktop, QPoint from, QPoint to, bool shift = false) {
+// A drag with the left button from one point to another in steps, as a hand moves; Shift held on the way when
+// shift, Escape pressed before the button is let go when escape.
+void DragMouse(const Desktop& desktop, QPoint from, QPoint to, bool shift = false, bool escape = false) {
     desktop.Do({"mousemove", QString::number(from.x()), QString::number(from.y())});
     desktop.Do({"mousedown", "1"});
     constexpr int kSteps = 8;
@@ -100,6 +101,10 @@ void DragMouse(const Desktop& desktop, QPoint from, QPoint to, bool shift = fals
     }
     desktop.Do({"mousemove", QString::number(to.x()), QString::number(to.y() + 1)});
     QTest::qWait(200);
+    if (escape) {
+        desktop.Do({"key", "Escape"});
+        QTest::qWait(200);
+    }
     desktop.Do({"mouseup", "1"});
     if (shift) desktop.Do({"keyup", "shift"});
     QTest::qWait(500);
@@ -143,7 +148,9 @@ void TestOutsideDrag::betweenTwoRows() {
     const Rows rows = FindRows(desktop, window, scratch);
     if (rows.top < 0) desktop.Shoot("outsidedrag-no-rows");
     QVERIFY2(rows.top >= 0 && rows.height > 8, "the rows were not found on the screen");
-    // Rows: the file's top row, Alpha, Beta, Gamma, Delta. Delta goes into the upper quarter of Beta's row.
+    // Rows: the file's top row, Alpha, Beta, Gamma, Delta. A drag of Delta to before Alpha, cancelled with Escape,
+    // then one into the upper quarter of Beta's row.
+    DragMouse(desktop, {rows.x, rows.Y(4, 4)}, {rows.x, rows.Y(1, 1)}, /*shift=*/false, /*escape=*/true);
     DragMouse(desktop, {rows.x, rows.Y(4, 4)}, {rows.x, rows.Y(2, 1)});
     Save(desktop, rows);
     const QStringList expected{"Alpha", "Delta", "Beta", "Gamma"};
