@@ -123,7 +123,8 @@ TreeListDropPlace CTreeListCtrl::DropPlaceAt(const QDropEvent& e) {
     TreeListDropPlace place;
     if (row >= 0)
         place = NormaliseDropPlace(GetNode(row), DropSpotAt(pt.y() - RowRect(row).top(), m_rowHeight));
-    else if (pt.y() >= 0 && GetItemCount() > 0 && GetRoots().size() == 1 && pt.y() >= RowRect(GetItemCount() - 1).bottom())
+    else if (pt.y() >= 0 && GetItemCount() > 0 && GetRoots().size() == 1 &&
+             pt.y() >= RowRect(GetItemCount() - 1).bottom())
         // The room below the last row: the end of the outline.
         place = {GetNode(0), DropSpot::kOnto};
     if (!place.IsValid() || !CanDropAt(e, place)) return {};
@@ -267,7 +268,9 @@ bool CTreeListCtrl::MoveDraggedNodes(const std::vector<CTreeListNode*>& nodes, c
     EndEditing();
     // Each one goes after the one before it, so that they keep their order.
     CTreeListNode* reference = target;
-    int where = place.spot == DropSpot::kBefore ? kInsertBefore : place.spot == DropSpot::kAfter ? kInsertAfter : kAppend;
+    int where = place.spot == DropSpot::kBefore  ? kInsertBefore
+                : place.spot == DropSpot::kAfter ? kInsertAfter
+                                                 : kAppend;
     CTreeListNode* first = nullptr;
     for (CTreeListNode* dragged : nodes) {
         CTreeListNode* copy = CopySubtree(reference, dragged, where);

@@ -31,4 +31,5 @@ struct TreeListDropPlace {
 
 // The same rule for the items, which need not nest as the rows do (a flat list): an item never goes beside or
 // under itself or its own descendant, nor onto the parent all of them already have.
-[[nodiscard]] bool IsRefusedItemDrop(const xml_item* target, DropSpot spot, const std::vector<const xml_item*>& dragged);
+[[nodiscard]] bool IsRefusedItemDrop(const xml_item* target, DropSpot spot,
+                                     const std::vector<const xml_item*>& dragged);

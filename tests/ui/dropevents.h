@@ -44,8 +44,7 @@ inline CTreeListCtrl::DragRunner DragAlong(QWidget* viewport, std::vector<QPoint
     return [=](QDrag& drag) { return SendDrag(viewport, drag.mimeData(), path, modifiers, drop); };
 }
 
-inline void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
-                      Qt::MouseButtons held) {
+inline void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(target, &e);
 }

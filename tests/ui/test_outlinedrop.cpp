@@ -23,8 +23,8 @@ namespace {
 QString Outline(const Window& w) {
     QStringList items;
     WalkPreOrder(*w.doc->GetRoot(), [&](const COutlineItem& item, std::size_t depth) {
-        if (depth > 0) items << QString(static_cast<int>(depth) - 1, QLatin1Char('.')) +
-                                    QString::fromStdString(item.GetTitle());
+        if (depth > 0)
+            items << QString(static_cast<int>(depth) - 1, QLatin1Char('.')) + QString::fromStdString(item.GetTitle());
     });
     return items.join(QLatin1Char('|'));
 }
@@ -38,7 +38,9 @@ QPoint SpotPoint(const Window& w, const std::string& label, const QString& spot)
     const int last = w.ctrl()->GetItemCount() - 1;
     if (spot == QLatin1String("below")) return w.ctrl()->LabelRect(last).center() + QPoint(0, 40);
     const QRect label_ = w.ctrl()->LabelRect(w.RowOf(label));
-    const int y = spot == QLatin1String("before") ? 1 : spot == QLatin1String("after") ? label_.height() - 2 : label_.height() / 2;
+    const int y = spot == QLatin1String("before")  ? 1
+                  : spot == QLatin1String("after") ? label_.height() - 2
+                                                   : label_.height() / 2;
     return droptest::AtRowY(label_, y);
 }
 
@@ -85,36 +87,89 @@ void TestOutlineDrop::dropPlaces_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("spot");
     QTest::addColumn<QString>("outline");
-    QTest::newRow("before the first row") << "Delta" << "" << "Alpha" << "before"
+    QTest::newRow("before the first row") << "Delta"
+                                          << ""
+                                          << "Alpha"
+                                          << "before"
                                           << "Delta|Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma";
-    QTest::newRow("after the last row") << "Alpha" << "" << "Delta" << "after"
+    QTest::newRow("after the last row") << "Alpha"
+                                        << ""
+                                        << "Delta"
+                                        << "after"
                                         << "Beta|.Beta one|Gamma|Delta|Alpha|.Alpha one|.Alpha two";
-    QTest::newRow("between two rows") << "Delta" << "" << "Gamma" << "before"
+    QTest::newRow("between two rows") << "Delta"
+                                      << ""
+                                      << "Gamma"
+                                      << "before"
                                       << "Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Delta|Gamma";
-    QTest::newRow("after an expanded row: its first child") << "Gamma" << "" << "Alpha" << "after"
-                                                            << "Alpha|.Gamma|.Alpha one|.Alpha two|Beta|.Beta one|Delta";
-    QTest::newRow("after the last child of an expanded row") << "Delta" << "" << "Alpha two" << "after"
-                                                             << "Alpha|.Alpha one|.Alpha two|.Delta|Beta|.Beta one|Gamma";
-    QTest::newRow("before a child") << "Gamma" << "" << "Alpha two" << "before"
+    QTest::newRow("after an expanded row: its first child")
+        << "Gamma"
+        << ""
+        << "Alpha"
+        << "after"
+        << "Alpha|.Gamma|.Alpha one|.Alpha two|Beta|.Beta one|Delta";
+    QTest::newRow("after the last child of an expanded row")
+        << "Delta"
+        << ""
+        << "Alpha two"
+        << "after"
+        << "Alpha|.Alpha one|.Alpha two|.Delta|Beta|.Beta one|Gamma";
+    QTest::newRow("before a child") << "Gamma"
+                                    << ""
+                                    << "Alpha two"
+                                    << "before"
                                     << "Alpha|.Alpha one|.Gamma|.Alpha two|Beta|.Beta one|Delta";
-    QTest::newRow("onto a row") << "Delta" << "" << "Gamma" << "onto"
+    QTest::newRow("onto a row") << "Delta"
+                                << ""
+                                << "Gamma"
+                                << "onto"
                                 << "Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma|.Delta";
-    QTest::newRow("onto a collapsed row: its last child") << "Delta" << "Alpha" << "Alpha" << "onto"
+    QTest::newRow("onto a collapsed row: its last child") << "Delta"
+                                                          << "Alpha"
+                                                          << "Alpha"
+                                                          << "onto"
                                                           << "Alpha|.Alpha one|.Alpha two|.Delta|Beta|.Beta one|Gamma";
-    QTest::newRow("after a collapsed row: its sibling") << "Delta" << "Alpha" << "Alpha" << "after"
+    QTest::newRow("after a collapsed row: its sibling") << "Delta"
+                                                        << "Alpha"
+                                                        << "Alpha"
+                                                        << "after"
                                                         << "Alpha|.Alpha one|.Alpha two|Delta|Beta|.Beta one|Gamma";
-    QTest::newRow("a child out before its parent") << "Alpha one" << "" << "Alpha" << "before"
+    QTest::newRow("a child out before its parent") << "Alpha one"
+                                                   << ""
+                                                   << "Alpha"
+                                                   << "before"
                                                    << "Alpha one|Alpha|.Alpha two|Beta|.Beta one|Gamma|Delta";
-    QTest::newRow("beside the top row: onto it") << "Alpha one" << "" << "plan.xml" << "before"
+    QTest::newRow("beside the top row: onto it") << "Alpha one"
+                                                 << ""
+                                                 << "plan.xml"
+                                                 << "before"
                                                  << "Alpha|.Alpha two|Beta|.Beta one|Gamma|Delta|Alpha one";
-    QTest::newRow("below the last row: the end") << "Alpha one" << "" << "" << "below"
+    QTest::newRow("below the last row: the end") << "Alpha one"
+                                                 << ""
+                                                 << ""
+                                                 << "below"
                                                  << "Alpha|.Alpha two|Beta|.Beta one|Gamma|Delta|Alpha one";
     // Refused: nothing changes and no step is recorded.
-    QTest::newRow("onto its own child") << "Alpha" << "" << "Alpha one" << "onto" << kSample;
-    QTest::newRow("beside its own child") << "Alpha" << "" << "Alpha two" << "after" << kSample;
-    QTest::newRow("onto itself") << "Alpha" << "" << "Alpha" << "onto" << kSample;
-    QTest::newRow("beside itself") << "Gamma" << "" << "Gamma" << "before" << kSample;
-    QTest::newRow("onto its own parent") << "Alpha one" << "" << "Alpha" << "onto" << kSample;
+    QTest::newRow("onto its own child") << "Alpha"
+                                        << ""
+                                        << "Alpha one"
+                                        << "onto" << kSample;
+    QTest::newRow("beside its own child") << "Alpha"
+                                          << ""
+                                          << "Alpha two"
+                                          << "after" << kSample;
+    QTest::newRow("onto itself") << "Alpha"
+                                 << ""
+                                 << "Alpha"
+                                 << "onto" << kSample;
+    QTest::newRow("beside itself") << "Gamma"
+                                   << ""
+                                   << "Gamma"
+                                   << "before" << kSample;
+    QTest::newRow("onto its own parent") << "Alpha one"
+                                         << ""
+                                         << "Alpha"
+                                         << "onto" << kSample;
 }
 
 void TestOutlineDrop::dropPlaces() {
@@ -203,23 +258,29 @@ void TestOutlineDrop::fromOtherPrograms_data() {
     QTest::addColumn<QString>("outline");
     QTest::addColumn<bool>("refused");
     const QString kept = QStringLiteral("Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma|Delta");
-    QTest::newRow("outline text") << "text/plain" << "First\n\tSecond\nThird\n"
+    QTest::newRow("outline text") << "text/plain"
+                                  << "First\n\tSecond\nThird\n"
                                   << "Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma|First|.Second|Third|Delta"
                                   << false;
-    QTest::newRow("lines indented with spaces") << "text/plain" << "First\n    Second\n"
-                                                << "Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma|First|.Second|Delta"
-                                                << false;
-    QTest::newRow("a Markdown list as text") << "text/plain" << "- [x] Done\n  - Under\n- Open\n"
-                                             << "Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma|Done|.Under|Open|Delta"
-                                             << false;
-    QTest::newRow("Markdown") << "text/markdown" << "# Head\n\n- item\n"
+    QTest::newRow("lines indented with spaces")
+        << "text/plain"
+        << "First\n    Second\n"
+        << "Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma|First|.Second|Delta" << false;
+    QTest::newRow("a Markdown list as text")
+        << "text/plain"
+        << "- [x] Done\n  - Under\n- Open\n"
+        << "Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma|Done|.Under|Open|Delta" << false;
+    QTest::newRow("Markdown") << "text/markdown"
+                              << "# Head\n\n- item\n"
                               << "Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma|Head|.item|Delta" << false;
     QTest::newRow("OPML") << "text/x-opml"
                           << "<?xml version=\"1.0\"?><opml version=\"2.0\"><head/><body><outline text=\"O1\">"
                              "<outline text=\"O2\" _note=\"n\"/></outline></body></opml>"
                           << "Alpha|.Alpha one|.Alpha two|Beta|.Beta one|Gamma|O1|.O2|Delta" << false;
-    QTest::newRow("OPML that cannot be read") << "text/x-opml" << "<opml><body><outline" << kept << true;
-    QTest::newRow("no text at all") << "text/plain" << "" << kept << true;
+    QTest::newRow("OPML that cannot be read") << "text/x-opml"
+                                              << "<opml><body><outline" << kept << true;
+    QTest::newRow("no text at all") << "text/plain"
+                                    << "" << kept << true;
 }
 
 void TestOutlineDrop::fromOtherPrograms() {
@@ -240,7 +301,8 @@ void TestOutlineDrop::fromOtherPrograms() {
     if (refused) {
         QCOMPARE(w.doc->IsModified(), false);
         // Data that says it is OPML but is not says why it added nothing.
-        if (!payload.isEmpty()) QVERIFY(!reports.isEmpty() && reports.back().at(0).toString().startsWith("Cannot drop"));
+        if (!payload.isEmpty())
+            QVERIFY(!reports.isEmpty() && reports.back().at(0).toString().startsWith("Cannot drop"));
         return;
     }
     if (format == QLatin1String("text/x-opml")) QCOMPARE(w.Item("O2")->GetNote(), std::string("n"));
@@ -275,7 +337,8 @@ void TestOutlineDrop::dragCarriesTheClipboardForms() {
     QCOMPARE(QString::fromUtf8(dragged["text/plain"]), QStringLiteral("Alpha\n\tAlpha one\n\tAlpha two\n"));
     // The items whole: read back, they hold the note, the unknown attribute and element, and the children.
     int cell = 0;
-    const std::unique_ptr<COutlineItem> items = clipboardform::ReadItems(dragged["application/x-tarvo-items"].toStdString(), &cell);
+    const std::unique_ptr<COutlineItem> items =
+        clipboardform::ReadItems(dragged["application/x-tarvo-items"].toStdString(), &cell);
     QCOMPARE(items->Children().size(), std::size_t{1});
     const auto* alpha = static_cast<const COutlineItem*>(items->Children().front().get());
     QCOMPARE(alpha->GetTitle(), std::string("Alpha"));
@@ -308,8 +371,8 @@ void TestOutlineDrop::insertionLineFollowsTheSpot() {
                 const QRect row = w.ctrl()->RowRect(w.RowOf("Beta"));
                 const int y = std::string(spot) == "before" ? row.top() : row.bottom() + 1;
                 const qreal ratio = image.devicePixelRatio();
-                lines.push_back(image.pixelColor(int(w.ctrl()->LabelRect(w.RowOf("Beta")).center().x() * ratio),
-                                                 int(y * ratio)));
+                lines.push_back(
+                    image.pixelColor(int(w.ctrl()->LabelRect(w.RowOf("Beta")).center().x() * ratio), int(y * ratio)));
             }
             QDragLeaveEvent leave;
             QApplication::sendEvent(w.ctrl()->viewport(), &leave);

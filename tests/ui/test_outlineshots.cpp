@@ -64,7 +64,8 @@ void TestOutlineShots::shots() {
     QVERIFY(target >= 0);
     const QRect label = w.ctrl()->LabelRect(target);
     w.ctrl()->SetDragRunner([&](QDrag& drag) {
-        for (const auto& [y, name] : {std::pair{1, "outline-drop-between"}, std::pair{label.height() / 2, "outline-drop-onto"}}) {
+        for (const auto& [y, name] :
+             {std::pair{1, "outline-drop-between"}, std::pair{label.height() / 2, "outline-drop-onto"}}) {
             QDragEnterEvent enter(droptest::AtRowY(label, y), Qt::CopyAction | Qt::MoveAction, drag.mimeData(),
                                   Qt::LeftButton, {});
             QApplication::sendEvent(w.ctrl()->viewport(), &enter);

@@ -139,7 +139,8 @@ void TestOutsideDrag::betweenTwoRows() {
     const Desktop desktop(m_server->Display());
     const testsupport::TempDir scratch("tarvo-drag");
     const QString config = QString::fromStdString(scratch.Path("settings"));
-    const QString plan = QString::fromStdString(scratch.Write("plan.xml", Outline({"Alpha", "Beta", "Gamma", "Delta"})));
+    const QString plan =
+        QString::fromStdString(scratch.Write("plan.xml", Outline({"Alpha", "Beta", "Gamma", "Delta"})));
     QProcess tarvo;
     tarvo.setProcessEnvironment(desktop.Environment());
     tarvo.start(TARVO_EXE, {"--config-dir", config, plan});
