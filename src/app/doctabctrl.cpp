@@ -1,6 +1,7 @@
 #include "app/doctabctrl.h"
 
 #include <QContextMenuEvent>
+#include <QDragMoveEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ CDocTabCtrl::CDocTabCtrl(QWidget* parent, int minimumTabs) : QTabBar(parent), m_
     setElideMode(Qt::ElideRight);
     setIconSize(QSize(16, 16));
     setVisible(false);
+    setAcceptDrops(true);
     connect(this, &QTabBar::currentChanged, this, &CDocTabCtrl::OnCurrentChanged);
 }
 
@@ -69,6 +71,18 @@ void CDocTabCtrl::SetPopupActions(QAction* showChecked, QAction* close) {
 void CDocTabCtrl::OnCurrentChanged(int index) {
     if (m_updating) return;
     if (QWidget* window = WindowAt(index)) emit WindowChosen(window);
+}
+
+void CDocTabCtrl::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+    // Welcome, so that the moves come; the tabs themselves take no drop.
+    event->accept();
+}
+
+void CDocTabCtrl::dragMoveEvent(QDragMoveEvent* event) {
+    const int index = tabAt(event->position().toPoint());
+    if (index >= 0 && index != currentIndex()) setCurrentIndex(index);
+    event->ignore();
 }
 
 void CDocTabCtrl::contextMenuEvent(QContextMenuEvent* event) {

@@ -7,7 +7,8 @@
 class QAction;
 
 // The bar of open documents above the document windows: one tab per document window with its title and icon,
-// hidden while there are fewer tabs than the minimum. A right-click opens the document popup.
+// hidden while there are fewer tabs than the minimum. A right-click opens the document popup; a drag that rests on
+// a tab shows its document, so that rows can be dropped into another tab.
 class CDocTabCtrl final : public QTabBar {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
 
 private:
     void OnCurrentChanged(int index);

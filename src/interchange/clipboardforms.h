@@ -14,6 +14,8 @@ namespace clipboardform {
 inline constexpr std::string_view kItemsMimeType = "application/x-tarvo-items";
 // OPML, which other outliners paste.
 inline constexpr std::string_view kOpmlMimeType = "text/x-opml";
+// A Markdown list, which some programs offer beside plain text.
+inline constexpr std::string_view kMarkdownMimeType = "text/markdown";
 
 // A root bound to no document whose one child is a copy of item and its subtree. A copied document root becomes
 // an ordinary item (titled after the root's element) of the palette index colourIndex, as Copy Tree makes it.

@@ -800,12 +800,6 @@ void COutlineCtrl::keyPressEvent(QKeyEvent* e) {
     if (selected && selected != m_noteItem) ShowNote(selected);
 }
 
-void COutlineCtrl::mouseReleaseEvent(QMouseEvent* e) {
-    // A release may drop a dragged subtree under another item: one step.
-    const CHistoryStep step(m_history, tr("Drag and Drop"));
-    CTreeListCtrl::mouseReleaseEvent(e);
-}
-
 void COutlineCtrl::OnColumnsReordered() {
     Refresh(true, GetSelectedOutlineItem());
     SetColumnsChanged(true);

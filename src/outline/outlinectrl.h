@@ -7,6 +7,7 @@
 #include "treelist/treelistctrl.h"
 
 #include "data/pendingvalue.h"
+#include "data/xmlitem.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -163,6 +164,8 @@ signals:
     void ItemsChanged();
     // A short report for the user about what the control just did or refused (the main frame's status bar).
     void StatusReported(const QString& text);
+    // A drag moved these items (in document order) to another document or program: the view removes them here.
+    void DraggedItemsMoved(const std::vector<COutlineItem*>& items);
 
 protected:
     void PrepareRow(CTreeListNode* node) override;
@@ -186,9 +189,28 @@ protected:
     void OnNodesRemoved(const CTreeListNode* subtree) override;
     void OnSelectionChanged() override;
     void keyPressEvent(QKeyEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+
+    // Drag and drop of items (outlinedrop.cpp).
+    [[nodiscard]] std::unique_ptr<QMimeData> MakeDragData(const std::vector<CTreeListNode*>& nodes) override;
+    [[nodiscard]] bool WelcomesDrag(const QDropEvent& e) override;
+    [[nodiscard]] bool CanDropAt(const QDropEvent& e, const TreeListDropPlace& place) override;
+    [[nodiscard]] Qt::DropAction DropActionOf(const QDropEvent& e) override;
+    Qt::DropAction DropData(const QDropEvent& e, const TreeListDropPlace& place) override;
+    bool MoveDraggedNodes(const std::vector<CTreeListNode*>& nodes, const TreeListDropPlace& place) override;
+    void OnDragFinished(Qt::DropAction action, bool handledHere) override;
 
 private:
+    // The control whose drag e is when it shows the same document (this one, or another window of it).
+    [[nodiscard]] COutlineCtrl* SameDocumentSource(const QDropEvent& e) const;
+    // Moves items of this document to spot beside target, as one step; false when the place is refused.
+    bool MoveItems(const std::vector<COutlineItem*>& items, COutlineItem& target, DropSpot spot);
+    // Inserts what data holds at spot beside target, as one step; false when it holds nothing readable.
+    bool InsertDropped(const QMimeData& data, COutlineItem& target, DropSpot spot);
+    // Places items beside or under target in their order and answers the first.
+    COutlineItem* PlaceItems(std::vector<xml_item::Ptr> items, COutlineItem& target, DropSpot spot);
+    // Inside the drop's step: mends the rows it changed and selects select's row.
+    void FinishDrop(COutlineItem* select);
+
     struct ColumnPlan;
     struct Row;
     // Reads the columns and the date format the rows are built from.
@@ -257,4 +279,7 @@ private:
     std::vector<CTreeListNode*> m_editedRows;
     bool m_showsSelectionCount = false;
     std::vector<COutlineItem*> m_keptSelection;
+    // The items of a drag that started here, and the history's revision then.
+    std::vector<COutlineItem*> m_draggedItems;
+    std::uint64_t m_dragRevision = 0;
 };

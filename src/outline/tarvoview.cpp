@@ -28,6 +28,7 @@ CTarvoView::CTarvoView(CTarvoDoc& doc, CConfiguration& config, CTreeBuffer& tree
         ctrl->show();
         ctrl->SetOwnerView([this] { OnDraw(); });
         connect(ctrl, &COutlineCtrl::StatusReported, this, &CTarvoView::StatusReported);
+        connect(ctrl, &COutlineCtrl::DraggedItemsMoved, this, &CTarvoView::RemoveDraggedItems);
         ctrl->installEventFilter(this);
         ctrl->viewport()->installEventFilter(this);
         setFocusProxy(ctrl);
@@ -329,6 +330,7 @@ bool CTarvoView::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:
+    case QEvent::Drop:
         // The selection may have moved: menus and toolbar follow once the control is done with the input.
         m_stateReport->start();
         break;

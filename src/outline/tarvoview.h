@@ -186,6 +186,8 @@ private:
     void ExtendSelectionTo(int target);
     // Pasted copies whose originals stand in the document take identities of their own (a move keeps its own).
     void RenewCopiedIds(const std::vector<COutlineItem*>& tops) const;
+    // A drag moved items to another document or program: they leave this one, as one step.
+    void RemoveDraggedItems(const std::vector<COutlineItem*>& items);
     // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.
     void ForgetRemovedSubtree(const COutlineItem* item);
     void ForgetDeletedBelow(const COutlineItem* top);

@@ -1,16 +1,13 @@
 // The outline view's two clipboards: the system clipboard, which carries the outline text beside Tarvo's own form of
 // the copied items and OPML, and the program-wide tree buffer.
 #include "outline/outlinectrl.h"
+#include "outline/outlinemimedata.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
 #include "outline/treebuffer.h"
 
 #include "calendar/itemidentity.h"
 #include "data/outlineitem.h"
-#include "data/textsink.h"
-#include "interchange/clipboardforms.h"
-#include "interchange/opmlreader.h"
-#include "interchange/opmlwriter.h"
 #include "settings/configuration.h"
 
 #include <QClipboard>
@@ -18,78 +15,15 @@
 #include <QMimeData>
 
 #include <exception>
-#include <vector>
-
-namespace {
-
-QString MimeType(std::string_view name) {
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-QByteArray Bytes(const std::string& text) {
-    return {text.data(), static_cast<qsizetype>(text.size())};
-}
-
-std::string_view View(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-// The items of the clipboard's best form under a root bound to cell: Tarvo's own, then OPML, then plain text.
-// Null when the clipboard holds nothing to paste; raises when the form it holds cannot be read, so that nothing
-// of it is pasted.
-std::unique_ptr<COutlineItem> ReadClipboard(const QMimeData& data, int* cell, std::string_view colourIndex) {
-    const QString items = MimeType(clipboardform::kItemsMimeType);
-    const QString opml = MimeType(clipboardform::kOpmlMimeType);
-    if (data.hasFormat(items)) return clipboardform::ReadItems(View(data.data(items)), cell);
-    if (data.hasFormat(opml)) return ReadOpml(View(data.data(opml)), cell, colourIndex);
-    if (!data.hasText() || data.text().isEmpty()) return nullptr;
-    return clipboardform::ReadText(data.text().toStdString(), cell, colourIndex);
-}
-
-} // namespace
-
 #include <new>
 #include <optional>
-
-namespace {
-
-// The clipboard holds one string (twice over, as UTF-16 in Qt), so the text of a very deep or very large subtree,
-// which can run to gigabytes, is refused instead of being built.
-constexpr std::size_t kClipboardLimit = std::size_t{64} << 20;
-
-// The outline text of the items one after another, or nothing when it would pass the limit.
-std::optional<std::string> BoundedOutlineText(const std::vector<const COutlineItem*>& items, bool withNotes) {
-    std::string text;
-    {
-        TextSink out([&text](std::string_view piece) {
-            if (piece.size() > kClipboardLimit - text.size()) return false;
-            text += piece;
-            return true;
-        });
-        for (const COutlineItem* item : items)
-            item->WriteOutlineText(out, std::string(), withNotes);
-        if (!out.Flush()) return std::nullopt;
-    }
-    return text;
-}
-
-} // namespace
+#include <vector>
 
 void CTarvoView::PutOnClipboard(const std::vector<const COutlineItem*>& items, const std::string& text,
                                 bool withNotes) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
-    auto data = std::make_unique<QMimeData>();
-    data->setText(QString::fromStdString(text));
-    // Copy with notes is text for other programs, each note a line of it; the others move the items whole.
-    if (!withNotes) {
-        const std::unique_ptr<COutlineItem> holder = clipboardform::HoldCopies(items, m_config.NewItemColourIndex());
-        data->setData(MimeType(clipboardform::kItemsMimeType), Bytes(clipboardform::WriteItems(*holder)));
-        std::string opml;
-        WriteOpml(*holder, {items.front()->GetTitle(), &m_config.GetTags()}, opml);
-        data->setData(MimeType(clipboardform::kOpmlMimeType), Bytes(opml));
-    }
-    clipboard->setMimeData(data.release());
+    clipboard->setMimeData(outlinemime::MakeMimeData(items, text, withNotes, m_config).release());
 }
 
 bool CTarvoView::CopyText(bool withNotes) {
@@ -98,7 +32,7 @@ bool CTarvoView::CopyText(bool withNotes) {
     BeginCommand();
     std::optional<std::string> text;
     try {
-        text = BoundedOutlineText(items, withNotes);
+        text = outlinemime::BoundedOutlineText(items, withNotes);
         if (text && !text->empty()) PutOnClipboard(items, *text, withNotes);
     } catch (const std::bad_alloc&) {
         text.reset();
@@ -107,7 +41,7 @@ bool CTarvoView::CopyText(bool withNotes) {
     const QString message = QStringLiteral("The outline text of \"%1\" is larger than the clipboard takes (%2 MB); "
                                            "nothing was copied. Export the document instead.")
                                 .arg(QString::fromStdString(item->GetTitle()).left(80))
-                                .arg(kClipboardLimit >> 20);
+                                .arg(outlinemime::kTextLimit >> 20);
     if (m_doc) m_doc->GetPrompts().showError(this, message);
     return false;
 }
@@ -134,7 +68,7 @@ void CTarvoView::OnPaste() {
     int cell = 0;
     std::unique_ptr<COutlineItem> pasted;
     try {
-        pasted = ReadClipboard(*data, &cell, m_config.NewItemColourIndex());
+        pasted = outlinemime::ReadMimeData(*data, &cell, m_config.NewItemColourIndex());
     } catch (const std::exception& error) {
         // Whatever put it there, data that cannot be read adds nothing, and the user is told why.
         emit StatusReported(tr("Cannot paste: %1").arg(QString::fromStdString(error.what())));

@@ -1,4 +1,5 @@
 // The outline view's commands on items: structure, marks, expansion, zoom and the window.
+#include "outline/documenthistory.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvonoteview.h"
@@ -187,6 +188,27 @@ void CTarvoView::RemoveSelectedItems() {
         from->RemoveAt(from->IndexOf(item, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
     }
     EndCommand(/*changed=*/true, parent, /*keepSelection=*/false);
+}
+
+void CTarvoView::RemoveDraggedItems(const std::vector<COutlineItem*>& items) {
+    if (items.empty() || !m_doc) return;
+    COutlineCtrl* ctrl = GetOutlineCtrl();
+    ctrl->EndEditing();
+    ctrl->StoreNote();
+    {
+        const CHistoryStep step(m_doc->GetHistory(), tr("Drag and Drop"));
+        BeginCommand();
+        COutlineItem* select = items.front()->ParentItem();
+        for (COutlineItem* item : items) {
+            COutlineItem* parent = item->ParentItem();
+            if (!parent) continue;
+            ForgetRemovedSubtree(item);
+            parent->RemoveAt(parent->IndexOf(item, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
+        }
+        EndCommand(/*changed=*/true, select);
+    }
+    m_doc->UpdateModified();
+    NotifyStateChanged();
 }
 
 void CTarvoView::OnPurgeItem() {

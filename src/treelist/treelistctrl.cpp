@@ -23,6 +23,7 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
 
     m_headerModel = new QStandardItemModel(0, 0, this);
     m_header = new QHeaderView(Qt::Horizontal, this);

@@ -22,7 +22,10 @@ class CCellCombo;
 class CDateReminderOwner;
 class CCellEdit;
 class CImageStrip;
+class QDrag;
+class QDropEvent;
 class QFontMetrics;
+class QMimeData;
 class QHeaderView;
 class QPainter;
 class QStandardItemModel;
@@ -283,11 +286,21 @@ public:
     // becomes the selected one and the position the focused one; false when the row cannot be edited.
     bool EditCell(int rowIndex, int position);
 
-    // Drag state.
+    // Drag state: IsDragging while a drag of this control's rows runs; the drop place while a drag (from here or
+    // from elsewhere) is over the rows.
     [[nodiscard]] bool IsDragging() const { return m_drag.Active(); }
     [[nodiscard]] int GetDragSource() const { return m_drag.Source(); }
     [[nodiscard]] int GetDropTarget() const { return m_drag.Target(); }
     [[nodiscard]] int GetDropHilited() const { return m_drag.Hilite() ? m_drag.Hilite()->rowIndex : -1; }
+    [[nodiscard]] const TreeListDropPlace& GetDropPlace() const { return m_drag.Place(); }
+    // The nodes a drag takes, in document order: the selected row's (none for the top row).
+    [[nodiscard]] std::vector<CTreeListNode*> DraggedNodes() const;
+    // Another control that showed the same items moved the dragged ones itself: this source removes nothing.
+    void NoteDragHandled() { m_drag.SetHandled(); }
+    // Runs a started drag and answers the action the drop took; by default QDrag::exec. Tests hand in a runner
+    // that sends the drag and drop events themselves where no windowing system runs a drag.
+    using DragRunner = std::function<Qt::DropAction(QDrag&)>;
+    void SetDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
 
     // What assistive technology reads: a cell's whole text (column 0 is the label), as the row shows it.
     [[nodiscard]] QString ReadCellText(int rowIndex, int column);
@@ -365,8 +378,30 @@ protected:
     // Rows joined or left the selection, or another selected row became the focused one.
     virtual void OnSelectionChanged();
 
-    // Drag and drop of a subtree under a new parent.
-    bool CopySubtree(CTreeListNode* parent, CTreeListNode* source, int where);
+    // Drag and drop of a subtree under a new parent (kAppend) or beside a row (kInsertBefore, kInsertAfter).
+    // Answers the copy of source, or null.
+    CTreeListNode* CopySubtree(CTreeListNode* parent, CTreeListNode* source, int where);
+
+    // Drag and drop hooks. What a drag of nodes carries; by default their labels, a line each. Null: no drag.
+    [[nodiscard]] virtual std::unique_ptr<QMimeData> MakeDragData(const std::vector<CTreeListNode*>& nodes);
+    // Whether the drag e may land somewhere on the rows; by default only this control's own.
+    [[nodiscard]] virtual bool WelcomesDrag(const QDropEvent& e);
+    // Whether a drop of e (from this or another control, or another program) may land at place.
+    [[nodiscard]] virtual bool CanDropAt(const QDropEvent& e, const TreeListDropPlace& place);
+    // The action a drop of e at place would take: a drag of this control's rows moves them; another's copies,
+    // or moves with Shift held.
+    [[nodiscard]] virtual Qt::DropAction DropActionOf(const QDropEvent& e);
+    // Drops e at place; answers the action it took, IgnoreAction when nothing was dropped. By default only this
+    // control's own rows are taken, moved with their subtrees (MoveDraggedNodes).
+    virtual Qt::DropAction DropData(const QDropEvent& e, const TreeListDropPlace& place);
+    // Moves this control's dragged nodes to place; false when nothing moved.
+    virtual bool MoveDraggedNodes(const std::vector<CTreeListNode*>& nodes, const TreeListDropPlace& place);
+    // A drag of this control's rows ended with action; handledHere when a drop moved them itself.
+    virtual void OnDragFinished(Qt::DropAction action, bool handledHere);
+    // Whether e is the drag of this control's own rows.
+    [[nodiscard]] bool IsOwnDrag(const QDropEvent& e) const;
+    // The control of this program whose rows e drags; null for a drag from another program.
+    [[nodiscard]] static CTreeListCtrl* DragSource(const QDropEvent& e);
 
     // Qt events.
     bool event(QEvent* e) override;
@@ -380,6 +415,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     friend class CCellEdit;
@@ -427,7 +466,7 @@ private:
     void DrawRowCells(QPainter& painter, const RowPaint& row);
     void DrawTreeLines(QPainter& painter, const CTreeListNode* node, const QRect& bounds);
     void DrawDropDownMarker(QPainter& painter, const QRect& cell);
-    void DrawDragImage(QPainter& painter);
+    void DrawDropPlace(QPainter& painter);
 
     // Selection bookkeeping (treelistselection.cpp).
     void MarkSelected(CTreeListNode* node);
@@ -448,13 +487,16 @@ private:
     void MoveFocusColumn(int delta);
     void OnHeaderSectionMoved();
 
-    // Drag and drop.
+    // Drag and drop (treelistdrag.cpp).
     void BeginDrag(int rowIndex, QPoint pt);
-    void DragMove(QMouseEvent* e);
     void OnDragTimer();
-    void EndDrag(bool drop);
     void CancelDrag();
     void SetDropHilite(CTreeListNode* node);
+    // The place a drop at pt would take, or none.
+    [[nodiscard]] TreeListDropPlace DropPlaceAt(const QDropEvent& e);
+    // Shows place: its line or highlighted row, and the timer that scrolls or opens the row under the cursor.
+    void ShowDropPlace(const TreeListDropPlace& place, QPoint pt);
+    [[nodiscard]] QRect DropLineRect(const TreeListDropPlace& place) const;
 
     // Commands.
     void CmdExpandAll();
@@ -492,11 +534,15 @@ private:
     std::vector<std::function<void()>> m_afterInput;
     int m_pressRow = -1;
     QPoint m_pressPos;
+    // A plain press on a row of a larger selection keeps the others for a drag of them all; the release without a
+    // drag leaves this row selected alone.
+    bool m_selectPressedAloneOnRelease = false;
     bool m_lastPressOnBox = false;
     bool m_headerResizing = false;
     bool m_headerResized = false;
     QTimer* m_dragTimer = nullptr;
     CTreeListDrag m_drag;
+    DragRunner m_dragRunner;
     int m_preTranslatedKey = 0;
     int m_rebuildDepth = 0;
     bool m_rebuildPending = false;

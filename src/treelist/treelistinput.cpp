@@ -58,11 +58,16 @@ void CTreeListCtrl::mousePressEvent(QMouseEvent* e) {
         m_generation == generation) {
         m_focusColumn = ColumnPosition(hit.column);
         ScrollColumnIntoView(ColumnAtPosition(m_focusColumn));
-        SelectByClick(hit.row, e->modifiers());
+        const bool extends = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        m_selectPressedAloneOnRelease = !extends && SelectedCount() > 1 && IsRowSelected(hit.row);
+        if (m_selectPressedAloneOnRelease)
+            FocusSelectedRow(hit.row);
+        else
+            SelectByClick(hit.row, e->modifiers());
         m_pressRow = hit.row;
         m_pressPos = pt;
-        // A press that adds to the selection opens no editor.
-        if (!(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) OnCellClicked(e->modifiers(), pt, hit);
+        // A press that adds to the selection, or may start a drag of it, opens no editor.
+        if (!extends && !m_selectPressedAloneOnRelease) OnCellClicked(e->modifiers(), pt, hit);
         if (m_generation == generation) RedrawRow(hit.row);
     }
     m_lastClick = pt;
@@ -164,25 +169,19 @@ void CTreeListCtrl::OpenEditorOfColumn(int rowIndex, int column, bool editAfterD
 
 void CTreeListCtrl::mouseMoveEvent(QMouseEvent* e) {
     const QPoint pt = e->position().toPoint();
-    if (m_drag.Active()) {
-        DragMove(e);
-        return;
-    }
     if (m_pressRow >= 0 && (e->buttons() & Qt::LeftButton) &&
         (pt - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         const int row = m_pressRow;
         m_pressRow = -1;
+        m_selectPressedAloneOnRelease = false;
         BeginDrag(row, m_pressPos);
-        if (m_drag.Active()) DragMove(e);
     }
 }
 
-void CTreeListCtrl::mouseReleaseEvent(QMouseEvent* e) {
+void CTreeListCtrl::mouseReleaseEvent(QMouseEvent* /*e*/) {
+    if (m_selectPressedAloneOnRelease && m_pressRow >= 0) SelectRow(m_pressRow);
+    m_selectPressedAloneOnRelease = false;
     m_pressRow = -1;
-    if (m_drag.Active() && e->button() == Qt::LeftButton) {
-        InputScope scope(this);
-        EndDrag(/*drop=*/true);
-    }
 }
 
 // Keyboard --------------------------------------------------------------------------------------------------------

@@ -82,7 +82,7 @@ void CTreeListCtrl::paintEvent(QPaintEvent* e) {
             if (x >= clip.left() && x <= clip.right()) DrawVLine(p, x, clip.top(), clip.bottom() + 1);
         }
     }
-    DrawDragImage(p);
+    DrawDropPlace(p);
 }
 
 // What the steps of painting one row share.
@@ -277,9 +277,19 @@ void CTreeListCtrl::DrawDropDownMarker(QPainter& p, const QRect& cell) {
     p.setBrush(Qt::NoBrush);
 }
 
-void CTreeListCtrl::DrawDragImage(QPainter& p) {
-    if (!m_drag.ImageShown()) return;
-    p.setOpacity(0.6);
-    p.drawPixmap(m_drag.Pos(), m_drag.Image());
-    p.setOpacity(1.0);
+void CTreeListCtrl::DrawDropPlace(QPainter& p) {
+    const TreeListDropPlace& place = m_drag.Place();
+    if (!place.IsValid() || place.node->rowIndex < 0) return;
+    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+    if (place.spot == DropSpot::kOnto) {
+        // Onto a row: its label framed, beside the highlighted image.
+        p.setPen(QPen(colour, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(LabelRect(place.node->rowIndex).adjusted(1, 1, -1, -1));
+        return;
+    }
+    // Between rows: a line at the level the items would take, with a notch at its start.
+    const QRect line = DropLineRect(place);
+    p.fillRect(line, colour);
+    p.fillRect(QRect(line.left(), line.top() - 2, 3, line.height() + 4), colour);
 }

@@ -3,6 +3,7 @@
 #include "data/recoverycopy.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/testoutline.h"
+#include "xdesktop.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -16,86 +17,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-constexpr int kSettleMs = 1000;
-
-// A display of the test's own, on whatever number is free.
-class XServer {
-public:
-    XServer() {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
-            return;
-        m_process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        QElapsedTimer clock;
-        clock.start();
-        while (m_display.isEmpty() && clock.elapsed() < kWaitMs && m_process.waitForReadyRead(1000))
-            m_display = ":" + QString::fromLatin1(m_process.readAllStandardOutput()).trimmed();
-    }
-    ~XServer() {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    [[nodiscard]] const QString& Display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
-
-class Desktop {
-public:
-    explicit Desktop(QString display) : m_display(std::move(display)) {}
-
-    // Runs xdotool with arguments; its output, trimmed.
-    QString Do(const QStringList& args) const {
-        QProcess tool;
-        tool.setProcessEnvironment(Environment());
-        tool.start("xdotool", args);
-        tool.waitForFinished(kWaitMs);
-        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
-    }
-    [[nodiscard]] QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", m_display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        return env;
-    }
-    // The newest shown window whose name matches and of which there are at least count, once there is one and
-    // it has had time to paint.
-    QString WaitForWindow(const QString& name, int count = 1) const {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWaitMs) {
-            const QStringList found = Do({"search", "--onlyvisible", "--name", name}).split('\n', Qt::SkipEmptyParts);
-            if (found.size() >= count) {
-                QTest::qWait(kSettleMs);
-                return found.last();
-            }
-            QTest::qWait(100);
-        }
-        return {};
-    }
-    // The whole screen, for a look when something went wrong.
-    void Shoot(const QString& name) const {
-        QProcess shot;
-        shot.setProcessEnvironment(Environment());
-        shot.start("import", {"-window", "root", QString(TARVO_SCREENSHOT_DIR "/%1.png").arg(name)});
-        shot.waitForFinished(kWaitMs);
-    }
-
-private:
-    QString m_display;
-};
-
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWaitMs) {
-        if (done()) return true;
-        QTest::qWait(100);
-    }
-    return done();
-}
+using xdesktop::Desktop;
+using xdesktop::kWaitMs;
+using xdesktop::WaitFor;
+using xdesktop::XServer;
 
 std::string Outline() {
     return "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo uploadFile=\"0\" uniqueTime=\"0\">" +

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -18,6 +19,7 @@ private slots:
     void tabsFollowWindows();
     void clickChoosesWindowUpdateDoesNot();
     void ampersandInTitleIsShown();
+    void dragOverATabChoosesItsWindow();
     void filterComboIsSortedWithEmptyFirst();
     void settingStatesReportsNothing();
     void choosingReportsTheName();
@@ -51,6 +53,31 @@ void TestDocTabCtrl::tabsFollowWindows() {
     tabs.UpdateTabs({}, nullptr);
     QCOMPARE(tabs.count(), 0);
     QVERIFY(!tabs.isVisible());
+}
+
+void TestDocTabCtrl::dragOverATabChoosesItsWindow() {
+    CDocTabCtrl tabs;
+    QWidget a, b;
+    a.setWindowTitle("a.xml");
+    b.setWindowTitle("b.xml");
+    tabs.UpdateTabs({&a, &b}, &a);
+    tabs.resize(400, 30);
+    tabs.show();
+    QSignalSpy chosen(&tabs, &CDocTabCtrl::WindowChosen);
+    QMimeData data;
+    data.setText("Dragged row");
+    const QPoint overB = tabs.tabRect(1).center();
+    QDragEnterEvent enter(tabs.tabRect(0).center(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&tabs, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(chosen.count(), 0);
+    QDragMoveEvent move(overB, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&tabs, &move);
+    // The tab's document shows, to take the drop in its rows; the bar itself takes none.
+    QCOMPARE(tabs.currentIndex(), 1);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).value<QWidget*>(), &b);
+    QVERIFY(!move.isAccepted());
 }
 
 void TestDocTabCtrl::clickChoosesWindowUpdateDoesNot() {

@@ -1,5 +1,7 @@
 // Pictures of a document window on the sample outline, for looking at (not compared): plain, zoomed, under a
-// filter, with deleted items shown, with a note open and with several rows selected.
+// filter, with deleted items shown, with a note open, with several rows selected, and during a drag between two
+// rows and onto one.
+#include "dropevents.h"
 #include "outlinefixture.h"
 
 #include <QDir>
@@ -66,6 +68,25 @@ void TestOutlineShots::shots() {
     }
     QCOMPARE(w.ctrl()->SelectedCount(), 3);
     Save(w, "outline-several-selected");
+
+    // A drag of the selected row shown over the upper quarter of another row, then over its middle.
+    QVERIFY(w.Click("Garden shed"));
+    const int target = w.RowOf("Reading list");
+    QVERIFY(target >= 0);
+    const QRect label = w.ctrl()->LabelRect(target);
+    w.ctrl()->SetDragRunner([&](QDrag& drag) {
+        for (const auto& [y, name] :
+             {std::pair{1, "outline-drop-between"}, std::pair{label.height() / 2, "outline-drop-onto"}}) {
+            QDragEnterEvent enter(droptest::AtRowY(label, y), Qt::CopyAction | Qt::MoveAction, drag.mimeData(),
+                                  Qt::LeftButton, {});
+            QApplication::sendEvent(w.ctrl()->viewport(), &enter);
+            Save(w, name);
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(w.ctrl()->viewport(), &leave);
+        }
+        return Qt::IgnoreAction;
+    });
+    droptest::PressAndDrag(w.ctrl()->viewport(), w.ctrl()->LabelRect(w.RowOf("Garden shed")).center());
 }
 
 QTEST_MAIN(TestOutlineShots)

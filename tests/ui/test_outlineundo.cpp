@@ -1,5 +1,6 @@
 // Undo, redo and quick find on a real document window: each command, edit, check and stored note undone and
 // redone from the keys, the menu texts, the saved state, the row shown afterwards, and the find bar.
+#include "dropevents.h"
 #include "outlinefixture.h"
 
 #include "outline/documenthistory.h"
@@ -350,16 +351,14 @@ void TestOutlineUndo::dropIsOneStep() {
     QWidget* viewport = w.ctrl()->viewport();
     const QPoint from = w.ctrl()->LabelRect(w.RowOf("Delta")).center();
     const QPoint to = w.ctrl()->LabelRect(w.RowOf("Beta")).center();
-    const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent e(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &e);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, from + QPoint(0, 12), Qt::NoButton, Qt::LeftButton);
-    QVERIFY(w.ctrl()->IsDragging());
-    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    bool dragging = false;
+    w.ctrl()->SetDragRunner([&](QDrag& drag) {
+        dragging = w.ctrl()->IsDragging();
+        return droptest::SendDrag(viewport, drag.mimeData(), {from, to});
+    });
+    droptest::PressAndDrag(viewport, from);
     QCoreApplication::processEvents();
+    QVERIFY(dragging);
     QCOMPARE(w.Item("Delta")->ParentItem(), w.Item("Beta"));
     QCOMPARE(UndoText(w), QStringLiteral("&Undo Drag and Drop\tCtrl+Z"));
     QVERIFY(Run(w, "key=Ctrl+Z"));

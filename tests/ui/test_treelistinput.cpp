@@ -1,4 +1,5 @@
 // Mouse, keyboard, header and drag-and-drop paths of the tree-list control, driven with real events.
+#include "dropevents.h"
 #include "treelistfixture.h"
 
 #include "treelist/cellcombo.h"
@@ -380,17 +381,24 @@ void TestTreeListInput::dropRules() {
     QWidget* vp = m_ctrl->viewport();
     const QPoint from = LabelPoint(*m_ctrl, s);
     const QPoint to = LabelPoint(*m_ctrl, t);
-    SendMouse(vp, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(vp, QEvent::MouseMove, from + QPoint(0, 12), Qt::NoButton, Qt::LeftButton);
-    QVERIFY(m_ctrl->IsDragging());
-    SendMouse(vp, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(m_ctrl->GetDropHilited(), m_ctrl->GetDropTarget());
-    SendMouse(vp, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    bool dragging = false;
+    int hilited = -2;
+    m_ctrl->SetDragRunner([&](QDrag& drag) {
+        dragging = m_ctrl->IsDragging();
+        droptest::SendDrag(vp, drag.mimeData(), {to}, {}, /*drop=*/false);
+        hilited = m_ctrl->GetDropHilited();
+        return droptest::SendDrag(vp, drag.mimeData(), {from, to});
+    });
+    droptest::PressAndDrag(vp, from);
+    // The top row is never dragged.
+    QCOMPARE(dragging, source != QStringLiteral("Top"));
     QVERIFY(!m_ctrl->IsDragging());
     QCOMPARE(m_ctrl->GetDropHilited(), -1);
     QCOMPARE(Join(RowLabels(*m_ctrl)), rows);
     QCOMPARE(RowInvariantError(*m_ctrl), QString());
     const bool moved = rows != QStringLiteral("Top,A,A1,A2,B,C");
+    // A drag that leaves the rows takes its highlight with it.
+    QCOMPARE(hilited, dragging ? -1 : -2);
     // The item moves in the XML tree with its row; otherwise it stays where it was.
     QCOMPARE(sItem->GetParent(), moved ? t->row->item : oldParent);
     QCOMPARE(m_ctrl->CountNodes(), 8);
@@ -400,32 +408,44 @@ void TestTreeListInput::escapeCancelsADrag() {
     QWidget* vp = m_ctrl->viewport();
     const QPoint from = LabelPoint(*m_ctrl, (*m_f)["A1"]);
     const QPoint to = LabelPoint(*m_ctrl, (*m_f)["B"]);
-    SendMouse(vp, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(vp, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    QVERIFY(m_ctrl->IsDragging());
-    QTest::keyClick(m_ctrl.get(), Qt::Key_Escape);
+    bool shown = false;
+    m_ctrl->SetDragRunner([&](QDrag& drag) {
+        droptest::SendDrag(vp, drag.mimeData(), {from, to}, {}, /*drop=*/false);
+        QDragEnterEvent enter(to, Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &enter);
+        shown = m_ctrl->GetDropHilited() == (*m_f)["B"]->rowIndex;
+        QTest::keyClick(m_ctrl.get(), Qt::Key_Escape);
+        // Escape leaves no highlight, and the drag takes no drop any more.
+        const bool cleared = m_ctrl->GetDropHilited() == -1 && !m_ctrl->GetDropPlace().IsValid();
+        QDropEvent drop(QPointF(to), Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &drop);
+        return cleared && !drop.isAccepted() ? Qt::IgnoreAction : Qt::MoveAction;
+    });
+    droptest::PressAndDrag(vp, from);
+    QVERIFY(shown);
     QVERIFY(!m_ctrl->IsDragging());
-    SendMouse(vp, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(Join(RowLabels(*m_ctrl)), QStringLiteral("Top,A,A1,A2,B,C"));
-    // Only the right button held: cancelled as well.
-    SendMouse(vp, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(vp, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    SendMouse(vp, QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton);
-    QVERIFY(!m_ctrl->IsDragging());
+    QCOMPARE((*m_f)["A1"]->row->item->GetParent(), (*m_f)["A"]->row->item);
 }
 
 void TestTreeListInput::hoverExpandsAndEdgesScroll() {
     QWidget* vp = m_ctrl->viewport();
     const QPoint from = LabelPoint(*m_ctrl, (*m_f)["B"]);
     const QPoint over = LabelPoint(*m_ctrl, (*m_f)["C"]);
-    SendMouse(vp, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(vp, QEvent::MouseMove, over, Qt::NoButton, Qt::LeftButton);
-    QTest::qWait(100);
-    QCOMPARE(m_ctrl->GetItemCount(), 6);
-    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->GetItemCount(), 7, 1000);
+    m_ctrl->SetDragRunner([&](QDrag& drag) {
+        droptest::SendDrag(vp, drag.mimeData(), {from, over}, {}, /*drop=*/false);
+        QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &enter);
+        QTest::qWait(100);
+        [&] { QCOMPARE(m_ctrl->GetItemCount(), 6); }();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->GetItemCount(), 7, 1000); }();
+        [&] { QCOMPARE(m_ctrl->GetDragSource(), (*m_f)["B"]->rowIndex); }();
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(vp, &leave);
+        return Qt::IgnoreAction;
+    });
+    droptest::PressAndDrag(vp, from);
     QCOMPARE(Join(m_ctrl->calls), QStringLiteral("clicked:B,expanding:C,expanded:C"));
-    QCOMPARE(m_ctrl->GetDragSource(), (*m_f)["B"]->rowIndex);
-    SendMouse(vp, QEvent::MouseButtonRelease, over, Qt::LeftButton, Qt::NoButton);
 
     // Many rows: resting in the bottom band scrolls one line per tick until the end.
     for (int i = 0; i < 40; ++i)
@@ -433,12 +453,19 @@ void TestTreeListInput::hoverExpandsAndEdgesScroll() {
     const int maxTop = m_ctrl->verticalScrollBar()->maximum();
     QVERIFY(maxTop > 0);
     const QPoint bottom(40, vp->height() - m_ctrl->GetImageHeight() / 2);
-    SendMouse(vp, QEvent::MouseButtonPress, LabelPoint(*m_ctrl, (*m_f)["A1"]), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(vp, QEvent::MouseMove, bottom, Qt::NoButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->GetTopIndex() >= 2, 2000);
-    const int top = m_ctrl->GetTopIndex();
+    int top = -1;
+    m_ctrl->SetDragRunner([&](QDrag& drag) {
+        QDragEnterEvent enter(bottom, Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &enter);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->GetTopIndex() >= 2, 2000); }();
+        top = m_ctrl->GetTopIndex();
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(vp, &leave);
+        return Qt::IgnoreAction;
+    });
+    droptest::PressAndDrag(vp, LabelPoint(*m_ctrl, (*m_f)["A1"]));
+    QVERIFY(top >= 2);
     QVERIFY(top < maxTop);
-    SendMouse(vp, QEvent::MouseButtonRelease, bottom, Qt::LeftButton, Qt::NoButton);
 }
 
 void TestTreeListInput::rebuildDuringAPressIsSafe() {
