@@ -73,6 +73,9 @@ class TestOutlineDrop : public QObject {
 private slots:
     void dropPlaces_data();
     void dropPlaces();
+    void severalSelectedRows_data();
+    void severalSelectedRows();
+    void aPressInsideTheSelectionKeepsItForADrag();
     void betweenDocuments_data();
     void betweenDocuments();
     void fromOtherPrograms_data();
@@ -210,6 +213,74 @@ void TestOutlineDrop::dropPlaces() {
     w.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(Outline(w), kSample);
     QCOMPARE(UndoText(w), undoBefore);
+}
+
+void TestOutlineDrop::severalSelectedRows_data() {
+    QTest::addColumn<QStringList>("selected"); // the first by a click, the others by Ctrl+click
+    QTest::addColumn<QString>("source");       // the row the drag starts on
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("spot");
+    QTest::addColumn<QString>("outline"); // kSample when the drop is refused
+    QTest::newRow("rows of two levels, after the last")
+        << QStringList{"Alpha one", "Beta"} << "Beta" << "Delta" << "after"
+        << "Alpha|.Alpha two|Gamma|Delta|Alpha one|Beta|.Beta one";
+    QTest::newRow("kept in document order whichever row is dragged")
+        << QStringList{"Gamma", "Alpha two"} << "Gamma" << "Delta" << "onto"
+        << "Alpha|.Alpha one|Beta|.Beta one|Delta|.Alpha two|.Gamma";
+    QTest::newRow("an item with its descendant: the subtree carries it")
+        << QStringList{"Alpha", "Alpha two"} << "Alpha" << "Gamma" << "onto"
+        << "Beta|.Beta one|Gamma|.Alpha|..Alpha one|..Alpha two|Delta";
+    QTest::newRow("into one dragged row's own subtree: refused")
+        << QStringList{"Alpha", "Gamma"} << "Gamma" << "Alpha one" << "onto" << kSample;
+}
+
+void TestOutlineDrop::severalSelectedRows() {
+    QFETCH(QStringList, selected);
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, spot);
+    QFETCH(QString, outline);
+    Window w;
+    QVERIFY(w.Click(selected.front().toStdString()));
+    for (const QString& title : selected.mid(1)) {
+        const int row = w.RowOf(title.toStdString());
+        QVERIFY(row >= 0);
+        QTest::mouseClick(w.ctrl()->viewport(), Qt::LeftButton, Qt::ControlModifier, w.ctrl()->LabelRect(row).center());
+    }
+    QCOMPARE(w.ctrl()->SelectedCount(), selected.size());
+    const QString undoBefore = UndoText(w);
+    const Qt::DropAction done =
+        Drag(w, source.toStdString(), w.ctrl()->viewport(), SpotPoint(w, target.toStdString(), spot));
+    const bool refused = outline == kSample;
+    QCOMPARE(done, refused ? Qt::IgnoreAction : Qt::MoveAction);
+    QCOMPARE(Outline(w), outline);
+    if (refused) {
+        QCOMPARE(UndoText(w), undoBefore);
+        return;
+    }
+    const QString mended = w.Rows();
+    w.view()->OnRefreshView();
+    QCOMPARE(w.Rows(), mended);
+    QCOMPARE(UndoText(w), QStringLiteral("&Undo Drag and Drop\tCtrl+Z"));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(Outline(w), kSample);
+}
+
+void TestOutlineDrop::aPressInsideTheSelectionKeepsItForADrag() {
+    Window w;
+    QVERIFY(w.Click("Alpha one"));
+    const QPoint gamma = w.ctrl()->LabelRect(w.RowOf("Gamma")).center();
+    QTest::mouseClick(w.ctrl()->viewport(), Qt::LeftButton, Qt::ControlModifier, gamma);
+    QCOMPARE(w.ctrl()->SelectedCount(), 2);
+    // Pressed: both stay selected, the pressed one focused, for a drag of both.
+    droptest::SendMouse(w.ctrl()->viewport(), QEvent::MouseButtonPress, gamma, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(w.ctrl()->SelectedCount(), 2);
+    QCOMPARE(w.ctrl()->GetSelectedOutlineItem(), w.Item("Gamma"));
+    QVERIFY(!w.ctrl()->ActiveEditor());
+    // Released without a drag: the click selects its row alone.
+    droptest::SendMouse(w.ctrl()->viewport(), QEvent::MouseButtonRelease, gamma, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(w.ctrl()->SelectedCount(), 1);
+    QCOMPARE(w.ctrl()->GetSelectedOutlineItem(), w.Item("Gamma"));
 }
 
 void TestOutlineDrop::betweenDocuments_data() {
