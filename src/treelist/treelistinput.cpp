@@ -43,9 +43,13 @@ void CTreeListCtrl::mousePressEvent(QMouseEvent* e) {
         return;
     }
     if (e->button() != Qt::LeftButton) {
-        // The list selects the row under a right or middle press and does nothing else with it.
+        // The list selects the row under a right or middle press and does nothing else with it; a row of a larger
+        // selection keeps the others, as a left press does.
         const TreeListHit hit = HitTest(pt);
-        if (hit.row != -1) SelectRow(hit.row);
+        if (hit.row != -1 && SelectedCount() > 1 && IsRowSelected(hit.row))
+            FocusSelectedRow(hit.row);
+        else if (hit.row != -1)
+            SelectRow(hit.row);
         return;
     }
     InputScope scope(this);

@@ -79,14 +79,16 @@ QString Selection(const Window& w) {
     return rows.join(QLatin1Char(','));
 }
 
-void ClickWith(Window& w, const std::string& label, Qt::KeyboardModifiers modifiers) {
+void ClickWith(Window& w, const std::string& label, Qt::KeyboardModifiers modifiers,
+               Qt::MouseButton button = Qt::LeftButton) {
     const int row = w.RowOf(label);
     QVERIFY2(row >= 0, label.c_str());
     w.ctrl()->EnsureVisible(row, /*partialOK=*/false);
-    QTest::mouseClick(w.ctrl()->viewport(), Qt::LeftButton, modifiers, w.ctrl()->LabelRect(row).center());
+    QTest::mouseClick(w.ctrl()->viewport(), button, modifiers, w.ctrl()->LabelRect(row).center());
 }
 
-// Runs steps separated by ";": click=, ctrl=, shift= (a click on a row's label with that modifier), key=SEQ,
+// Runs steps separated by ";": click=, ctrl=, shift= (a click on a row's label with that modifier), right= (a
+// right-button click), key=SEQ,
 // filter=N (a listed filter, -1 none), showdeleted=0|1.
 bool Run(Window& w, const QString& steps) {
     for (const QString& step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -98,6 +100,8 @@ bool Run(Window& w, const QString& steps) {
             ClickWith(w, value.toStdString(), Qt::ControlModifier);
         else if (name == QLatin1String("shift"))
             ClickWith(w, value.toStdString(), Qt::ShiftModifier);
+        else if (name == QLatin1String("right"))
+            ClickWith(w, value.toStdString(), Qt::NoModifier, Qt::RightButton);
         else if (name == QLatin1String("key"))
             w.Key(QKeySequence(value));
         else if (name == QLatin1String("filter"))
@@ -151,6 +155,12 @@ void TestMultiSelect::clicksAndKeysSelect_data() {
                                                         << "A2,Bx*";
     QTest::newRow("plain click after several") << "click=A1x;ctrl=Cx;click=Bx"
                                                << "Bx*";
+    QTest::newRow("plain click on one of several") << "click=A1x;ctrl=Cx;click=A1x"
+                                                   << "A1x*";
+    QTest::newRow("right click on one of several keeps them") << "click=A1x;ctrl=Cx;right=A1x"
+                                                              << "A1x*,Cx";
+    QTest::newRow("right click beside several selects one") << "click=A1x;ctrl=Cx;right=D"
+                                                            << "D*";
     QTest::newRow("ctrl shift down twice") << "click=A2;key=Ctrl+Shift+Down;key=Ctrl+Shift+Down"
                                            << "A2,Bx,Cx*";
     QTest::newRow("ctrl shift up") << "click=Cx;key=Ctrl+Shift+Up"
