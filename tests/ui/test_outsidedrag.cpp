@@ -1,6 +1,6 @@
 // Rows dragged with the mouse in the real program, as a user drags them: between two rows of one window (after a
-// drag that Escape cancelled), and from one Tarvo to another (a copy, and a move with Shift held), each result saved
-// with Ctrl+S and read back from the file. Runs on an X server of its own (Xvfb), driven with xdotool.
+// drag that Escape cancelled), two selected rows together, and from one Tarvo to another (a copy, and a move with
+// Shift held), each result saved with Ctrl+S and read back from the file. Runs on an X server of its own (Xvfb), driven with xdotool.
 #include "testsupport/scratchfolder.h"
 #include "testsupport/testoutline.h"
 #include "xdesktop.h"
@@ -158,6 +158,19 @@ void TestOutsideDrag::betweenTwoRows() {
     const bool saved = WaitFor([&] { return SavedTitles(plan) == expected; });
     if (!saved) desktop.Shoot("outsidedrag-between-rows");
     QCOMPARE(SavedTitles(plan), expected);
+
+    // Alpha clicked, Beta added with Ctrl+click, both dragged from Beta into the lower quarter of Gamma's row.
+    desktop.Do({"mousemove", QString::number(rows.x), QString::number(rows.Y(1, 4)), "click", "1"});
+    desktop.Do({"keydown", "ctrl"});
+    desktop.Do({"mousemove", QString::number(rows.x), QString::number(rows.Y(3, 4)), "click", "1"});
+    desktop.Do({"keyup", "ctrl"});
+    QTest::qWait(300);
+    DragMouse(desktop, {rows.x, rows.Y(3, 4)}, {rows.x, rows.Y(4, 7)});
+    Save(desktop, rows);
+    const QStringList both{"Delta", "Gamma", "Alpha", "Beta"};
+    const bool bothSaved = WaitFor([&] { return SavedTitles(plan) == both; });
+    if (!bothSaved) desktop.Shoot("outsidedrag-several-rows");
+    QCOMPARE(SavedTitles(plan), both);
     tarvo.terminate();
     QVERIFY(tarvo.waitForFinished(kWaitMs));
 }
