@@ -1,6 +1,7 @@
 // Rows dragged with the mouse in the real program, as a user drags them: between two rows of one window (after a
 // drag that Escape cancelled), two selected rows together, and from one Tarvo to another (a copy, and a move with
-// Shift held), each result saved with Ctrl+S and read back from the file. Runs on an X server of its own (Xvfb), driven with xdotool.
+// Shift held), each result saved with Ctrl+S and read back from the file. Runs on an X server of its own (Xvfb),
+// driven with xdotool.
 #include "testsupport/scratchfolder.h"
 #include "testsupport/testoutline.h"
 #include "xdesktop.h"
