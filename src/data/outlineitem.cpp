@@ -13,6 +13,10 @@
 #include <utility>
 
 namespace {
+// Joins into trees without a recorder, whose roots are not looked for (a deep tree built item by item would cost
+// the square of its depth): a root that knows its identifiers trusts that knowledge only while this stands still.
+thread_local std::uint32_t t_unfollowedJoins = 0;
+
 const char* YesNo(bool on) {
     return on ? "yes" : "no";
 }
@@ -104,16 +108,26 @@ std::uint64_t COutlineItem::StoredId() const {
 
 void COutlineItem::BeginIdCount() {
     m_idState = m_loadingFresh ? IdState::kLoadedComplete : IdState::kUnknown;
+    m_joinStamp = t_unfollowedJoins;
     m_nextFreeId = 1;
 }
 
+bool COutlineItem::NoUnfollowedJoinSince() const {
+    return GetJournal() || m_joinStamp == t_unfollowedJoins;
+}
+
 std::uint64_t COutlineItem::LoadedIdsComplete() const {
-    return m_idState == IdState::kLoadedComplete ? m_nextFreeId : 0;
+    return m_idState == IdState::kLoadedComplete && NoUnfollowedJoinSince() ? m_nextFreeId : 0;
 }
 
 void COutlineItem::KeepIdsComplete(std::uint64_t nextFree) {
     m_idState = IdState::kKept;
+    m_joinStamp = t_unfollowedJoins;
     m_nextFreeId = nextFree;
+}
+
+bool COutlineItem::KeepsIdsComplete() const {
+    return m_idState == IdState::kKept && NoUnfollowedJoinSince();
 }
 
 COutlineItem& COutlineItem::RootItem() {
@@ -124,6 +138,10 @@ COutlineItem& COutlineItem::RootItem() {
 }
 
 void COutlineItem::SubtreeJoined(xml_item& object) {
+    if (!GetJournal()) {
+        ++t_unfollowedJoins;
+        return;
+    }
     COutlineItem& root = RootItem();
     if (root.m_idState == IdState::kLoadedComplete) root.m_idState = IdState::kUnknown; // it may lack some now
     if (root.m_idState != IdState::kKept) return;

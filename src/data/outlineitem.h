@@ -88,9 +88,11 @@ public:
     void ApplyAttributesToFlags();
 
     // Identifiers (uniqueID). A root that keeps them complete gives each item that joins its tree without one the
-    // next free identifier at once, so that a save finds none to give, which took a walk of the whole tree.
+    // next free identifier at once, so that a save finds none to give, which took a walk of the whole tree. The
+    // joins are followed where they cost no more than the join itself: in a tree that records its changes (a
+    // document's); a tree without a recorder stops keeping them at the first join anywhere on this thread.
     void KeepIdsComplete(std::uint64_t nextFree);
-    [[nodiscard]] bool KeepsIdsComplete() const { return m_idState == IdState::kKept; }
+    [[nodiscard]] bool KeepsIdsComplete() const;
     // The first identifier free after a load into an empty root that found one on every item, for as long as
     // no item has joined since; 0 otherwise.
     [[nodiscard]] std::uint64_t LoadedIdsComplete() const;
@@ -164,7 +166,10 @@ private:
 
     mutable bool m_numbersRead = false;
     bool m_loadingFresh = false; // loading into an object without children: each item is finished as it comes
+    // Whether no item joined a tree without a recorder since the root came to know its identifiers.
+    [[nodiscard]] bool NoUnfollowedJoinSince() const;
     IdState m_idState = IdState::kUnknown;
+    std::uint32_t m_joinStamp = 0; // of a root: the count of unfollowed joins when it came to know them
     std::uint64_t m_nextFreeId = 0; // of a root: above every identifier of its items, once known
     mutable ItemNumbers m_numbers;
 };

@@ -2,6 +2,7 @@
 // as it joins (in pre-order within what joins, never one already held), so a save has none left to give; a load
 // of a file whose items all have one needs no walk either.
 #include "calendar/itemidentity.h"
+#include "data/changejournal.h"
 #include "data/outlineitem.h"
 #include "data/treewalk.h"
 #include "testsupport/testoutline.h"
@@ -39,13 +40,21 @@ struct Loaded {
     }
 };
 
+void JoinInAnotherTree() {
+    Loaded other(ItemXml("x", R"(uniqueID="1")"));
+    other.root.ChildAt(0)->AddChild("0");
+}
+
 TEST(ItemIds, ALoadThatFindsThemAllLetsTheFirstAssignmentWalkNothing) {
     Loaded loaded(ItemXml("a", R"(uniqueID="7")") + ItemXml("b", R"(uniqueID="3")", ItemXml("c", R"(uniqueID="12")")));
     EXPECT_EQ(loaded.root.LoadedIdsComplete(), 13u);
     EXPECT_EQ(AssignMissingIds(loaded.root), 0u);
     EXPECT_TRUE(loaded.root.KeepsIdsComplete());
-    // The next one to join continues above the highest the file held.
+    // The next one to join a document's tree continues above the highest the file held.
+    ChangeJournal journal;
+    loaded.root.SetJournal(&journal);
     EXPECT_EQ(loaded.root.ChildAt(0)->AddChild("0")->GetAttribute("uniqueID"), "13");
+    loaded.root.SetJournal(nullptr);
 }
 
 TEST(ItemIds, ALoadThatMissesOneLeavesThemToTheWalk) {
@@ -76,9 +85,22 @@ TEST(ItemIds, AnItemJoiningBeforeTheFirstAssignmentIsFoundByIt) {
     EXPECT_EQ(Ids(loaded.root), (std::vector<std::string>{"1", "2"}));
 }
 
+TEST(ItemIds, ATreeWithoutARecorderIsWalkedAgainAfterAJoin) {
+    Loaded loaded(ItemXml("a", R"(uniqueID="5")"));
+    ASSERT_EQ(AssignMissingIds(loaded.root), 0u);
+    // Joins there are not followed (a deep tree built item by item would cost the square of its depth).
+    loaded.root.ChildAt(0)->AddChild("0");
+    EXPECT_FALSE(loaded.root.KeepsIdsComplete());
+    EXPECT_EQ(AssignMissingIds(loaded.root), 1u);
+    EXPECT_EQ(Ids(loaded.root), (std::vector<std::string>{"5", "6"}));
+}
+
 TEST(ItemIds, AKeptTreeGivesEachJoiningItemItsOwnAtOnce) {
     Loaded loaded(ItemXml("a", R"(uniqueID="5")") + ItemXml("b", R"(uniqueID="6")"));
     ASSERT_EQ(AssignMissingIds(loaded.root), 0u);
+    // Recorded, as a document's tree is.
+    ChangeJournal journal;
+    loaded.root.SetJournal(&journal);
     COutlineItem& a = *loaded.root.ChildAt(0);
     a.AddChild("0");
     a.InsertSibling("0");
@@ -96,6 +118,10 @@ TEST(ItemIds, AKeptTreeGivesEachJoiningItemItsOwnAtOnce) {
     EXPECT_EQ(afterMove, (std::vector<std::string>{"40", "41", "42", "5", "6", "7", "8"}));
     // A new item keeps the attribute order every new item has: the identifier is written in its place.
     EXPECT_EQ(a.ChildAt(0)->GetAttributeName(10), "uniqueID");
+    // Joins elsewhere do not matter to it.
+    JoinInAnotherTree();
+    EXPECT_TRUE(loaded.root.KeepsIdsComplete());
+    loaded.root.SetJournal(nullptr);
 }
 
 } // namespace
