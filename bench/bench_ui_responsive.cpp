@@ -12,6 +12,7 @@
 #include "outline/treebuffer.h"
 
 #include "app/recoverykeeper.h"
+#include "data/hugepageheap.h"
 #include "data/outlineitem.h"
 #include "settings/configuration.h"
 
@@ -266,6 +267,8 @@ BENCHMARK(Close)->Setup(MakeOutlineOfRange)->Apply(Sizes);
 BENCHMARK(RecoveryDeadline)->Setup(MakeOutlineOfRange)->Apply(Sizes);
 
 int main(int argc, char** argv) {
+    // The heap as the program has it (tarvo's main does the same), or a save's snapshot costs what it no longer does.
+    StartWithHugePageHeap(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

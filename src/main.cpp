@@ -3,6 +3,7 @@
 #include "interchange/interchange.h"
 #ifdef TARVO_HAS_WINDOW
 #include "app/tarvomain.h"
+#include "data/hugepageheap.h"
 #include "outline/printpdfjob.h"
 #endif
 
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
         }
     }
 #ifdef TARVO_HAS_WINDOW
+    // The window saves through snapshots of the program, which huge pages make cheap; the jobs never take one.
+    StartWithHugePageHeap(argv);
     return RunTarvoWindow(argc, argv);
 #else
     // A build without the user interface shows the outline of the given file as text.

@@ -4,18 +4,12 @@
 #include "data/treewalk.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string_view>
 #include <unordered_set>
 
 namespace {
 
-// The identifier an item holds; 0 when it has none (missing, "0" or not a number).
 std::uint64_t IdOf(const COutlineItem& item) {
-    const std::string_view text = item.FindAttribute("uniqueID").value_or("0");
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+    return item.StoredId();
 }
 
 std::uint64_t FirstFree(const COutlineItem& root) {
@@ -30,6 +24,12 @@ std::uint64_t FirstFree(const COutlineItem& root) {
 } // namespace
 
 std::size_t AssignMissingIds(COutlineItem& root) {
+    // Kept complete since the last time, or loaded so: no walk, which costs a second at a million items.
+    if (root.KeepsIdsComplete()) return 0;
+    if (const std::uint64_t loaded = root.LoadedIdsComplete(); loaded != 0) {
+        root.KeepIdsComplete(loaded);
+        return 0;
+    }
     std::uint64_t next = FirstFree(root);
     std::size_t given = 0;
     for (const xml_item::Ptr& top : root.Children())
@@ -38,6 +38,7 @@ std::size_t AssignMissingIds(COutlineItem& root) {
             item.SetAttribute("uniqueID", std::to_string(next++));
             ++given;
         });
+    root.KeepIdsComplete(next);
     return given;
 }
 

@@ -9,7 +9,9 @@ class COutlineItem;
 
 // Every item of a saved outline carries a uniqueID; items made since (or by older programs, "0") get the next
 // free one on the next save, in pre-order. Its calendar UID is made from it and the creation time, so the same item
-// gives the same UID in every export, and one made before that save the UID it will keep.
+// gives the same UID in every export, and one made before that save the UID it will keep. From then on the root
+// keeps them complete: an item that joins the tree gets its identifier as it joins (COutlineItem::KeepIdsComplete),
+// so later calls cost nothing.
 std::size_t AssignMissingIds(COutlineItem& root);
 
 // Copies pasted into a document must not share an identity (and so a calendar UID) with the items they were

@@ -5,12 +5,18 @@
 #include "data/texthelpers.h"
 #include "data/treewalk.h"
 
+#include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 namespace {
+// Joins into trees without a recorder, whose roots are not looked for (a deep tree built item by item would cost
+// the square of its depth): a root that knows its identifiers trusts that knowledge only while this stands still.
+thread_local std::uint32_t t_unfollowedJoins = 0;
+
 const char* YesNo(bool on) {
     return on ? "yes" : "no";
 }
@@ -27,12 +33,14 @@ xml_item::Ptr COutlineItem::CreateNew() const {
 
 void COutlineItem::LoadFile(const std::string& path) {
     m_loadingFresh = Children().empty();
+    BeginIdCount();
     LoadXmlFile(path, &OutlineChildNames());
     FinishLoading();
 }
 
 void COutlineItem::LoadText(std::string_view text) {
     m_loadingFresh = Children().empty();
+    BeginIdCount();
     LoadXml(text, &OutlineChildNames());
     FinishLoading();
 }
@@ -42,6 +50,12 @@ void COutlineItem::StructureLoaded(xml_item& object, std::size_t depth) {
     // As FinishLoading's walks do it, item by item: no item has read its flags yet, so every item below the top
     // level is collapsed before its flags are read.
     auto& item = static_cast<COutlineItem&>(object);
+    if (m_idState == IdState::kLoadedComplete) {
+        if (const std::uint64_t id = item.StoredId(); id != 0)
+            m_nextFreeId = std::max(m_nextFreeId, id + 1);
+        else
+            m_idState = IdState::kUnknown;
+    }
     bool storedCollapsed = false;
     std::uint32_t flags = item.ReadStoredValues(&storedCollapsed);
     if (depth >= 2 && !storedCollapsed) {
@@ -60,21 +74,85 @@ void COutlineItem::FinishLoading() {
         static_cast<COutlineItem&>(*child).ApplyAttributesToFlags();
 }
 
+xml_item::Ptr COutlineItem::MakeNewItem(std::string_view colourIndex, const char* title) const {
+    Ptr made = CreateNew();
+    auto& item = static_cast<COutlineItem&>(*made);
+    item.InitNewItem(colourIndex);
+    item.SetName(kItemName);
+    item.SetTitle(title);
+    return made;
+}
+
+// Made whole before they join the tree: a root that keeps identifiers complete gives them one as they join.
 COutlineItem* COutlineItem::InsertSibling(std::string_view colourIndex) {
-    auto* created = static_cast<COutlineItem*>(xml_item::InsertSibling());
-    if (!created) return nullptr;
-    created->InitNewItem(colourIndex);
-    created->SetName(kItemName);
-    created->SetTitle("New Sibling");
+    if (!GetParent()) return nullptr;
+    Ptr made = MakeNewItem(colourIndex, "New Sibling");
+    auto* created = static_cast<COutlineItem*>(made.get());
+    GetParent()->InsertChild(std::move(made), kInsertAfter, this);
+    created->SetContentDirty(true);
     return created;
 }
 
 COutlineItem* COutlineItem::AddChild(std::string_view colourIndex) {
-    auto* created = static_cast<COutlineItem*>(xml_item::AddChild());
-    created->InitNewItem(colourIndex);
-    created->SetName(kItemName);
-    created->SetTitle("New Child");
+    auto* created = static_cast<COutlineItem*>(Add(MakeNewItem(colourIndex, "New Child"), /*isProperty=*/false));
+    created->SetContentDirty(true);
     return created;
+}
+
+std::uint64_t COutlineItem::StoredId() const {
+    const std::string_view text = FindAttribute("uniqueID").value_or("0");
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+void COutlineItem::BeginIdCount() {
+    m_idState = m_loadingFresh ? IdState::kLoadedComplete : IdState::kUnknown;
+    m_joinStamp = t_unfollowedJoins;
+    m_nextFreeId = 1;
+}
+
+bool COutlineItem::NoUnfollowedJoinSince() const {
+    return GetJournal() || m_joinStamp == t_unfollowedJoins;
+}
+
+std::uint64_t COutlineItem::LoadedIdsComplete() const {
+    return m_idState == IdState::kLoadedComplete && NoUnfollowedJoinSince() ? m_nextFreeId : 0;
+}
+
+void COutlineItem::KeepIdsComplete(std::uint64_t nextFree) {
+    m_idState = IdState::kKept;
+    m_joinStamp = t_unfollowedJoins;
+    m_nextFreeId = nextFree;
+}
+
+bool COutlineItem::KeepsIdsComplete() const {
+    return m_idState == IdState::kKept && NoUnfollowedJoinSince();
+}
+
+COutlineItem& COutlineItem::RootItem() {
+    COutlineItem* top = this;
+    while (top->ParentItem())
+        top = top->ParentItem();
+    return *top;
+}
+
+void COutlineItem::SubtreeJoined(xml_item& object) {
+    if (!GetJournal()) {
+        ++t_unfollowedJoins;
+        return;
+    }
+    COutlineItem& root = RootItem();
+    if (root.m_idState == IdState::kLoadedComplete) root.m_idState = IdState::kUnknown; // it may lack some now
+    if (root.m_idState != IdState::kKept) return;
+    // In pre-order, as a save gave them; an identifier it brings along (a paste) is never given again.
+    WalkPreOrder(static_cast<COutlineItem&>(object), [&root](COutlineItem& item) {
+        if (const std::uint64_t id = item.StoredId(); id != 0)
+            root.m_nextFreeId = std::max(root.m_nextFreeId, id + 1);
+    });
+    WalkPreOrder(static_cast<COutlineItem&>(object), [&root](COutlineItem& item) {
+        if (item.StoredId() == 0) item.SetAttribute("uniqueID", std::to_string(root.m_nextFreeId++));
+    });
 }
 
 void COutlineItem::SetChecked(bool on) {

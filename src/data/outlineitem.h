@@ -87,6 +87,18 @@ public:
     void ResetUploadState();
     void ApplyAttributesToFlags();
 
+    // Identifiers (uniqueID). A root that keeps them complete gives each item that joins its tree without one the
+    // next free identifier at once, so that a save finds none to give, which took a walk of the whole tree. The
+    // joins are followed where they cost no more than the join itself: in a tree that records its changes (a
+    // document's); a tree without a recorder stops keeping them at the first join anywhere on this thread.
+    void KeepIdsComplete(std::uint64_t nextFree);
+    [[nodiscard]] bool KeepsIdsComplete() const;
+    // The first identifier free after a load into an empty root that found one on every item, for as long as
+    // no item has joined since; 0 otherwise.
+    [[nodiscard]] std::uint64_t LoadedIdsComplete() const;
+    // The identifier an item holds; 0 when it has none (missing, "0" or not a number).
+    [[nodiscard]] std::uint64_t StoredId() const;
+
     [[nodiscard]] std::string GetNote() const;
     void SetNote(const std::string& text);
     [[nodiscard]] bool HasNote() const { return TestFlag(kFlagHasNote); }
@@ -131,6 +143,7 @@ public:
 protected:
     void ValuesChanged() override { m_numbersRead = false; }
     void StructureLoaded(xml_item& object, std::size_t depth) override;
+    void SubtreeJoined(xml_item& object) override;
 
 private:
     // What loading does after parsing, unless each item was finished as it was loaded: the stored expansion made
@@ -143,8 +156,21 @@ private:
     [[nodiscard]] std::string PropertyText(std::string_view name) const;
     void SetPropertyText(std::string_view name, const std::string& text);
 
+    // What a root knows of its items' identifiers.
+    enum class IdState : std::uint8_t { kUnknown, kLoadedComplete, kKept };
+    // Loading starts (or stops, when it does not start fresh) the count of the identifiers it meets.
+    void BeginIdCount();
+    [[nodiscard]] COutlineItem& RootItem();
+    // A new item: its defaults, name and title, before it joins a tree.
+    [[nodiscard]] Ptr MakeNewItem(std::string_view colourIndex, const char* title) const;
+
     mutable bool m_numbersRead = false;
     bool m_loadingFresh = false; // loading into an object without children: each item is finished as it comes
+    // Whether no item joined a tree without a recorder since the root came to know its identifiers.
+    [[nodiscard]] bool NoUnfollowedJoinSince() const;
+    IdState m_idState = IdState::kUnknown;
+    std::uint32_t m_joinStamp = 0; // of a root: the count of unfollowed joins when it came to know them
+    std::uint64_t m_nextFreeId = 0; // of a root: above every identifier of its items, once known
     mutable ItemNumbers m_numbers;
 };
 

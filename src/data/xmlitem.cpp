@@ -285,6 +285,7 @@ void xml_item::ReportInserted(xml_item& object, bool isProperty, int index) {
     const bool joined = !object.m_journal;
     if (object.m_journal != m_journal) object.SetJournal(m_journal);
     if (m_journal) m_journal->Inserted(*this, isProperty, index, joined);
+    if (joined && !isProperty) SubtreeJoined(object);
 }
 
 xml_item::Ptr xml_item::RemoveAt(int index, bool isProperty, bool destroy) {

@@ -146,6 +146,9 @@ protected:
     // the child names, never inside a property) as soon as that one is complete, while its parts are still at
     // hand; depth is 1 for a child of this object.
     virtual void StructureLoaded(xml_item& /*object*/, std::size_t /*depth*/) {}
+    // Called on the new parent when a child comes into this tree from outside it (made, pasted, loaded elsewhere),
+    // never when one moves within it; for derived classes that keep something complete over a whole tree.
+    virtual void SubtreeJoined(xml_item& /*object*/) {}
 
 private:
     friend class XmlLoader;

@@ -78,6 +78,10 @@ bool CTarvoDoc::IsDisposing() {
 }
 
 void CTarvoDoc::MakeControl() {
+    // Items without an identifier get theirs now, and every item that joins later gets one as it joins: a save then
+    // has none to hand out, where finding them took a walk of the whole tree. A file Tarvo saved has them all,
+    // and its load has noted so.
+    AssignMissingIds(*m_root);
     m_ctrl = std::make_unique<COutlineCtrl>(m_config);
     m_history = std::make_unique<CDocumentHistory>(*m_root, &m_dirty);
     m_ctrl->SetHistory(m_history.get());
