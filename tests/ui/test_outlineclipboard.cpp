@@ -256,11 +256,13 @@ void TestOutlineClipboard::copiedItemsComeBackWhole() {
     COutlineItem* pasted = target.Item("Plain")->ChildAt(0);
     QVERIFY(pasted);
     QCOMPARE(pasted->GetTitle(), std::string("Rich"));
-    // The document's highest identifier is 45: the copies take the next ones, in pre-order.
+    // The document's highest identifier is 46 (Plain took one as the document opened): the copies take the next
+    // ones, in pre-order.
+    QCOMPARE(target.Item("Plain")->GetAttribute("uniqueID"), std::string("46"));
     if (renewed)
         for (int id = 41; id <= 45; ++id) {
             const std::string from = "uniqueID=\"" + std::to_string(id) + "\"";
-            before.replace(before.find(from), from.size(), "uniqueID=\"" + std::to_string(id + 5) + "\"");
+            before.replace(before.find(from), from.size(), "uniqueID=\"" + std::to_string(id + 6) + "\"");
         }
     // Attributes, dates, note, tags, colour, children and the parts Tarvo does not know, as they were.
     QCOMPARE(pasted->GetXml(), before);
