@@ -194,6 +194,8 @@ void StoreBranchExpansion(CTreeListNode* branch) {
     WalkPreOrder(*branch, [](CTreeListNode& node) {
         COutlineItem* item = COutlineCtrl::ItemOf(&node);
         if (item && node.HasChildren() && !item->IsRoot()) item->SetExpanded(node.collapsed == 0);
+        // Pending children are not built yet: their items keep the states they have.
+        return node.childrenPending ? WalkStep::kSkipChildren : WalkStep::kContinue;
     });
 }
 

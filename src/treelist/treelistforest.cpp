@@ -166,7 +166,9 @@ CTreeListNode* CTreeListForest::NodeAfter(CTreeListNode* start, CTreeListNode* t
         for (const CTreeListNode* a = target->parent; a && a != start->parent; a = a->parent)
             if (a->collapsed && IsInSubtree(start, a) && a != target) return target;
     }
-    if (target->HasChildren() && !(shownOnly && target->collapsed)) return target->children.front().get();
+    // Pending children are not nodes of the forest yet.
+    if (!target->childrenPending && target->HasChildren() && !(shownOnly && target->collapsed))
+        return target->children.front().get();
     for (const CTreeListNode* n = target; n != start; n = n->parent) {
         const CTreeListNode* p = n->parent;
         const int index = n->IndexInParent();
@@ -185,8 +187,16 @@ int CTreeListForest::CountNodes() const {
 
 // Expansion -----------------------------------------------------------------------------------------------------------
 
+void CTreeListForest::BuildChildren(CTreeListNode& node) {
+    if (!node.childrenPending) return;
+    node.childrenPending = false;
+    if (m_childBuilder) m_childBuilder(node);
+}
+
 int CTreeListForest::Expand(CTreeListNode* node, int rowIndex, bool force) {
     if (!node || !(node->HasChildren() && (node->collapsed || force))) return rowIndex;
+    BuildChildren(*node);
+    if (node->children.empty()) return rowIndex;
     const bool hadRows = node->collapsed == 0 && node->children.front()->rowIndex >= 0;
     node->collapsed = 0;
     if (node->rowIndex < 0 || hadRows) return rowIndex;
@@ -223,6 +233,7 @@ void CTreeListForest::Collapse(CTreeListNode* node, int mark, int firstRow) {
 }
 
 int CTreeListForest::ShowBranch(CTreeListNode* node, bool expandAll) {
+    BuildChildren(*node);
     node->collapsed = 0;
     const int first = node->rowIndex + 1;
     const int last = node->rowIndex >= 0 ? EndOfSubtreeRows(node->rowIndex) : first;
@@ -247,7 +258,10 @@ int CTreeListForest::ShowBranch(CTreeListNode* node, bool expandAll) {
             n.rowIndex = base + static_cast<int>(shown.size());
             shown.push_back(&n);
         }
-        if (expandAll && n.HasChildren()) n.collapsed = 0;
+        if (expandAll && n.HasChildren()) {
+            BuildChildren(n);
+            if (n.HasChildren()) n.collapsed = 0;
+        }
         return n.collapsed ? WalkStep::kSkipChildren : WalkStep::kContinue;
     });
     if (!numbered) return -1;

@@ -3,6 +3,7 @@
 #include "treelist/treelistnode.h"
 #include "treelist/treelistrow.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
 
     // Expansion ----------------------------------------------------------------------------------------------------
 
+    // Brings a node's pending children in line with what the owner shows; called before they are first shown.
+    using ChildBuilder = std::function<void(CTreeListNode&)>;
+    void SetChildBuilder(ChildBuilder builder) { m_childBuilder = std::move(builder); }
+    // The children of node, built by the child builder when they were pending.
+    void BuildChildren(CTreeListNode& node);
+
     // Shows the children of node (not their own children) when it was collapsed, or when force is set; answers
     // the row of its last child, or rowIndex when no rows were added.
     int Expand(CTreeListNode* node, int rowIndex, bool force);
@@ -110,4 +117,5 @@ private:
     std::vector<CTreeListNode::Ptr> m_roots;
     std::vector<CTreeListNode::Ptr> m_detached;
     std::vector<CTreeListNode*> m_rows;
+    ChildBuilder m_childBuilder;
 };
