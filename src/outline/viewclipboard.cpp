@@ -1,5 +1,6 @@
 // The outline view's two clipboards: the system clipboard, which carries the outline text beside Tarvo's own form of
 // the copied items and OPML, and the program-wide tree buffer.
+#include "outline/clipboarditems.h"
 #include "outline/outlinectrl.h"
 #include "outline/tarvodoc.h"
 #include "outline/tarvoview.h"
@@ -9,7 +10,6 @@
 #include "data/textsink.h"
 #include "interchange/clipboardforms.h"
 #include "interchange/opmlreader.h"
-#include "interchange/opmlwriter.h"
 #include "settings/configuration.h"
 
 #include <QClipboard>
@@ -22,10 +22,6 @@ namespace {
 
 QString MimeType(std::string_view name) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-QByteArray Bytes(const std::string& text) {
-    return {text.data(), static_cast<qsizetype>(text.size())};
 }
 
 std::string_view View(const QByteArray& bytes) {
@@ -75,17 +71,16 @@ std::optional<std::string> BoundedOutlineText(const COutlineItem& item, bool wit
 void CTarvoView::PutOnClipboard(const COutlineItem& item, const std::string& text, bool withNotes) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
-    auto data = std::make_unique<QMimeData>();
-    data->setText(QString::fromStdString(text));
-    // Copy with notes is text for other programs, each note a line of it; the others move the items whole.
-    if (!withNotes) {
-        const std::unique_ptr<COutlineItem> holder = clipboardform::HoldCopy(item, m_config.NewItemColourIndex());
-        data->setData(MimeType(clipboardform::kItemsMimeType), Bytes(clipboardform::WriteItems(*holder)));
-        std::string opml;
-        WriteOpml(*holder, {item.GetTitle(), &m_config.GetTags()}, opml);
-        data->setData(MimeType(clipboardform::kOpmlMimeType), Bytes(opml));
+    // Copy with notes is text for other programs, each note a line of it; the others move the items whole, their
+    // forms written from a copy of them when asked for.
+    if (withNotes) {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(QString::fromStdString(text));
+        clipboard->setMimeData(data.release());
+        return;
     }
-    clipboard->setMimeData(data.release());
+    clipboard->setMimeData(new CClipboardItems(text, clipboardform::HoldCopy(item, m_config.NewItemColourIndex()),
+                                               item.GetTitle(), m_config.GetTags()));
 }
 
 bool CTarvoView::CopyText(bool withNotes) {
