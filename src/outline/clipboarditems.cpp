@@ -1,5 +1,6 @@
 #include "outline/clipboarditems.h"
 
+#include "data/backgrounddisposal.h"
 #include "interchange/clipboardforms.h"
 #include "interchange/opmlwriter.h"
 
@@ -24,7 +25,10 @@ CClipboardItems::CClipboardItems(std::string text, std::unique_ptr<COutlineItem>
                                  CTagVocabulary tags)
     : m_text(std::move(text)), m_holder(std::move(holder)), m_title(std::move(title)), m_tags(std::move(tags)) {}
 
-CClipboardItems::~CClipboardItems() = default;
+CClipboardItems::~CClipboardItems() {
+    // The copy is reached by nothing else; a large one is freed without holding up the next copy.
+    BackgroundDisposal::Dispose(std::move(m_holder));
+}
 
 QStringList CClipboardItems::formats() const {
     return {PlainTextType(), MimeType(clipboardform::kItemsMimeType), MimeType(clipboardform::kOpmlMimeType)};
