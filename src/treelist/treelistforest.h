@@ -112,10 +112,13 @@ private:
     // One past the rows from first on that lie deeper than level.
     [[nodiscard]] int EndOfRowsBelow(int first, int level) const;
     [[nodiscard]] std::vector<CTreeListNode::Ptr>& SiblingsOf(const CTreeListNode& node);
-    static void MarkCollapsedBelow(CTreeListNode* node, int mark);
+    void MarkCollapsedBelow(CTreeListNode* node, int mark);
 
     std::vector<CTreeListNode::Ptr> m_roots;
     std::vector<CTreeListNode::Ptr> m_detached;
     std::vector<CTreeListNode*> m_rows;
     ChildBuilder m_childBuilder;
+    // The stack of the expansion walks, kept between them so that expanding or collapsing a million nodes again
+    // allocates nothing (a walk that is entered again while one runs takes a stack of its own).
+    std::vector<CTreeListNode*> m_walkStack;
 };
