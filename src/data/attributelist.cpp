@@ -164,6 +164,15 @@ void AttributeList::Append(std::string_view name, std::string_view value) {
     ++Head().count;
 }
 
+void AttributeList::AppendAll(const AttributeList& other) {
+    if (other.empty()) return;
+    const std::size_t at = Bytes();
+    EnsureCapacity(at + other.Bytes());
+    std::memcpy(Data() + at, other.Data(), other.Bytes());
+    Head().bytes = static_cast<std::uint32_t>(at + other.Bytes());
+    Head().count += other.Head().count;
+}
+
 void AttributeList::Remove(std::string_view name) {
     if (const std::optional<Slot> slot = Locate(name)) {
         Splice(slot->entry, slot->next - slot->entry, {});

@@ -59,6 +59,9 @@ public:
     void Set(std::string_view name, std::string_view value);
     // Adds an attribute without looking for one of the same name: for loading, where names are known to differ.
     void Append(std::string_view name, std::string_view value);
+    // Appends every attribute of other, none of whose names this list holds, as one copy of its bytes: for
+    // copying an element into a new one.
+    void AppendAll(const AttributeList& other);
     // Overwrites the value of an attribute among the first `first` ones and answers true, or answers false: for
     // loading into an object that already had a few attributes, without searching the ones just appended.
     bool SetAmongFirst(std::size_t first, std::string_view name, std::string_view value);

@@ -67,8 +67,15 @@ xml_item::Ptr xml_item::Clone() const {
 
 void xml_item::CopyOwnParts(const xml_item& source, xml_item& copy) {
     copy.SetValue(source.m_value);
-    for (const Attribute& attribute : source.Attributes())
-        copy.SetAttribute(attribute.name, attribute.value);
+    if (copy.m_attributes.empty() && !copy.m_journal) {
+        // A fresh copy takes the attributes as one block: nothing records them, and no name is there twice.
+        copy.m_attributes.AppendAll(source.m_attributes);
+        copy.NoteEdit();
+        copy.ValuesChanged();
+    } else {
+        for (const Attribute& attribute : source.Attributes())
+            copy.SetAttribute(attribute.name, attribute.value);
+    }
     // A property is mostly one element with text; loading never gives a property properties of its own, so the
     // copies of the others go no deeper than one call.
     for (const Ptr& property : source.Properties()) {

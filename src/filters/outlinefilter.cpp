@@ -12,8 +12,12 @@ void ClearFilterMarks(COutlineItem& root) {
 FilterCount ApplyFilter(COutlineItem& root, const CFilter& filter, const FilterContext& context) {
     const CFilterPass pass(filter, context);
     FilterCount count;
-    // Children first, so that a match below marks every ancestor up to the root as shown.
-    WalkPostOrder(root, [&pass, &count](COutlineItem& item) {
+    // Marks are cleared as an item is entered and set as it is left, children first, so that a match below marks
+    // every ancestor up to the root as shown: one walk over the outline.
+    const auto clear = [](COutlineItem& item) {
+        item.SetFlag(COutlineItem::kFlagMatched | COutlineItem::kFlagShown, false);
+    };
+    WalkTree(root, clear, [&pass, &count](COutlineItem& item) {
         if (item.TestFlag(COutlineItem::kFlagRoot)) return;
         COutlineItem* parent = item.ParentItem();
         const bool parentIsRoot = !parent || parent->TestFlag(COutlineItem::kFlagRoot);

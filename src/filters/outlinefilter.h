@@ -17,7 +17,8 @@ struct FilterCount {
     long long items = 0;
 };
 
-// Judges every item below root (never root itself) and marks the matches and their ancestors.
+// Judges every item below root (never root itself) and marks the matches and their ancestors; the marks of an
+// earlier pass are cleared in the same walk, so no ClearFilterMarks is needed first.
 FilterCount ApplyFilter(COutlineItem& root, const CFilter& filter, const FilterContext& context);
 // The items with the matched mark, in outline order.
 void CollectMarked(COutlineItem& root, std::vector<COutlineItem*>& array);

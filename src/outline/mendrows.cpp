@@ -56,16 +56,23 @@ COutlineCtrl::NodePlace COutlineCtrl::LocateNode(const COutlineItem& item, const
     }
     CTreeListNode* parent = GetRoots().front().get();
     for (auto it = path.rbegin(); it + 1 != path.rend(); ++it) {
+        // Below pending children nothing has a node yet: they are built from the items when shown.
+        if (parent->childrenPending) return {};
         parent = ChildNodeOf(*parent, **it);
         if (!parent) return {}; // an ancestor has no row, so neither has item
     }
+    if (parent->childrenPending) return {parent, nullptr};
     return {parent, ChildNodeOf(*parent, item)};
 }
 
 CTreeListNode::Ptr COutlineCtrl::MakeItemSubtree(COutlineItem& item) {
     auto node = std::make_unique<CTreeListNode>(MakeItemRow(item));
-    for (const xml_item::Ptr& child : item.Children())
-        AddItemRow(static_cast<COutlineItem*>(child.get()), node.get(), /*recursive=*/true);
+    if (item.IsExpanded()) {
+        for (const xml_item::Ptr& child : item.Children())
+            AddItemRow(static_cast<COutlineItem*>(child.get()), node.get(), /*recursive=*/true);
+    } else {
+        node->SetChildrenPending(HasShownChild(item));
+    }
     node->collapsed = item.IsExpanded() ? 0 : 1;
     return node;
 }
@@ -78,6 +85,7 @@ void COutlineCtrl::MendExpansion(CTreeListNode& node, const COutlineItem& item) 
         return;
     }
     // A branch opened: its rows show as its nodes' states say, as a build shows them.
+    BuildPendingChildren(node);
     if (node.rowIndex >= 0 && node.HasChildren()) {
         int last = node.rowIndex;
         RestoreExpansion(&node, last);
@@ -85,7 +93,18 @@ void COutlineCtrl::MendExpansion(CTreeListNode& node, const COutlineItem& item) 
     node.collapsed = 0;
 }
 
+void COutlineCtrl::MendPendingParent(CTreeListNode& node, const COutlineItem& item) {
+    // Its children are built from the items when shown; only its expand box may change.
+    const bool had = node.pendingHasChildren;
+    node.pendingHasChildren = HasShownChild(item);
+    if (had != node.pendingHasChildren) RefreshRowTexts(&node);
+}
+
 void COutlineCtrl::MendValueRow(COutlineItem& item, const NodePlace& place) {
+    if (place.parent->childrenPending) {
+        if (const COutlineItem* owner = ItemOf(place.parent)) MendPendingParent(*place.parent, *owner);
+        return;
+    }
     const bool shown = IsItemShown(item);
     if (place.node && shown) {
         SetRow(place.node, MakeItemRow(item), /*refresh=*/true);
@@ -136,7 +155,10 @@ bool COutlineCtrl::MendRows(OutlineChanges changes, const COutlineItem& top) {
     PlanColumns();
     for (COutlineItem* parent : changes.parents) {
         CTreeListNode* node = parent == &top ? topNode : LocateNode(*parent, top).node;
-        if (node) MendChildren(*node, *parent);
+        if (node && node->childrenPending)
+            MendPendingParent(*node, *parent);
+        else if (node)
+            MendChildren(*node, *parent);
     }
     for (COutlineItem* item : changes.values) {
         if (item == &top) {

@@ -116,6 +116,10 @@ COutlineCtrl::COutlineCtrl(CConfiguration& config, QWidget* parent) : CTreeListC
     // The titles take the room a wider window gives.
     SetStretchTitleColumn(true);
     SetDateReminderOwner(this);
+    // Collapsed branches get their nodes when they are first shown.
+    SetChildBuilder([this](CTreeListNode& node) {
+        if (const COutlineItem* item = ItemOf(&node)) ReshapeBranch(node, *item);
+    });
 }
 
 COutlineCtrl::~COutlineCtrl() {
@@ -460,6 +464,11 @@ bool COutlineCtrl::IsItemShown(const COutlineItem& item) const {
     return true;
 }
 
+bool COutlineCtrl::HasShownChild(const COutlineItem& item) const {
+    return std::any_of(item.Children().begin(), item.Children().end(),
+                       [this](const xml_item::Ptr& child) { return IsItemShown(static_cast<COutlineItem&>(*child)); });
+}
+
 void COutlineCtrl::AddItemRow(COutlineItem* item, CTreeListNode* parent, bool recursive) {
     // Pre-order with an explicit stack, so that depth costs no call stack; a parent's collapsed state is set once
     // its children are in, since each hidden insert marks the parent collapsed. Its own loop rather than
@@ -478,6 +487,11 @@ void COutlineCtrl::AddItemRow(COutlineItem* item, CTreeListNode* parent, bool re
         CTreeListNode* node = InsertNode(next.parent, MakeItemRow(*next.item), /*show=*/false, kAppend);
         made.emplace_back(node, next.item);
         if (!recursive) continue;
+        // A collapsed item's children get nodes when they are first shown.
+        if (!next.item->IsExpanded()) {
+            node->SetChildrenPending(HasShownChild(*next.item));
+            continue;
+        }
         const auto& children = next.item->Children();
         node->children.reserve(children.size());
         for (auto it = children.rbegin(); it != children.rend(); ++it)

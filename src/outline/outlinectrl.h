@@ -158,6 +158,8 @@ public:
     [[nodiscard]] static CTreeListNode* ChildNodeOf(const CTreeListNode& parent, const COutlineItem& item);
     // Whether item's own marks let it have a row under the display states (its ancestors are not asked).
     [[nodiscard]] bool IsItemShown(const COutlineItem& item) const;
+    // Whether any child of item has a row (a collapsed node shows its expand box by this before it is built).
+    [[nodiscard]] bool HasShownChild(const COutlineItem& item) const;
 
 signals:
     // An item changed through a hook of the control (the document's modified state may follow).
@@ -227,10 +229,17 @@ private:
     [[nodiscard]] NodePlace LocateNode(const COutlineItem& item, const COutlineItem& top) const;
     [[nodiscard]] CTreeListNode::Ptr MakeItemSubtree(COutlineItem& item);
     void MendValueRow(COutlineItem& item, const NodePlace& place);
+    // A node whose children are pending follows item's children only in whether it has any.
+    void MendPendingParent(CTreeListNode& node, const COutlineItem& item);
     void MendChildren(CTreeListNode& node, const COutlineItem& item);
     // Brings node's children in line with item's shown children; the kept ones are queued for the same.
     void ReshapeChildren(CTreeListNode& node, const COutlineItem& item,
                          std::vector<std::pair<CTreeListNode*, const COutlineItem*>>& pending);
+    // Brings node's branch in line with item's shown descendants, down to the collapsed nodes, whose children are
+    // left pending.
+    void ReshapeBranch(CTreeListNode& node, const COutlineItem& item);
+    // Builds node's pending children before they are shown or mended.
+    void BuildPendingChildren(CTreeListNode& node);
     // The node's branch opens or folds as its item's expansion says.
     void MendExpansion(CTreeListNode& node, const COutlineItem& item);
     // Once the press or key being handled is done: item's row mended, else every row built again.

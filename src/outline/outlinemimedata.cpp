@@ -1,11 +1,12 @@
 #include "outline/outlinemimedata.h"
 
+#include "outline/clipboarditems.h"
+
 #include "data/outlineitem.h"
 #include "data/textsink.h"
 #include "interchange/clipboardforms.h"
 #include "interchange/markdownreader.h"
 #include "interchange/opmlreader.h"
-#include "interchange/opmlwriter.h"
 #include "settings/configuration.h"
 
 #include <QMimeData>
@@ -13,10 +14,6 @@
 namespace outlinemime {
 
 namespace {
-
-QByteArray Bytes(const std::string& text) {
-    return {text.data(), static_cast<qsizetype>(text.size())};
-}
 
 std::string_view View(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
@@ -45,15 +42,14 @@ std::optional<std::string> BoundedOutlineText(const std::vector<const COutlineIt
 
 std::unique_ptr<QMimeData> MakeMimeData(const std::vector<const COutlineItem*>& items, const std::string& text,
                                         bool withNotes, const CConfiguration& config) {
-    auto data = std::make_unique<QMimeData>();
-    data->setText(QString::fromStdString(text));
-    if (withNotes || items.empty()) return data;
-    const std::unique_ptr<COutlineItem> holder = clipboardform::HoldCopies(items, config.NewItemColourIndex());
-    data->setData(MimeType(clipboardform::kItemsMimeType), Bytes(clipboardform::WriteItems(*holder)));
-    std::string opml;
-    WriteOpml(*holder, {items.front()->GetTitle(), &config.GetTags()}, opml);
-    data->setData(MimeType(clipboardform::kOpmlMimeType), Bytes(opml));
-    return data;
+    if (withNotes || items.empty()) {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(QString::fromStdString(text));
+        return data;
+    }
+    // The items are copied at once, as they stand; their forms are written when a program asks for them.
+    return std::make_unique<CClipboardItems>(text, clipboardform::HoldCopies(items, config.NewItemColourIndex()),
+                                             items.front()->GetTitle(), config.GetTags());
 }
 
 bool HasItems(const QMimeData& data) {

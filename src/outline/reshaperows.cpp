@@ -2,7 +2,8 @@
 // one walk over the nodes and the items they show keeps each node whose item still gets a row, drops the others
 // with their branches and builds nodes only for items that get a row now. The result is what a build from the
 // items makes (the same IsItemShown, expansions taken from the items), so a million rows cost one walk and no
-// allocation per row.
+// allocation per row. The walk stops at collapsed nodes: their children are left pending, reshaped when they are
+// first shown, so the cost is that of the rows shown.
 #include "outline/outlinectrl.h"
 #include "outline/outlinerow.h"
 
@@ -50,7 +51,13 @@ void COutlineCtrl::ReshapeChildren(CTreeListNode& node, const COutlineItem& item
             row.cellsFilled = false;
             row.edited = false;
             row.checked = childItem.IsChecked() ? 1 : 0;
-            pending.emplace_back(kept, &childItem);
+            // A collapsed branch is left as it is until it is shown again.
+            if (kept->collapsed) {
+                kept->SetChildrenPending(HasShownChild(childItem));
+            } else {
+                kept->childrenPending = false;
+                pending.emplace_back(kept, &childItem);
+            }
             if (changed) rebuilt.push_back(std::move(kids[k]));
             ++k;
         } else if (hasNode) {
@@ -67,18 +74,27 @@ void COutlineCtrl::ReshapeChildren(CTreeListNode& node, const COutlineItem& item
     if (changed) kids = std::move(rebuilt);
 }
 
+void COutlineCtrl::ReshapeBranch(CTreeListNode& node, const COutlineItem& item) {
+    node.childrenPending = false;
+    std::vector<std::pair<CTreeListNode*, const COutlineItem*>> pending{{&node, &item}};
+    while (!pending.empty()) {
+        const auto [at, atItem] = pending.back();
+        pending.pop_back();
+        ReshapeChildren(*at, *atItem, pending);
+    }
+}
+
+void COutlineCtrl::BuildPendingChildren(CTreeListNode& node) {
+    if (const COutlineItem* item = ItemOf(&node); item && node.childrenPending) ReshapeBranch(node, *item);
+}
+
 bool COutlineCtrl::ReshapeRows(COutlineItem& top) {
     if (FlatView() || GetRoots().size() != 1) return false;
     CTreeListNode* topNode = GetRoots().front().get();
     if (ItemOf(topNode) != &top) return false;
     HideRowsForReshape();
     PlanColumns();
-    std::vector<std::pair<CTreeListNode*, const COutlineItem*>> pending{{topNode, &top}};
-    while (!pending.empty()) {
-        const auto [node, item] = pending.back();
-        pending.pop_back();
-        ReshapeChildren(*node, *item, pending);
-    }
+    ReshapeBranch(*topNode, top);
     // The rows shown as after a build: expansions, then the note item's row selected and in sight.
     FinishLoad(topNode);
     return true;

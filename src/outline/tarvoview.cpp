@@ -285,7 +285,8 @@ void CTarvoView::OnSetFilter(int position) {
     // A position that names no listed filter shows the whole outline rather than nothing.
     const CFilter* filter = position == -1 ? nullptr : m_config.GetListedFilter(position);
     ctrl->SetFilterActive(filter != nullptr);
-    ClearFilterMarks(*root);
+    // A pass clears the marks of the last one as it goes.
+    if (!filter) ClearFilterMarks(*root);
     if (filter) {
         m_filterPosition = position;
         FilterContext context;

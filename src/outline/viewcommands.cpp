@@ -286,8 +286,11 @@ namespace {
 void StoreBranchExpansion(CTreeListNode* branch) {
     if (!branch) return;
     WalkPreOrder(*branch, [](CTreeListNode& node) {
-        COutlineItem* item = COutlineCtrl::ItemOf(&node);
-        if (item && node.HasChildren() && !item->IsRoot()) item->SetExpanded(node.collapsed == 0);
+        // A leaf has no state to store: its item is not even looked at, which halves the memory a big branch reads.
+        COutlineItem* item = node.HasChildren() ? COutlineCtrl::ItemOf(&node) : nullptr;
+        if (item && !item->IsRoot()) item->SetExpanded(node.collapsed == 0);
+        // Pending children are not built yet: their items keep the states they have.
+        return node.childrenPending ? WalkStep::kSkipChildren : WalkStep::kContinue;
     });
 }
 

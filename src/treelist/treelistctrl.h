@@ -340,6 +340,8 @@ public:
     virtual void ReorderColumns(const std::vector<std::string>& titles);
 
 protected:
+    // A derived control that leaves the children of collapsed nodes pending builds them here when first shown.
+    void SetChildBuilder(CTreeListForest::ChildBuilder builder) { m_forest.SetChildBuilder(std::move(builder)); }
     // Hooks of the derived controls, with the base behaviour.
     // Called before a row's cell texts, cell kinds or choices are read or written (painting, editing, copying),
     // so that a derived control may fill them in only for the rows that are looked at.

@@ -322,8 +322,13 @@ CTreeListNode* CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* 
 
     // The descendants follow without rows, each below the copy of its source's parent.
     std::vector<CTreeListNode*> copies{top}; // the copies of the source nodes the walk is inside, by depth
+    if (source->childrenPending) {
+        top->SetChildrenPending(source->pendingHasChildren);
+        top->collapsed = 1;
+    }
     WalkPreOrder(*source, [&](CTreeListNode& child, std::size_t depth) {
-        if (depth == 0) return;
+        // Pending children are no nodes yet: their items go with their parent's.
+        if (depth == 0) return source->childrenPending ? WalkStep::kSkipChildren : WalkStep::kContinue;
         CTreeListNode* copyNode = copies[depth - 1];
         PrepareRow(&child);
         auto row = CloneRow(*child.row);
@@ -335,6 +340,11 @@ CTreeListNode* CTreeListCtrl::CopySubtree(CTreeListNode* parent, CTreeListNode* 
             moveItem(childItem, copyNode->row->item, xml_item::kAppend, nullptr);
         copies.resize(depth);
         copies.push_back(made);
+        if (child.childrenPending) {
+            made->SetChildrenPending(child.pendingHasChildren);
+            made->collapsed = 1;
+        }
+        return child.childrenPending ? WalkStep::kSkipChildren : WalkStep::kContinue;
     });
     return top;
 }

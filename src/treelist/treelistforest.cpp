@@ -3,6 +3,7 @@
 #include "data/treewalk.h"
 
 #include <algorithm>
+#include <utility>
 
 CTreeListForest::~CTreeListForest() = default;
 
@@ -36,6 +37,8 @@ CTreeListNode* CTreeListForest::Insert(CTreeListNode* reference, std::unique_ptr
     raw->parent = parent;
     raw->level = parent ? parent->level + 1 : 1;
     list.insert(at, std::move(node));
+    // A parent whose children wait for the builder has one now, whatever the builder will make of the others.
+    if (parent && parent->childrenPending) parent->pendingHasChildren = true;
 
     if (!show) {
         // A hidden child means a collapsed parent; its other children's rows go too, so that no branch is half shown.
@@ -76,6 +79,7 @@ CTreeListNode* CTreeListForest::InsertSubtree(CTreeListNode* parent, int index, 
         });
     }
     list.insert(list.begin() + index, std::move(subtree));
+    if (parent->childrenPending) parent->pendingHasChildren = true;
     if (shown.empty()) return top;
     const int position =
         index == 0 ? parent->rowIndex + 1 : EndOfSubtreeRows(list[static_cast<std::size_t>(index) - 1]->rowIndex);
@@ -166,7 +170,9 @@ CTreeListNode* CTreeListForest::NodeAfter(CTreeListNode* start, CTreeListNode* t
         for (const CTreeListNode* a = target->parent; a && a != start->parent; a = a->parent)
             if (a->collapsed && IsInSubtree(start, a) && a != target) return target;
     }
-    if (target->HasChildren() && !(shownOnly && target->collapsed)) return target->children.front().get();
+    // Pending children are not nodes of the forest yet.
+    if (!target->childrenPending && target->HasChildren() && !(shownOnly && target->collapsed))
+        return target->children.front().get();
     for (const CTreeListNode* n = target; n != start; n = n->parent) {
         const CTreeListNode* p = n->parent;
         const int index = n->IndexInParent();
@@ -185,8 +191,16 @@ int CTreeListForest::CountNodes() const {
 
 // Expansion -----------------------------------------------------------------------------------------------------------
 
+void CTreeListForest::BuildChildren(CTreeListNode& node) {
+    if (!node.childrenPending) return;
+    node.childrenPending = false;
+    if (m_childBuilder) m_childBuilder(node);
+}
+
 int CTreeListForest::Expand(CTreeListNode* node, int rowIndex, bool force) {
     if (!node || !(node->HasChildren() && (node->collapsed || force))) return rowIndex;
+    BuildChildren(*node);
+    if (node->children.empty()) return rowIndex;
     const bool hadRows = node->collapsed == 0 && node->children.front()->rowIndex >= 0;
     node->collapsed = 0;
     if (node->rowIndex < 0 || hadRows) return rowIndex;
@@ -201,8 +215,9 @@ int CTreeListForest::Expand(CTreeListNode* node, int rowIndex, bool force) {
 void CTreeListForest::MarkCollapsedBelow(CTreeListNode* node, int mark) {
     // Every expanded node of the branch is marked, as if each were collapsed in turn. Its own loop rather than
     // WalkPreOrder: the walk made BM_CollapseTop (100,000 nodes) 10 to 30 % slower in every comparison run, and the
-    // order of the visits does not matter here.
-    std::vector<CTreeListNode*> stack{node};
+    // order of the visits does not matter here; its stack is kept for the next walk.
+    std::vector<CTreeListNode*> stack = std::exchange(m_walkStack, {});
+    stack.assign(1, node);
     while (!stack.empty()) {
         CTreeListNode* n = stack.back();
         stack.pop_back();
@@ -211,6 +226,7 @@ void CTreeListForest::MarkCollapsedBelow(CTreeListNode* node, int mark) {
         for (const auto& child : n->children)
             stack.push_back(child.get());
     }
+    m_walkStack = std::move(stack);
 }
 
 void CTreeListForest::Collapse(CTreeListNode* node, int mark, int firstRow) {
@@ -223,6 +239,7 @@ void CTreeListForest::Collapse(CTreeListNode* node, int mark, int firstRow) {
 }
 
 int CTreeListForest::ShowBranch(CTreeListNode* node, bool expandAll) {
+    BuildChildren(*node);
     node->collapsed = 0;
     const int first = node->rowIndex + 1;
     const int last = node->rowIndex >= 0 ? EndOfSubtreeRows(node->rowIndex) : first;
@@ -240,16 +257,31 @@ int CTreeListForest::ShowBranch(CTreeListNode* node, bool expandAll) {
     std::vector<CTreeListNode*> middle;
     std::vector<CTreeListNode*>& shown = atEnd ? m_rows : middle;
     const int base = atEnd ? 0 : first;
-    WalkPreOrder(*node, [&](CTreeListNode& n, std::size_t depth) {
-        if (depth == 0) return WalkStep::kContinue;
+    // Pre-order below node. Its own loop rather than WalkPreOrder, so that its stack is kept for the next walk:
+    // the stack of a million-node branch is otherwise allocated afresh each time.
+    std::vector<CTreeListNode*> stack = std::exchange(m_walkStack, {});
+    stack.clear();
+    const auto pushChildren = [&stack](const CTreeListNode& n) {
+        treewalk::PrefetchNodes<CTreeListNode>(n.children);
+        for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
+            stack.push_back(it->get());
+    };
+    pushChildren(*node);
+    while (!stack.empty()) {
+        CTreeListNode& n = *stack.back();
+        stack.pop_back();
         if (numbered) {
             if (n.rowIndex != kWasShown) n.listChecked = CTreeListNode::kFromRecord;
             n.rowIndex = base + static_cast<int>(shown.size());
             shown.push_back(&n);
         }
-        if (expandAll && n.HasChildren()) n.collapsed = 0;
-        return n.collapsed ? WalkStep::kSkipChildren : WalkStep::kContinue;
-    });
+        if (expandAll && n.HasChildren()) {
+            BuildChildren(n);
+            if (n.HasChildren()) n.collapsed = 0;
+        }
+        if (!n.collapsed) pushChildren(n);
+    }
+    m_walkStack = std::move(stack);
     if (!numbered) return -1;
     if (!atEnd) m_rows.insert(m_rows.begin() + first, middle.begin(), middle.end());
     const int end = atEnd ? RowCount() : first + static_cast<int>(middle.size());

@@ -3,6 +3,7 @@
 #include "treelist/treelistnode.h"
 #include "treelist/treelistrow.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
 
     // Expansion ----------------------------------------------------------------------------------------------------
 
+    // Brings a node's pending children in line with what the owner shows; called before they are first shown.
+    using ChildBuilder = std::function<void(CTreeListNode&)>;
+    void SetChildBuilder(ChildBuilder builder) { m_childBuilder = std::move(builder); }
+    // The children of node, built by the child builder when they were pending.
+    void BuildChildren(CTreeListNode& node);
+
     // Shows the children of node (not their own children) when it was collapsed, or when force is set; answers
     // the row of its last child, or rowIndex when no rows were added.
     int Expand(CTreeListNode* node, int rowIndex, bool force);
@@ -105,9 +112,13 @@ private:
     // One past the rows from first on that lie deeper than level.
     [[nodiscard]] int EndOfRowsBelow(int first, int level) const;
     [[nodiscard]] std::vector<CTreeListNode::Ptr>& SiblingsOf(const CTreeListNode& node);
-    static void MarkCollapsedBelow(CTreeListNode* node, int mark);
+    void MarkCollapsedBelow(CTreeListNode* node, int mark);
 
     std::vector<CTreeListNode::Ptr> m_roots;
     std::vector<CTreeListNode::Ptr> m_detached;
     std::vector<CTreeListNode*> m_rows;
+    ChildBuilder m_childBuilder;
+    // The stack of the expansion walks, kept between them so that expanding or collapsing a million nodes again
+    // allocates nothing (a walk that is entered again while one runs takes a stack of its own).
+    std::vector<CTreeListNode*> m_walkStack;
 };

@@ -31,13 +31,23 @@ public:
     int listImage = 0;
     // Whether the row is one of the control's selected rows (the control keeps the list of them).
     bool selected = false;
+    // A collapsed node's children may wait to be brought in line with what the owner shows (built, or kept from
+    // before and not yet reshaped) until they are first shown: the forest asks its child builder then. Until
+    // that, pendingHasChildren answers whether there will be any, for the expand box.
+    bool childrenPending = false;
+    bool pendingHasChildren = false;
 
     [[nodiscard]] bool IsListChecked() {
         if (listChecked == kFromRecord) listChecked = row->checked ? 1 : 0;
         return listChecked != 0;
     }
     void ToggleListCheck() { listChecked = IsListChecked() ? 0 : 1; }
-    [[nodiscard]] bool HasChildren() const { return !children.empty(); }
+    [[nodiscard]] bool HasChildren() const { return childrenPending ? pendingHasChildren : !children.empty(); }
+    // Marks the children as waiting for the child builder (hasChildren: whether there will be any).
+    void SetChildrenPending(bool hasChildren) {
+        childrenPending = true;
+        pendingHasChildren = hasChildren;
+    }
     [[nodiscard]] bool IsLastChild() const { return parent == nullptr || parent->children.back().get() == this; }
     // Position among the parent's children (or -1 for a root).
     [[nodiscard]] int IndexInParent() const;

@@ -119,6 +119,11 @@ TEST(FilterPass, ANewPassStartsFromClearedMarks) {
     ClearFilterMarks(*root);
     EXPECT_TRUE(TitlesWith(*root, COutlineItem::kFlagShown).empty());
     EXPECT_TRUE(TitlesWith(*root, COutlineItem::kFlagMatched).empty());
+    // A pass straight after another leaves none of its marks: the view runs no clearing walk between them.
+    ApplyFilter(*root, *first, FilterContext{});
+    ApplyFilter(*root, *second, FilterContext{});
+    EXPECT_EQ(TitlesWith(*root, COutlineItem::kFlagMatched), (Titles{"C"}));
+    EXPECT_EQ(TitlesWith(*root, COutlineItem::kFlagShown), (Titles{"C"}));
 }
 
 TEST(FilterPass, AMatchAtTheBottomOfAVeryDeepOutlineShowsTheWholeChain) {

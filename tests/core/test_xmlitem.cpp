@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -356,6 +357,34 @@ TEST(XmlItemClone, CopyIsDeepIndependentAndOfTheSameClass) {
     original.reset();
     EXPECT_EQ(copy->GetXml(), before);
     EXPECT_EQ(copiedChild->GetAt(0, false)->GetValue(), "grandchild");
+}
+
+TEST(XmlItemClone, AttributesAreCopiedInOrderAndStayIndependent) {
+    xml_item original;
+    const std::string longValue(300, 'x'); // a length written in more than one byte
+    original.SetAttribute("first", "1");
+    original.SetAttribute("long", longValue);
+    original.SetAttribute("empty", "");
+    original.SetAttribute("last", "z");
+    auto copy = original.Clone();
+    std::vector<std::pair<std::string, std::string>> copied;
+    for (const xml_item::Attribute& attribute : copy->Attributes())
+        copied.emplace_back(attribute.name, attribute.value);
+    EXPECT_EQ(copied, (std::vector<std::pair<std::string, std::string>>{
+                          {"first", "1"}, {"long", longValue}, {"empty", ""}, {"last", "z"}}));
+    // Changing, growing and adding on the copy leave the original as it was.
+    copy->SetAttribute("first", "changed and longer");
+    copy->SetAttribute("added", "new");
+    copy->RemoveAttribute("long");
+    EXPECT_EQ(copy->GetAttributeCount(), 4);
+    EXPECT_EQ(copy->GetAttribute("first"), "changed and longer");
+    EXPECT_EQ(copy->GetAttribute("last"), "z");
+    EXPECT_EQ(original.GetAttributeCount(), 4);
+    EXPECT_EQ(original.GetAttribute("first"), "1");
+    EXPECT_EQ(original.GetAttribute("long"), longValue);
+    // An element without attributes gives a copy without any.
+    xml_item bare;
+    EXPECT_EQ(bare.Clone()->GetAttributeCount(), bare.GetAttributeCount());
 }
 
 TEST(XmlItemText, GetXmlWritesAttributesTextPropertiesThenChildren) {

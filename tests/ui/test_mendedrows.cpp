@@ -62,10 +62,11 @@ std::string Filters() {
            "</filter>";
 }
 
-// Everything a build of all rows decides, in one text: every node of the forest in pre-order (its item's title,
-// level, expansion, row and, for shown nodes, check state and cell texts), the selection, the scroll position
-// and the note pane.
-QString State(Window& w) {
+// Everything a build of all rows decides, in one text: every node of the forest in pre-order down to the
+// collapsed ones (its item's title, level, expansion, row, whether it has children and, for shown nodes, check
+// state and cell texts), the selection, the scroll position and the note pane. What lies below a collapsed node
+// is decided when it is shown (a build leaves it pending); ExpandEverything shows it.
+QStringList State(Window& w) {
     COutlineCtrl* ctrl = w.ctrl();
     QStringList lines;
     for (const auto& root : ctrl->GetRoots()) {
@@ -76,13 +77,14 @@ QString State(Window& w) {
                                .arg(QString::fromStdString(item ? item->GetTitle() : "?"))
                                .arg(node.collapsed)
                                .arg(node.rowIndex)
-                               .arg(node.children.size());
+                               .arg(node.collapsed ? int(node.HasChildren()) : int(node.children.size()));
             if (node.rowIndex >= 0) {
                 line += QStringLiteral(" k%1").arg(ctrl->GetCheck(node.rowIndex));
                 for (int column = 0; column < ctrl->GetColumnCount(); ++column)
                     line += QLatin1Char('|') + ctrl->ReadCellText(node.rowIndex, column);
             }
             lines << line;
+            return node.collapsed ? WalkStep::kSkipChildren : WalkStep::kContinue;
         });
     }
     lines << QStringLiteral("rows %1 selected %2 top %3").arg(ctrl->GetItemCount()).arg(ctrl->GetSelectedIndex())
@@ -90,17 +92,25 @@ QString State(Window& w) {
     const COutlineItem* note = ctrl->GetNoteItem();
     lines << QStringLiteral("note %1: %2")
                  .arg(QString::fromStdString(note ? note->GetTitle() : "none"), w.note()->toPlainText());
-    return lines.join(QLatin1Char('\n'));
+    return lines;
 }
 
 // The state, and the state after every row was built again from the items; they must be equal.
-std::pair<QString, QString> MendedAndRebuilt(Window& w) {
-    const QString mended = State(w);
+std::pair<QStringList, QStringList> MendedAndRebuilt(Window& w) {
+    const QStringList mended = State(w);
     // Without nodes there is nothing to keep: every row is built anew from the items.
     w.ctrl()->DeleteAllNodes();
     w.ctrl()->SetNeedsReload(true);
     w.view()->OnDraw();
     return {mended, State(w)};
+}
+
+// Every branch below the top row opened as Expand All opens it, so that the nodes kept under collapsed rows are
+// compared too.
+void ExpandEverything(Window& w) {
+    w.ctrl()->SelectRow(0);
+    w.ctrl()->ShowNote(COutlineCtrl::ItemOf(w.ctrl()->GetNode(0)));
+    QVERIFY(w.view()->RunCommand(cmdid::kExpandAll));
 }
 
 // What the test does to the outline, on the row of one item.
@@ -229,6 +239,10 @@ void TestMendedRows::mendedRowsAreTheRebuiltRows() {
     std::tie(mended, rebuilt) = MendedAndRebuilt(w);
     QCOMPARE(mended, rebuilt);
     QVERIFY(Command(w, cmdid::kRedo));
+    std::tie(mended, rebuilt) = MendedAndRebuilt(w);
+    QCOMPARE(mended, rebuilt);
+    // The branches that stayed collapsed throughout hold what a build shows once they open.
+    ExpandEverything(w);
     std::tie(mended, rebuilt) = MendedAndRebuilt(w);
     QCOMPARE(mended, rebuilt);
 }

@@ -2,6 +2,7 @@
 // the documents of one program.
 #include "outlinefixture.h"
 
+#include "data/textsink.h"
 #include "interchange/clipboardforms.h"
 
 #include <QClipboard>
@@ -89,6 +90,7 @@ private slots:
     void copiedItemsComeBackWhole_data();
     void copiedItemsComeBackWhole();
     void copyOffersThreeForms();
+    void formsAskedForLaterAreThoseOfTheCopy();
     void pasteFromOtherPrograms_data();
     void pasteFromOtherPrograms();
     void unreadableDataPastesNothing_data();
@@ -303,6 +305,40 @@ void TestOutlineClipboard::copyOffersThreeForms() {
     // Copy with notes is text alone: each note line is a line of its own, for other programs.
     w.Key(QKeySequence(QStringLiteral("Ctrl+Alt+C")));
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
+}
+
+void TestOutlineClipboard::formsAskedForLaterAreThoseOfTheCopy() {
+    Window w(RichOutline());
+    QVERIFY(w.Click("Rich"));
+    COutlineItem* rich = w.Item("Rich");
+    QVERIFY(rich);
+    // What the three forms held when they were written at the copy.
+    std::string outlineText;
+    {
+        TextSink out([&outlineText](std::string_view piece) {
+            outlineText += piece;
+            return true;
+        });
+        rich->WriteOutlineText(out, std::string(), /*includeNotes=*/false);
+        QVERIFY(out.Flush());
+    }
+    const QString text = QString::fromStdString(outlineText);
+    const std::unique_ptr<COutlineItem> holder = clipboardform::HoldCopy(*rich, w.config->NewItemColourIndex());
+    const QByteArray items = QByteArray::fromStdString(clipboardform::WriteItems(*holder));
+    w.Key(QKeySequence(QStringLiteral("Ctrl+C")));
+    // The items change before any program asks for the forms: the clipboard keeps what was copied.
+    rich->SetTitle("Renamed after the copy");
+    rich->Children().front()->SetAttribute("futureAttr", "changed");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->formats(), (QStringList{QStringLiteral("text/plain"),
+                                           QString::fromLatin1(clipboardform::kItemsMimeType.data()),
+                                           QString::fromLatin1(clipboardform::kOpmlMimeType.data())}));
+    QCOMPARE(data->text(), text);
+    QCOMPARE(data->data(QStringLiteral("text/plain")), text.toUtf8());
+    QCOMPARE(data->data(QString::fromLatin1(clipboardform::kItemsMimeType.data())), items);
+    const QByteArray opml = data->data(QString::fromLatin1(clipboardform::kOpmlMimeType.data()));
+    QVERIFY2(opml.contains("text=\"Rich\"") && !opml.contains("Renamed"), opml);
 }
 
 void TestOutlineClipboard::pasteFromOtherPrograms_data() {

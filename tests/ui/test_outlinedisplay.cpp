@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <functional>
+
 using outlinetest::DragDueHeaderToTheEnd;
 using outlinetest::Window;
 
@@ -42,6 +44,9 @@ private slots:
     void displayStates_data();
     void displayStates();
     void filterRunsOverTheWholeDocumentWhenZoomed();
+    void collapsedBranchesOpenAsABuildShowsThem_data();
+    void collapsedBranchesOpenAsABuildShowsThem();
+    void clearingTheFilterKeepsTheSelectedRow();
     void displayStateIsReported();
     void checkingUnderHiddenCheckedRebuildsAfterTheClick();
     void rowImages_data();
@@ -109,6 +114,114 @@ void TestOutlineDisplay::filterRunsOverTheWholeDocumentWhenZoomed() {
     // Zooming is refused while the filter is on, and the history stays.
     QVERIFY(!w.view()->RunCommand(cmdid::kZoomOut));
     QCOMPARE(w.view()->GetZoomHistory().size(), std::size_t{2});
+}
+
+namespace {
+
+// Root
+//   Top          expanded
+//     Shut       collapsed
+//       Inner one  expanded in the file (a load closes it, under a collapsed parent)
+//         Deep one
+//       Inner two  checked
+//     Open two
+std::string NestedOutline() {
+    using outlinetest::Attrs;
+    using outlinetest::Dates;
+    using outlinetest::ItemXml;
+    const auto expanded = [](std::string attrs) {
+        return attrs.replace(attrs.find(R"(expanded="no")"), 13, R"(expanded="yes")");
+    };
+    const std::string inner = ItemXml("Inner one", expanded(Attrs()), Dates() + ItemXml("Deep one", Attrs(), Dates())) +
+                              ItemXml("Inner two", Attrs("yes"), Dates());
+    const std::string top = ItemXml("Top", expanded(Attrs()),
+                                    Dates() + ItemXml("Shut", Attrs(), Dates() + inner) +
+                                        ItemXml("Open two", Attrs(), Dates()));
+    return "<?xml version='1.0' encoding='utf-8'?><VedovoZovoVudo>" + top + "</VedovoZovoVudo>";
+}
+
+using Step = std::function<void(Window&)>;
+
+void ExpandShut(Window& w) {
+    QVERIFY(w.Click("Shut"));
+    QVERIFY(w.view()->RunCommand(cmdid::kExpandOne));
+}
+
+// The rows, and the rows after every node was built again from the items; they must be equal.
+std::pair<QString, QString> ShownAndRebuilt(Window& w) {
+    const QString shown = w.Rows();
+    w.ctrl()->DeleteAllNodes();
+    w.ctrl()->SetNeedsReload(true);
+    w.view()->OnDraw();
+    return {shown, w.Rows()};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+void TestOutlineDisplay::collapsedBranchesOpenAsABuildShowsThem_data() {
+    QTest::addColumn<Step>("before");
+    QTest::addColumn<Step>("after");
+    QTest::addColumn<QString>("rows");
+    const Step none = [](Window&) {};
+    const Step zoomIn = [](Window& w) {
+        QVERIFY(w.Click("Top"));
+        QVERIFY(w.view()->RunCommand(cmdid::kZoomIn));
+    };
+    const Step zoomOut = [](Window& w) { QVERIFY(w.view()->RunCommand(cmdid::kZoomOut)); };
+    const QString all = QStringLiteral("VedovoZovoVudo|.Top|..Shut|...Inner one|...Inner two|..Open two");
+    QTest::newRow("built collapsed") << none << none << all;
+    QTest::newRow("after checked items were hidden")
+        << Step([](Window& w) { w.view()->OnShowChecked(false); }) << none
+        << "VedovoZovoVudo|.Top|..Shut|...Inner one|..Open two";
+    QTest::newRow("after checked items were hidden and shown again") << Step([](Window& w) {
+        w.view()->OnShowChecked(false);
+        w.view()->OnShowChecked(true);
+    }) << none << all;
+    QTest::newRow("under a filter")
+        << Step([](Window& w) { w.view()->OnSetFilter(w.config->FindListedFilter("Has one")); }) << none
+        << "VedovoZovoVudo|.Top|..Shut|...Inner one";
+    QTest::newRow("after a filter was cleared") << Step([](Window& w) {
+        w.view()->OnSetFilter(w.config->FindListedFilter("Has one"));
+        w.view()->OnSetFilter(-1);
+    }) << none << all;
+    QTest::newRow("zoomed in") << zoomIn << none << "Top|.Shut|..Inner one|..Inner two|.Open two";
+    QTest::newRow("opened while zoomed in, then zoomed out") << zoomIn << zoomOut << all;
+    QTest::newRow("collapsed again and shown after a display state")
+        << none << Step([](Window& w) {
+               QVERIFY(w.Click("Shut"));
+               QVERIFY(w.view()->RunCommand(cmdid::kCollapseAll));
+               w.view()->OnShowDeleted(true);
+               ExpandShut(w);
+           })
+        << all;
+}
+
+void TestOutlineDisplay::collapsedBranchesOpenAsABuildShowsThem() {
+    QFETCH(Step, before);
+    QFETCH(Step, after);
+    QFETCH(QString, rows);
+    Window w(NestedOutline());
+    before(w);
+    ExpandShut(w);
+    after(w);
+    const auto [shown, rebuilt] = ShownAndRebuilt(w);
+    QCOMPARE(shown, rows);
+    QCOMPARE(rebuilt, rows);
+}
+
+void TestOutlineDisplay::clearingTheFilterKeepsTheSelectedRow() {
+    Window w(NestedOutline());
+    ExpandShut(w);
+    QVERIFY(w.Click("Inner one"));
+    QVERIFY(w.view()->RunCommand(cmdid::kExpandOne));
+    QVERIFY(w.Click("Deep one"));
+    w.view()->OnSetFilter(w.config->FindListedFilter("Has one"));
+    QCOMPARE(w.ctrl()->GetSelectedOutlineItem(), w.Item("Deep one"));
+    w.view()->OnSetFilter(-1);
+    QCOMPARE(w.ctrl()->GetSelectedOutlineItem(), w.Item("Deep one"));
+    QCOMPARE(w.ctrl()->GetNoteItem(), w.Item("Deep one"));
 }
 
 void TestOutlineDisplay::displayStateIsReported() {

@@ -83,6 +83,7 @@ private slots:
     void undoFromTheMenuStoresAnOpenEditFirst();
     void storedNoteIsOneStep();
     void dropIsOneStep();
+    void dropOfABranchBuiltLaterKeepsItsChildren();
     void expandingIsNoStep();
     void findBar();
     void findReachesFromTheNotePaneAndTheMenu();
@@ -363,6 +364,35 @@ void TestOutlineUndo::dropIsOneStep() {
     QCOMPARE(UndoText(w), QStringLiteral("&Undo Drag and Drop\tCtrl+Z"));
     QVERIFY(Run(w, "key=Ctrl+Z"));
     QCOMPARE(State(w), before);
+}
+
+void TestOutlineUndo::dropOfABranchBuiltLaterKeepsItsChildren() {
+    Window w;
+    QVERIFY(w.Click("Alpha"));
+    QVERIFY(w.view()->RunCommand(cmdid::kCollapseAll));
+    // A display state shown again leaves the collapsed branch's nodes to be built when it opens.
+    w.view()->OnShowChecked(false);
+    w.view()->OnShowChecked(true);
+    QWidget* viewport = w.ctrl()->viewport();
+    const QPoint from = w.ctrl()->LabelRect(w.RowOf("Alpha")).center();
+    const QPoint to = w.ctrl()->LabelRect(w.RowOf("Delta")).center();
+    Qt::DropAction done = Qt::IgnoreAction;
+    w.ctrl()->SetDragRunner([&](QDrag& drag) {
+        done = droptest::SendDrag(viewport, drag.mimeData(), {to + QPoint(0, 1), to});
+        return done;
+    });
+    droptest::PressAndDrag(viewport, from);
+    QCoreApplication::processEvents();
+    QCOMPARE(done, Qt::MoveAction);
+    QCOMPARE(w.Item("Alpha")->ParentItem(), w.Item("Delta"));
+    QCOMPARE(w.Item("Alpha one")->ParentItem(), w.Item("Alpha"));
+    QVERIFY(w.Click("Delta"));
+    QVERIFY(w.view()->RunCommand(cmdid::kExpandAll));
+    const QString rows = w.Rows();
+    QVERIFY2(rows.endsWith(QStringLiteral("|.Delta|..Alpha|...Alpha one|...Alpha two")), qPrintable(rows));
+    QVERIFY(Run(w, "key=Ctrl+Z"));
+    QCOMPARE(w.Item("Alpha")->ParentItem(), w.doc->GetRoot());
+    QCOMPARE(w.Item("Alpha two")->ParentItem(), w.Item("Alpha"));
 }
 
 void TestOutlineUndo::storedNoteIsOneStep() {
