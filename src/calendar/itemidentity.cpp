@@ -3,9 +3,6 @@
 #include "data/outlineitem.h"
 #include "data/treewalk.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 namespace {
 
 std::uint64_t IdOf(const COutlineItem& item) {
@@ -42,34 +39,15 @@ std::size_t AssignMissingIds(COutlineItem& root) {
     return given;
 }
 
-std::size_t RenewTakenIds(const COutlineItem& root, const std::vector<COutlineItem*>& pastedTops) {
-    std::unordered_set<std::uint64_t> pastedIds;
-    std::uint64_t highest = 0;
-    for (COutlineItem* top : pastedTops)
-        WalkPreOrder(*top, [&](const COutlineItem& item) {
-            const std::uint64_t id = IdOf(item);
-            if (id != 0) pastedIds.insert(id);
-            highest = std::max(highest, id);
-        });
-    if (pastedIds.empty()) return 0;
-    // One pass over the document, for the pasted identifiers it holds already and the first free one.
-    std::unordered_set<std::uint64_t> taken;
-    for (const xml_item::Ptr& top : root.Children())
-        WalkPreOrder(static_cast<const COutlineItem&>(*top), [&](const COutlineItem& item) {
-            const std::uint64_t id = IdOf(item);
-            highest = std::max(highest, id);
-            if (pastedIds.count(id)) taken.insert(id);
-        });
-    std::uint64_t next = highest + 1;
-    std::size_t renewed = 0;
+std::size_t ClearPastedIds(const std::vector<COutlineItem*>& pastedTops) {
+    std::size_t cleared = 0;
     for (COutlineItem* top : pastedTops)
         WalkPreOrder(*top, [&](COutlineItem& item) {
-            const std::uint64_t id = IdOf(item);
-            if (id == 0 || taken.insert(id).second) return;
-            item.SetAttribute("uniqueID", std::to_string(next++));
-            ++renewed;
+            if (IdOf(item) == 0) return;
+            item.SetAttribute("uniqueID", "0");
+            ++cleared;
         });
-    return renewed;
+    return cleared;
 }
 
 CalendarUids::CalendarUids(const COutlineItem& root) : m_nextFree(FirstFree(root)) {}

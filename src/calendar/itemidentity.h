@@ -14,11 +14,12 @@ class COutlineItem;
 // so later calls cost nothing.
 std::size_t AssignMissingIds(COutlineItem& root);
 
-// Copies pasted into a document must not share an identity (and so a calendar UID) with the items they were
-// copied from: each item below the pasted tops, not yet in root's tree, whose uniqueID an item of root holds (or
-// an item pasted before it) gets the next free one. Items whose originals are gone (Cut, then Paste: a move) or
-// never were in this document keep theirs. Returns the count renewed.
-std::size_t RenewTakenIds(const COutlineItem& root, const std::vector<COutlineItem*>& pastedTops);
+// Copies pasted or dropped into a document must not share an identity (and so a calendar UID) with the items they
+// were copied from, whether those stand in the same document or another: their identifiers are cleared before they
+// join, and the document gives them the next free ones as they join it (or its next save does). Finding out which
+// identifiers a document holds already would take a walk of it; this costs what is pasted. Items that move within
+// a document (dragged, or moved by a command) keep theirs. Returns the count cleared.
+std::size_t ClearPastedIds(const std::vector<COutlineItem*>& pastedTops);
 
 // The calendar UIDs of the items below root, handed out in pre-order: each item must be asked for in turn,
 // whether it is written or not, for an item without an identifier to get the one the next save gives it.

@@ -134,14 +134,11 @@ bool COutlineCtrl::InsertDropped(const QMimeData& data, COutlineItem& target, Dr
         return false;
     }
     if (!dropped || dropped->Children().empty()) return false;
-    // Copies whose originals stand in this document take identities of their own, as pasted ones do.
-    const xml_item* root = &target;
-    while (root->GetParent())
-        root = root->GetParent();
+    // Dropped copies take identities of this document's own, as pasted ones do.
     std::vector<COutlineItem*> tops;
     for (const xml_item::Ptr& top : dropped->Children())
         tops.push_back(static_cast<COutlineItem*>(top.get()));
-    RenewTakenIds(static_cast<const COutlineItem&>(*root), tops);
+    ClearPastedIds(tops);
     EndEditing();
     const CHistoryStep step(m_history, tr("Drag and Drop"));
     CommitRows();

@@ -184,8 +184,6 @@ private:
     bool MoveEach(const std::vector<COutlineItem*>& items, void (xml_item::*move)());
     // Ctrl+Shift+Up/Down/Home/End: the selection runs from the anchor to the row by or at target.
     void ExtendSelectionTo(int target);
-    // Pasted copies whose originals stand in the document take identities of their own (a move keeps its own).
-    void RenewCopiedIds(const std::vector<COutlineItem*>& tops) const;
     // A drag moved items to another document or program: they leave this one, as one step.
     void RemoveDraggedItems(const std::vector<COutlineItem*>& items);
     // Forgets the zoom entries and the note binding inside the subtree of item, which is about to be removed.

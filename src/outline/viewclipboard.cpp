@@ -78,7 +78,7 @@ void CTarvoView::OnPaste() {
     std::vector<COutlineItem*> tops;
     for (const xml_item::Ptr& top : pasted->Children())
         tops.push_back(static_cast<COutlineItem*>(top.get()));
-    RenewCopiedIds(tops);
+    ClearPastedIds(tops);
     while (!pasted->Children().empty()) {
         xml_item::Ptr top = pasted->RemoveAt(0, /*isProperty=*/false, /*destroy=*/false);
         item->InsertChild(std::move(top), xml_item::kAppend, nullptr);
@@ -86,10 +86,6 @@ void CTarvoView::OnPaste() {
     // The pasted items are in sight, as a new child is.
     item->SetExpanded(true);
     EndCommand(/*changed=*/true, item);
-}
-
-void CTarvoView::RenewCopiedIds(const std::vector<COutlineItem*>& tops) const {
-    if (const COutlineItem* root = m_doc ? m_doc->GetRoot() : nullptr) RenewTakenIds(*root, tops);
 }
 
 void CTarvoView::OnCopyTree() {
@@ -113,7 +109,7 @@ void CTarvoView::OnPasteTree() {
     std::vector<COutlineItem*> tops;
     for (const std::unique_ptr<COutlineItem>& copy : copies)
         tops.push_back(copy.get());
-    RenewCopiedIds(tops);
+    ClearPastedIds(tops);
     for (std::unique_ptr<COutlineItem>& copy : copies)
         item->InsertChild(std::move(copy), xml_item::kAppend, nullptr);
     if (!copies.empty()) item->SetExpanded(true);

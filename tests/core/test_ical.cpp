@@ -177,37 +177,19 @@ TEST(IcalExport, UidsStayTheSameAcrossExportsAndASave) {
     EXPECT_EQ(reloaded.ChildAt(0)->ChildAt(0)->GetAttribute("uniqueID"), "6");
 }
 
-struct PastedIds {
-    const char* name;
-    const char* pasted; // the uniqueIDs of the pasted tops' subtrees in pre-order, a top's first
-    const char* after;
-};
-
-class PastedIdentity : public ::testing::TestWithParam<PastedIds> {};
-
-// The document holds 5 and 7 (and an item without one); two tops are pasted.
-TEST_P(PastedIdentity, CopiesBesideTheirOriginalsGetTheirOwn) {
-    TestOutline document(ItemXml("a", R"(uniqueID="5")", Dated(0, 0)) + ItemXml("b", R"(uniqueID="7")", Dated(0, 0)) +
-                         ItemXml("c", R"(uniqueID="0")", Dated(0, 0)));
-    std::istringstream ids(GetParam().pasted);
-    std::string parentId, childId;
-    ids >> parentId >> childId;
-    TestOutline pasted(ItemXml("p", "uniqueID=\"" + parentId + "\"", Dated(0, 0)) +
-                       ItemXml("q", "uniqueID=\"" + childId + "\"", Dated(0, 0)));
-    std::vector<COutlineItem*> tops{pasted.At({0}), pasted.At({1})};
-    RenewTakenIds(document.root, tops);
-    EXPECT_EQ(tops[0]->GetAttribute("uniqueID") + " " + tops[1]->GetAttribute("uniqueID"), GetParam().after);
-    // The document itself is never touched.
+// Pasted copies lose the identifiers they brought, whatever they were, so that the document gives them its own as
+// they join; items without one stay without, for the next save; the document is never touched.
+TEST(PastedIdentity, CopiesLeaveTheirIdentifiersBehind) {
+    TestOutline document(ItemXml("a", R"(uniqueID="5")", Dated(0, 0)) + ItemXml("b", R"(uniqueID="7")", Dated(0, 0)));
+    TestOutline pasted(ItemXml("p", R"(uniqueID="5")", Dated(0, 0) + ItemXml("p1", R"(uniqueID="12")", Dated(0, 0))) +
+                       ItemXml("q", R"(uniqueID="0")", Dated(0, 0)));
+    const std::vector<COutlineItem*> tops{pasted.At({0}), pasted.At({1})};
+    EXPECT_EQ(ClearPastedIds(tops), 2u);
+    EXPECT_EQ(pasted.At({0})->GetAttribute("uniqueID") + pasted.At({0, 0})->GetAttribute("uniqueID") +
+                  pasted.At({1})->GetAttribute("uniqueID"),
+              "000");
     EXPECT_EQ(document.At({0})->GetAttribute("uniqueID") + document.At({1})->GetAttribute("uniqueID"), "57");
 }
-
-INSTANTIATE_TEST_SUITE_P(Ids, PastedIdentity,
-                         ::testing::Values(PastedIds{"a_copy_beside_its_original", "5 9", "10 9"},
-                                           PastedIds{"both_beside_their_originals", "7 5", "8 9"},
-                                           PastedIds{"moved_items_keep_theirs", "3 12", "3 12"},
-                                           PastedIds{"the_same_id_twice_in_one_paste", "12 12", "12 13"},
-                                           PastedIds{"none_stays_none_for_the_next_save", "0 5", "0 8"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // The items below root as "depth:title".
 std::string Titles(const COutlineItem& root) {

@@ -233,18 +233,14 @@ void TestOutlineClipboard::emptyClipboardPastesNothing() {
 void TestOutlineClipboard::copiedItemsComeBackWhole_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("otherWindow");
-    // Whether the pasted items take new identifiers: a copy beside its original does, and so does one pasted where
-    // items hold the same ones already (the other window opened the same outline); a move keeps them.
-    QTest::addColumn<bool>("renewed");
-    QTest::newRow("Cut, Paste") << "Ctrl+X" << false << false;
-    QTest::newRow("Copy, Paste") << "Ctrl+C" << false << true;
-    QTest::newRow("Cut, Paste into another window holding the same identifiers") << "Ctrl+X" << true << true;
+    QTest::newRow("Cut, Paste") << "Ctrl+X" << false;
+    QTest::newRow("Copy, Paste") << "Ctrl+C" << false;
+    QTest::newRow("Cut, Paste into another window holding the same identifiers") << "Ctrl+X" << true;
 }
 
 void TestOutlineClipboard::copiedItemsComeBackWhole() {
     QFETCH(QString, key);
     QFETCH(bool, otherWindow);
-    QFETCH(bool, renewed);
     Window w(RichOutline());
     std::string before = w.Item("Rich")->GetXml();
     QVERIFY(w.Click("Rich"));
@@ -258,14 +254,13 @@ void TestOutlineClipboard::copiedItemsComeBackWhole() {
     COutlineItem* pasted = target.Item("Plain")->ChildAt(0);
     QVERIFY(pasted);
     QCOMPARE(pasted->GetTitle(), std::string("Rich"));
-    // The document's highest identifier is 46 (Plain took one as the document opened): the copies take the next
-    // ones, in pre-order.
+    // The document's highest identifier is 46 (Plain took one as the document opened): pasted items take the next
+    // ones, in pre-order, wherever they came from.
     QCOMPARE(target.Item("Plain")->GetAttribute("uniqueID"), std::string("46"));
-    if (renewed)
-        for (int id = 41; id <= 45; ++id) {
-            const std::string from = "uniqueID=\"" + std::to_string(id) + "\"";
-            before.replace(before.find(from), from.size(), "uniqueID=\"" + std::to_string(id + 6) + "\"");
-        }
+    for (int id = 41; id <= 45; ++id) {
+        const std::string from = "uniqueID=\"" + std::to_string(id) + "\"";
+        before.replace(before.find(from), from.size(), "uniqueID=\"" + std::to_string(id + 6) + "\"");
+    }
     // Attributes, dates, note, tags, colour, children and the parts Tarvo does not know, as they were.
     QCOMPARE(pasted->GetXml(), before);
     QCOMPARE(pasted->GetNote(), std::string("First line\nsecond line"));
