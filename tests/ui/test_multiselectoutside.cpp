@@ -6,102 +6,38 @@
 #include "testsupport/scratchfolder.h"
 #include "testsupport/testoutline.h"
 
-#include <QElapsedTimer>
-#include <QFile>
+#include "xdesktop.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <functional>
 #include <map>
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+using xdesktop::Desktop;
+using xdesktop::WaitFor;
+using xdesktop::XServer;
+
 // Longer than a double-click, so that two clicks on one row stay two clicks.
 constexpr int kClickGapMs = 600;
 
-class XServer {
-public:
-    XServer() {
-        for (const char* tool : {"Xvfb", "xdotool", "xclip"})
-            if (QStandardPaths::findExecutable(tool).isEmpty()) return;
-        m_process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        QElapsedTimer clock;
-        clock.start();
-        while (m_display.isEmpty() && clock.elapsed() < kWaitMs && m_process.waitForReadyRead(1000))
-            m_display = ":" + QString::fromLatin1(m_process.readAllStandardOutput()).trimmed();
-    }
-    ~XServer() {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    [[nodiscard]] const QString& Display() const { return m_display; }
+// A click at y in the window, with keys held (e.g. "ctrl"), then a pause longer than a double-click.
+void Click(const Desktop& desktop, const QString& window, int x, int y, const QString& held = {}) {
+    if (!held.isEmpty()) desktop.Do({"keydown", held});
+    desktop.Do({"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
+    if (!held.isEmpty()) desktop.Do({"keyup", held});
+    QTest::qWait(kClickGapMs);
+}
 
-private:
-    QProcess m_process;
-    QString m_display;
-};
-
-class Desktop {
-public:
-    explicit Desktop(QString display) : m_display(std::move(display)) {}
-
-    QString Run(const QString& program, const QStringList& args) const {
-        QProcess tool;
-        tool.setProcessEnvironment(Environment());
-        tool.start(program, args);
-        tool.waitForFinished(kWaitMs);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-    QString Do(const QStringList& args) const { return Run("xdotool", args); }
-    [[nodiscard]] QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", m_display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        return env;
-    }
-    QString WaitForWindow(const QString& name) const {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWaitMs) {
-            const QStringList found = Do({"search", "--onlyvisible", "--name", name}).split('\n', Qt::SkipEmptyParts);
-            if (!found.isEmpty()) {
-                QTest::qWait(1000);
-                return found.last();
-            }
-            QTest::qWait(100);
-        }
-        return {};
-    }
-    // A click at y in the window, with keys held (e.g. "ctrl"), then a pause longer than a double-click.
-    void Click(const QString& window, int x, int y, const QString& held = {}) const {
-        if (!held.isEmpty()) Do({"keydown", held});
-        Do({"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
-        if (!held.isEmpty()) Do({"keyup", held});
-        QTest::qWait(kClickGapMs);
-    }
-    // The title the outline copies for the row at y: the row a plain click there selects.
-    QString TitleAt(const QString& window, int x, int y) const {
-        Run("xclip", {"-selection", "clipboard", "-i", "/dev/null"});
-        Click(window, x, y);
-        Do({"key", "ctrl+c"});
-        QTest::qWait(200);
-        return Run("xclip", {"-selection", "clipboard", "-o"}).section('\n', 0, 0).trimmed();
-    }
-
-private:
-    QString m_display;
-};
-
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWaitMs) {
-        if (done()) return true;
-        QTest::qWait(100);
-    }
-    return done();
+// The title the outline copies for the row at y: the row a plain click there selects.
+QString TitleAt(const Desktop& desktop, const QString& window, int x, int y) {
+    desktop.Run("xclip", {"-selection", "clipboard", "-i", "/dev/null"});
+    Click(desktop, window, x, y);
+    desktop.Do({"key", "ctrl+c"});
+    QTest::qWait(200);
+    return desktop.Run("xclip", {"-selection", "clipboard", "-o"}).section('\n', 0, 0).trimmed();
 }
 
 std::string Outline() {
@@ -139,7 +75,8 @@ private slots:
 
 void TestMultiSelectOutside::clicksWithKeysSelectRowsThatIndentTogether() {
     const XServer server;
-    if (server.Display().isEmpty()) QSKIP("no Xvfb, xdotool and xclip to drive a real window");
+    if (server.Display().isEmpty() || QStandardPaths::findExecutable("xclip").isEmpty())
+        QSKIP("no Xvfb, xdotool and xclip to drive a real window");
     const Desktop desktop(server.Display());
     const testsupport::TempDir scratch("tarvo-multiselect");
     const QString config = QString::fromStdString(scratch.Path("settings"));
@@ -156,19 +93,19 @@ void TestMultiSelectOutside::clicksWithKeysSelectRowsThatIndentTogether() {
     constexpr int step = 6;
     std::map<QString, int> top;
     for (int y = 40; y < 600 && !top.count("Epsilon"); y += step)
-        top.emplace(desktop.TitleAt(window, x, y), y);
+        top.emplace(TitleAt(desktop, window, x, y), y);
     for (const char* title : {"Beta", "Gamma", "Epsilon"})
         QVERIFY2(top.count(title), title);
     const auto rowY = [&](const char* title) { return top.at(title) + step / 2 + 1; };
 
     // Beta, Shift+click Gamma, Ctrl+click Epsilon; then Shift+Right and Ctrl+S.
-    desktop.Click(window, x, rowY("Beta"));
-    desktop.Click(window, x, rowY("Gamma"), "shift");
-    desktop.Click(window, x, rowY("Epsilon"), "ctrl");
+    Click(desktop, window, x, rowY("Beta"));
+    Click(desktop, window, x, rowY("Gamma"), "shift");
+    Click(desktop, window, x, rowY("Epsilon"), "ctrl");
     desktop.Do({"key", "--delay", "200", "shift+Right", "ctrl+s"});
     const QString expected = "Alpha|.Beta|.Gamma|Delta|.Epsilon";
     const bool saved = WaitFor([&] { return ShapeOf(plan) == expected; });
-    if (!saved) desktop.Run("import", {"-window", "root", QString(TARVO_SCREENSHOT_DIR "/multiselect-outside.png")});
+    if (!saved) desktop.Shoot("multiselect-outside");
     QCOMPARE(ShapeOf(plan), expected);
     tarvo.kill();
     tarvo.waitForFinished();

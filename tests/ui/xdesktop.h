@@ -42,14 +42,16 @@ class Desktop {
 public:
     explicit Desktop(QString display) : m_display(std::move(display)) {}
 
-    // Runs xdotool with arguments; its output, trimmed.
-    QString Do(const QStringList& args) const {
+    // Runs a program on this display; its output, trimmed.
+    QString Run(const QString& program, const QStringList& args) const {
         QProcess tool;
         tool.setProcessEnvironment(Environment());
-        tool.start("xdotool", args);
+        tool.start(program, args);
         tool.waitForFinished(kWaitMs);
-        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
+    // Runs xdotool with arguments.
+    QString Do(const QStringList& args) const { return Run("xdotool", args); }
     [[nodiscard]] QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", m_display);
