@@ -175,6 +175,8 @@ private:
     void PutOnClipboard(const std::vector<const COutlineItem*>& items, const std::string& text, bool withNotes);
     // Removes every selected top item (Purge Item, Cut, Cut Tree).
     void RemoveSelectedItems();
+    // Removes each item from its parent, with what the view holds of its subtree.
+    void RemoveEach(const std::vector<COutlineItem*>& items);
     // The selected top items in document order (the focused one alone when one row is selected).
     [[nodiscard]] std::vector<const COutlineItem*> SelectedTopItems() const;
     // The handlers of the commands on several selected items.

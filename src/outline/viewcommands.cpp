@@ -181,13 +181,17 @@ void CTarvoView::RemoveSelectedItems() {
     COutlineItem* parent = items.empty() ? nullptr : items.front()->ParentItem();
     if (!parent) return;
     BeginCommand();
-    for (COutlineItem* item : items) {
-        COutlineItem* from = item->ParentItem();
-        if (!from) continue;
-        ForgetRemovedSubtree(item);
-        from->RemoveAt(from->IndexOf(item, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
-    }
+    RemoveEach(items);
     EndCommand(/*changed=*/true, parent, /*keepSelection=*/false);
+}
+
+void CTarvoView::RemoveEach(const std::vector<COutlineItem*>& items) {
+    for (COutlineItem* item : items) {
+        COutlineItem* parent = item->ParentItem();
+        if (!parent) continue;
+        ForgetRemovedSubtree(item);
+        parent->RemoveAt(parent->IndexOf(item, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
+    }
 }
 
 void CTarvoView::RemoveDraggedItems(const std::vector<COutlineItem*>& items) {
@@ -199,12 +203,7 @@ void CTarvoView::RemoveDraggedItems(const std::vector<COutlineItem*>& items) {
         const CHistoryStep step(m_doc->GetHistory(), tr("Drag and Drop"));
         BeginCommand();
         COutlineItem* select = items.front()->ParentItem();
-        for (COutlineItem* item : items) {
-            COutlineItem* parent = item->ParentItem();
-            if (!parent) continue;
-            ForgetRemovedSubtree(item);
-            parent->RemoveAt(parent->IndexOf(item, /*isProperty=*/false), /*isProperty=*/false, /*destroy=*/true);
-        }
+        RemoveEach(items);
         EndCommand(/*changed=*/true, select);
     }
     m_doc->UpdateModified();
