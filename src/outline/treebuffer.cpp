@@ -13,10 +13,6 @@ std::unique_ptr<COutlineItem> CloneItem(const COutlineItem& item) {
 CTreeBuffer::CTreeBuffer() = default;
 CTreeBuffer::~CTreeBuffer() = default;
 
-void CTreeBuffer::SetTreeBuffer(const COutlineItem& item, std::string_view colourIndex) {
-    SetTreeBuffer(std::vector<const COutlineItem*>{&item}, colourIndex);
-}
-
 void CTreeBuffer::SetTreeBuffer(const std::vector<const COutlineItem*>& items, std::string_view colourIndex) {
     std::vector<std::unique_ptr<COutlineItem>> trees;
     trees.reserve(items.size());
@@ -28,11 +24,6 @@ void CTreeBuffer::SetTreeBuffer(const std::vector<const COutlineItem*>& items, s
         trees.push_back(std::move(copy));
     }
     m_trees = std::move(trees);
-}
-
-std::unique_ptr<COutlineItem> CTreeBuffer::GetTreeBufferCopy() const {
-    if (m_trees.empty()) return nullptr;
-    return CloneItem(*m_trees.front());
 }
 
 std::vector<std::unique_ptr<COutlineItem>> CTreeBuffer::GetTreeBufferCopies() const {

@@ -15,13 +15,10 @@ public:
     CTreeBuffer(const CTreeBuffer&) = delete;
     CTreeBuffer& operator=(const CTreeBuffer&) = delete;
 
-    // Stores a copy of item and its subtree; a copied document root becomes an ordinary item of the given colour.
-    void SetTreeBuffer(const COutlineItem& item, std::string_view colourIndex);
-    // Stores copies of several subtrees, in this order.
+    // Stores copies of the items and their subtrees, in this order; a copied document root becomes an ordinary item
+    // of the given colour.
     void SetTreeBuffer(const std::vector<const COutlineItem*>& items, std::string_view colourIndex);
-    // A fresh copy of the buffer's first subtree for pasting, bound to no document; null when the buffer is empty.
-    [[nodiscard]] std::unique_ptr<COutlineItem> GetTreeBufferCopy() const;
-    // Fresh copies of every subtree of the buffer, in order.
+    // Fresh copies of every subtree of the buffer for pasting, in order, bound to no document.
     [[nodiscard]] std::vector<std::unique_ptr<COutlineItem>> GetTreeBufferCopies() const;
     [[nodiscard]] bool IsFilled() const { return !m_trees.empty(); }
 
